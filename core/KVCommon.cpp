@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <array>
 #include <charconv>
@@ -315,46 +316,64 @@ QString FloatToStrKV(double AValue, const QString& ADecimalSeparator) {
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    QString digits;
-    digits.reserve(15);
+    char digits[20];
+    int digitCount = 0;
     for (; *p != 'e'; ++p) {
         if (*p != '.')
-            digits += QLatin1Char(*p);
+            digits[digitCount++] = *p;
     }
     const int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
+    while (digitCount > 1 && digits[digitCount - 1] == '0')
+        --digitCount;
 
-    QString result;
+    // The text is put together in place and made into a string once.
+    QVarLengthArray<char16_t, 64> text;
+    const auto put = [&text](char AChar) { text.append(char16_t(AChar)); };
+    const auto putDigits = [&](int AFrom, int ATo) {
+        for (int i = AFrom; i < ATo; ++i)
+            put(digits[i]);
+    };
+    const auto putSeparator = [&] {
+        text.append(reinterpret_cast<const char16_t*>(ADecimalSeparator.utf16()),
+                    ADecimalSeparator.size());
+    };
+    const auto putZeros = [&](int ACount) {
+        for (int i = 0; i < ACount; ++i)
+            put('0');
+    };
     if (negative)
-        result += u'-';
+        put('-');
     if (exponent >= -5 && exponent < 15) {
         if (exponent >= 0) {
-            const qsizetype integerDigits = exponent + 1;
-            if (digits.size() <= integerDigits) {
-                result += digits;
-                result += QString(integerDigits - digits.size(), u'0');
+            const int integerDigits = exponent + 1;
+            if (digitCount <= integerDigits) {
+                putDigits(0, digitCount);
+                putZeros(integerDigits - digitCount);
             } else {
-                result += QStringView(digits).left(integerDigits);
-                result += ADecimalSeparator;
-                result += QStringView(digits).mid(integerDigits);
+                putDigits(0, integerDigits);
+                putSeparator();
+                putDigits(integerDigits, digitCount);
             }
         } else {
-            result += u'0';
-            result += ADecimalSeparator;
-            result += QString(-exponent - 1, u'0');
-            result += digits;
+            put('0');
+            putSeparator();
+            putZeros(-exponent - 1);
+            putDigits(0, digitCount);
         }
     } else {
-        result += digits.at(0);
-        if (digits.size() > 1) {
-            result += ADecimalSeparator;
-            result += QStringView(digits).mid(1);
+        put(digits[0]);
+        if (digitCount > 1) {
+            putSeparator();
+            putDigits(1, digitCount);
         }
-        result += u'E';
-        result += QString::number(exponent);
+        put('E');
+        char exponentText[8];
+        const std::to_chars_result end =
+            std::to_chars(exponentText, exponentText + sizeof exponentText, exponent);
+        for (const char* c = exponentText; c != end.ptr; ++c)
+            put(*c);
     }
-    return result;
+    return QString(reinterpret_cast<const QChar*>(text.constData()), text.size());
 }
 
 void ShellOpen(const QString& AFileOrURL) {

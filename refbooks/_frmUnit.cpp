@@ -53,12 +53,47 @@ QString T_frmUnit::FactorText(double AFactor) {
     return AFactor > 0 ? FloatToStrKV(AFactor) : QString();
 }
 
+namespace {
+
+// The columns of a unit's row.
+enum TUnitColumn { ucPrefix, ucNameDef, ucName, ucDescription, ucFactor, ucCount };
+
+QString UnitColumnText(const TKVUnit& AUnit, int AColumn) {
+    switch (AColumn) {
+    case ucPrefix:
+        return AUnit.Prefix();
+    case ucNameDef:
+        return AUnit.NameDef();
+    case ucName:
+        return AUnit.Name();
+    case ucDescription:
+        return AUnit.Description();
+    default:
+        return T_frmUnit::FactorText(AUnit.Factor());
+    }
+}
+
+// The factor column sorts by the number, not by its text.
+std::optional<double> UnitDataValue(const TKVUnit& AUnit) {
+    return AUnit.Factor() > 0 ? std::optional<double>(AUnit.Factor()) : std::nullopt;
+}
+
+} // namespace
+
 TKVListRow T_frmUnit::MakeRow(const TKVUnit& ARecord) const {
-    return {ARecord.PKey(),
-            {ARecord.Prefix(), ARecord.NameDef(), ARecord.Name(), ARecord.Description(),
-             FactorText(ARecord.Factor())},
-            // The factor column sorts by the number, not by its text.
-            ARecord.Factor() > 0 ? std::optional<double>(ARecord.Factor()) : std::nullopt};
+    TKVListRow row{ARecord.PKey(), {}, UnitDataValue(ARecord)};
+    row.Texts.reserve(ucCount);
+    for (int column = 0; column < ucCount; ++column)
+        row.Texts << UnitColumnText(ARecord, column);
+    return row;
+}
+
+TKVListCell T_frmUnit::RowCell(const TKVUnit& ARecord, int AColumn) const {
+    TKVListCell cell;
+    if (AColumn >= 0 && AColumn < ucCount)
+        cell.Text = UnitColumnText(ARecord, AColumn);
+    cell.DataValue = UnitDataValue(ARecord);
+    return cell;
 }
 
 bool T_frmUnit::RecordMatchesText(const TKVUnit& ARecord) const {

@@ -1052,10 +1052,19 @@ void TfrmMain::InitProgress(int AMin, int AMax, int AStartPos,
                             TProgressInfoType AProgressInfoType) {
     FProgressInfoType = AProgressInfoType;
     FMainProgressBar->setRange(AMin, AMax);
+    // A new range is shown at once.
+    FProgressPainted.invalidate();
     ChangeProgress(AStartPos);
 }
 
 void TfrmMain::ChangeProgress(int APos) {
+    // The caller keeps the thread busy: the bar is painted now, not when the loop runs again.
+    // Painting, and even giving the bar a new value and text, costs far more than a step of a
+    // long load, so the bar takes the position and is painted at the start and end of its range
+    // and otherwise at most every 50 ms; the steps in between leave it as it is.
+    if (FProgressPainted.isValid() && FProgressPainted.elapsed() < 50 &&
+        APos > FMainProgressBar->minimum() && APos < FMainProgressBar->maximum())
+        return;
     switch (FProgressInfoType) {
     case witWait:
         FMainProgressBar->setFormat(tr("Ожидание..."));
@@ -1071,14 +1080,8 @@ void TfrmMain::ChangeProgress(int APos) {
                 .arg(FMainProgressBar->maximum() - FMainProgressBar->minimum()));
         break;
     }
-    // The caller keeps the thread busy: the bar is painted now, not when the loop runs again.
-    // Painting costs far more than a step of a long load, so the bar is painted at the start
-    // and end of its range and otherwise at most every 50 ms.
-    if (!FProgressPainted.isValid() || FProgressPainted.elapsed() >= 50 ||
-        APos <= FMainProgressBar->minimum() || APos >= FMainProgressBar->maximum()) {
-        FMainProgressBar->repaint();
-        FProgressPainted.restart();
-    }
+    FMainProgressBar->repaint();
+    FProgressPainted.restart();
 }
 
 void TfrmMain::HideProgress() {
@@ -1311,8 +1314,8 @@ void TfrmMain::AddSearchCommands(QMenu* AMenu, const char* APrefix, bool AShortc
          [] { TKVOpener<TShowFindDlg>::Open(ftElementTypeName); }},
         {"FindOnElementTypeMarking", "Поиск типов элементов по &маркировке", QKeySequence(), 62,
          [] { TKVOpener<TShowFindDlg>::Open(ftElementTypeMarking); }},
-        {"SearchParam", "П&араметрический поиск по классу", QKeySequence(Qt::CTRL | Qt::Key_F3),
-         56, [] { TKVOpener<TShowParamSearchDlg>::Open(); }},
+        {"SearchParam", "П&араметрический поиск по классу", QKeySequence(Qt::CTRL | Qt::Key_F3), 56,
+         [] { TKVOpener<TShowParamSearchDlg>::Open(); }},
         {nullptr, nullptr, QKeySequence(), 0, nullptr},
         {"FindOnElementAvailName", "Поиск элементов в &наличии по наименованию",
          QKeySequence(Qt::SHIFT | Qt::Key_F3), 57,
@@ -1329,9 +1332,9 @@ void TfrmMain::AddSearchCommands(QMenu* AMenu, const char* APrefix, bool AShortc
             continue;
         }
         const QByteArray name = QByteArray(APrefix) + command.Name;
-        QAction* action = NewAction(AMenu, name.constData(), tr(command.Caption),
-                                    AShortcuts ? command.Shortcut : QKeySequence(),
-                                    command.ImageIndex);
+        QAction* action =
+            NewAction(AMenu, name.constData(), tr(command.Caption),
+                      AShortcuts ? command.Shortcut : QKeySequence(), command.ImageIndex);
         connect(action, &QAction::triggered, this, command.Run);
     }
 }

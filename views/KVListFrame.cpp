@@ -148,6 +148,8 @@ void TKVListFrame::CreateComponents() {
             ARow.ImageIndex = row->ImageIndex;
         }
     });
+    FModel->SetCellReader(
+        [this](const TKVDBKey& AKey, int AColumn) { return PeekRecordCell(AKey, AColumn); });
     FListView = new QTreeView(this);
     FListView->setObjectName(name + QStringLiteral("_ListView"));
     SetUpRecordListView(FListView, FModel);

@@ -303,6 +303,8 @@ protected:
                                  const std::function<void()>& AStep) const = 0;
     // The row of the record of a key, without moving the list's cursor; nullopt when absent.
     virtual std::optional<TKVListRow> PeekRecordRow(const TKVDBKey& AKey) const = 0;
+    // One column of that row, for a sort by the column; nullopt when absent.
+    virtual std::optional<TKVListCell> PeekRecordCell(const TKVDBKey& AKey, int AColumn) const = 0;
 
     // --- Book overrides where the book has them
     // Opens the book's card: (0, 0) for a new record, or the key with the copy flag.
@@ -480,6 +482,17 @@ protected:
 
     // The shown row of a record.
     virtual TKVListRow MakeRow(const TRecord& ARecord) const = 0;
+    // One column of the shown row of a record and the row's number, which a sort by the column
+    // reads of every record: a book whose row has texts that cost (numbers or dates made into
+    // text) gives the column alone.
+    virtual TKVListCell RowCell(const TRecord& ARecord, int AColumn) const {
+        const TKVListRow row = MakeRow(ARecord);
+        TKVListCell cell;
+        if (AColumn < row.Texts.size())
+            cell.Text = row.Texts[AColumn];
+        cell.DataValue = row.DataValue;
+        return cell;
+    }
     // Whether the record passes the text filter (MatchesFilter on the texts the list tests).
     virtual bool RecordMatchesText(const TRecord& ARecord) const = 0;
     // A record the list keeps loaded but never shows (a search's non-matches).
@@ -565,6 +578,12 @@ protected:
         if (!record)
             return std::nullopt;
         return MakeRow(*record);
+    }
+    std::optional<TKVListCell> PeekRecordCell(const TKVDBKey& AKey, int AColumn) const override {
+        const TRecord* record = Peek(AKey);
+        if (!record)
+            return std::nullopt;
+        return RowCell(*record, AColumn);
     }
     std::optional<typename TBase::TRecordRow> RecordRow(const TKVDBKey& AKey) override {
         const TRecord* record = Peek(AKey);

@@ -57,6 +57,28 @@ void TKVListRows::FillRow(TKVListRow& ARow) const {
         FFiller(ARow);
 }
 
+TKVListCell TKVListRows::Cell(int AIndex, int AColumn) const {
+    const TKVListRow& stored = FRows[static_cast<size_t>(AIndex)];
+    const auto cellOf = [AColumn](const TKVListRow& ARow) {
+        TKVListCell cell;
+        if (AColumn < ARow.Texts.size())
+            cell.Text = ARow.Texts[AColumn];
+        cell.DataValue = ARow.DataValue;
+        return cell;
+    };
+    if (!stored.Pending)
+        return cellOf(stored);
+    if (FCellReader) {
+        std::optional<TKVListCell> cell = FCellReader(stored.Key, AColumn);
+        return cell ? std::move(*cell) : TKVListCell{};
+    }
+    TKVListRow row;
+    row.Key = stored.Key;
+    if (FFiller)
+        FFiller(row);
+    return cellOf(row);
+}
+
 int TKVListRows::Find(const TKVDBKey& AKey) const {
     if (!FIndexValid)
         RebuildIndex();
@@ -125,14 +147,19 @@ void TKVListModel::RemoveRow(int AIndex) {
 void TKVListModel::SortRows(int ASortedType) {
     if (ASortedType == 0 || FRows.Count() < 2)
         return;
-    // Each row's value is read once, from its texts made for the moment: rows not shown stay
-    // pending.
+    // Each row's value is read once, from the sorted column alone: rows not shown stay pending.
     const TKVListViewCompare compare = ColumnCompare(FColumns, ASortedType);
     std::vector<int> order;
     if (TKVSortKeys::Supports(compare)) {
-        TKVSortKeys keys(compare, ASortedType, static_cast<size_t>(FRows.Count()));
-        for (int i = 0; i < FRows.Count(); ++i)
-            keys.Add(FRows.MadeRow(i).SortItem());
+        const int column = std::abs(ASortedType) - 1;
+        // The keys read each row's one text as the first column of a row of one text.
+        TKVSortKeys keys(compare, ASortedType > 0 ? 1 : -1, static_cast<size_t>(FRows.Count()));
+        for (int i = 0; i < FRows.Count(); ++i) {
+            const TKVListCell cell = FRows.Cell(i, column);
+            keys.Add(
+                {cell.Text ? std::span<const QString>(&*cell.Text, 1) : std::span<const QString>(),
+                 cell.DataValue});
+        }
         order.reserve(keys.Count());
         for (const size_t i : keys.SortedOrder())
             order.push_back(static_cast<int>(i));

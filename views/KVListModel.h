@@ -37,11 +37,22 @@ struct TKVListRow {
     }
 };
 
+// What a sort by one column reads of a row: the column's text (none when the row holds fewer
+// texts) and the row's number.
+struct TKVListCell {
+    std::optional<QString> Text;
+    std::optional<double> DataValue;
+};
+
 class TKVListRows {
 public:
     // Makes the texts of a pending row from its key; a row whose record is gone keeps empty
     // texts.
     using TRowFiller = std::function<void(TKVListRow& ARow)>;
+    // Reads one column of the row of a key, without making its other texts; nullopt when the
+    // record is gone (it reads as a row with empty texts).
+    using TCellReader =
+        std::function<std::optional<TKVListCell>(const TKVDBKey& AKey, int AColumn)>;
 
     int Count() const { return static_cast<int>(FRows.size()); }
     bool Empty() const { return FRows.empty(); }
@@ -51,19 +62,16 @@ public:
             FillRow(row);
         return row;
     }
-    // The row with its texts made, not kept: a pending row stays pending, so that reading every
-    // row once (a sort) costs no memory that stays.
-    TKVListRow MadeRow(int AIndex) const {
-        TKVListRow row = FRows[static_cast<size_t>(AIndex)];
-        if (row.Pending)
-            FillRow(row);
-        return row;
-    }
+    // What a sort by AColumn reads of a row; a pending row stays pending, so that reading every
+    // row once (a sort) costs no memory that stays, and only the column is made when a cell
+    // reader is set.
+    TKVListCell Cell(int AIndex, int AColumn) const;
     // The key of a row; a pending row stays pending.
     const TKVDBKey& Key(int AIndex) const { return FRows[static_cast<size_t>(AIndex)].Key; }
     // Every row, pending rows made first.
     const std::vector<TKVListRow>& Rows() const;
     void SetFiller(TRowFiller AFiller) { FFiller = std::move(AFiller); }
+    void SetCellReader(TCellReader AReader) { FCellReader = std::move(AReader); }
 
     void Assign(std::vector<TKVListRow> ARows);
     void Clear();
@@ -84,6 +92,7 @@ private:
     // Mutable: reading a pending row makes its texts.
     mutable std::vector<TKVListRow> FRows;
     TRowFiller FFiller;
+    TCellReader FCellReader;
     // Key to the position of its first row; rebuilt on the next lookup after a removal or a
     // reordering.
     mutable std::unordered_map<quint64, int> FIndex;
@@ -113,6 +122,9 @@ public:
 
     const TKVListRows& Rows() const { return FRows; }
     void SetRowFiller(TKVListRows::TRowFiller AFiller) { FRows.SetFiller(std::move(AFiller)); }
+    void SetCellReader(TKVListRows::TCellReader AReader) {
+        FRows.SetCellReader(std::move(AReader));
+    }
     int Count() const { return FRows.Count(); }
     const TKVListRow& Row(int AIndex) const { return FRows.Row(AIndex); }
     // The key of a row, without making the texts of a pending row.

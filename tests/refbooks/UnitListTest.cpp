@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 class UnitListTest : public TRefBookTest {
@@ -52,8 +53,13 @@ TEST_F(UnitListTest, LoadsEveryRowWithProgressCountAndCommandStates) {
     EXPECT_EQ(frame->UnitList()->Count(), 250);
     EXPECT_EQ(frame->CountPanel()->text(), QStringLiteral("Записей 250 "));
     EXPECT_FALSE(frame->CountPanel()->font().bold());
-    // The last step of filling was the 200th record of 250.
-    EXPECT_EQ(Main().ProgressBar()->format(), QStringLiteral("Обработано записей 200 из 250..."));
+    // The bar shows the filling of the 250 records: its start, or a step of a hundred when 50 ms
+    // had passed since the bar was last painted.
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Обработано записей (0|100|200) из 250\\.\\.\\.$"))
+            .match(Main().ProgressBar()->format())
+            .hasMatch())
+        << Main().ProgressBar()->format().toStdString();
     // The factor shows in the user's format, and only when greater than 0.
     const int row7 = frame->Model()->Find({1011, 7});
     ASSERT_GE(row7, 0);
@@ -198,6 +204,45 @@ TEST_F(UnitListTest, ColumnClicksSortAscendingThenDescendingKeepingTheSelection)
     // The sort holds for a filter applied later.
     ApplyFilter(frame, QStringLiteral("о"), ftContaining);
     EXPECT_EQ(Column(frame), QStringList({"Ом", "кОм"}));
+}
+
+TEST_F(UnitListTest, SortingByOneColumnOrdersAsTheWholeRowsDo) {
+    // Rows with equal texts, empty texts and units without a factor (an empty text and no
+    // number): a sort reads only the clicked column of rows not shown yet, and must order them
+    // as the comparator orders the whole rows, equal rows keeping their order.
+    AddSamples();
+    AddUnit(1011, 5, QStringLiteral("res"), QStringLiteral("Ом"), QStringLiteral("ohm"),
+            QStringLiteral("сопротивление"), 0);
+    AddUnit(1011, 6, QStringLiteral("Ом"), QString(), QStringLiteral("Ohm"), QString(), 10);
+    AddUnit(1011, 7, QStringLiteral("мВ"), QStringLiteral("мВ"), QString(), QString(), 0.001);
+    T_frmUnit* frame = OpenHost()->BookFrame();
+    const auto keys = [frame] {
+        std::vector<TKVDBKey> result;
+        for (int i = 0; i < frame->Model()->Count(); ++i)
+            result.push_back(frame->Model()->RowKey(i));
+        return result;
+    };
+    for (int column = 0; column < 5; ++column)
+        for (const bool descending : {false, true}) {
+            // Rows pending in load order, then one click.
+            frame->SetSortedType(0);
+            frame->RefreshData();
+            const std::vector<TKVDBKey> loadOrder = keys();
+            if (descending)
+                frame->SetSortedType(column + 1);
+            frame->ListViewColumnClick(column);
+            ASSERT_EQ(frame->SortedType(), descending ? -(column + 1) : column + 1);
+            const std::vector<TKVDBKey> sorted = keys();
+            // The whole rows in load order, sorted by the comparator.
+            std::vector<TKVListRow> rows;
+            for (const TKVDBKey& key : loadOrder)
+                rows.push_back(frame->Model()->Row(frame->Model()->Find(key)));
+            SortListRowVector(rows, frame->Model()->Columns(), frame->SortedType());
+            std::vector<TKVDBKey> expected;
+            for (const TKVListRow& row : rows)
+                expected.push_back(row.Key);
+            EXPECT_EQ(sorted, expected) << "sort key " << frame->SortedType();
+        }
 }
 
 TEST_F(UnitListTest, CopyNameRefreshItemInfoExportAndHelp) {

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
@@ -242,6 +243,8 @@ TEST_F(MainWindowTest, ProgressBarShowsItsTexts) {
 
     Main().InitProgress(0, 250, 0, witLoading);
     EXPECT_EQ(Main().ProgressBar()->text(), QStringLiteral("Загружено записей 0 из 250..."));
+    // A step is shown once 50 ms have passed since the bar was last painted.
+    QThread::msleep(60);
     Main().ChangeProgress(100);
     EXPECT_EQ(Main().ProgressBar()->text(), QStringLiteral("Загружено записей 100 из 250..."));
     EXPECT_EQ(Main().ProgressBar()->value(), 100);

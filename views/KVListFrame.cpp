@@ -393,40 +393,44 @@ void TKVListFrame::FillListView() {
         return;
     FCountPanel->clear();
     TWaitCursor wait;
-    std::vector<TKVListRow> rows;
+    std::vector<TKVDBKey> keys;
     const int count = RecordCount();
     const bool filtered = IsFiltered();
     if (count > 0) {
         InitProgress(count, witCreating);
-        rows.reserve(static_cast<size_t>(count));
+        keys.reserve(static_cast<size_t>(count));
         int k = 0;
         const auto step = [&] {
             if (++k % kProgressStep == 0)
                 ChangeProgress(k);
         };
-        const auto pending = [&](const TKVDBKey& AKey) {
-            TKVListRow row;
-            row.Key = AKey;
-            row.Pending = true;
-            rows.push_back(std::move(row));
-        };
+        const auto add = [&](const TKVDBKey& AKey) { keys.push_back(AKey); };
         if (FSortedType == 0) {
             // In load order the rows' texts are made when the view first shows them.
-            VisitRecordKeys(pending, step);
-        } else if (!RowsInKnownOrder(rows, step)) {
-            rows.clear();
-            VisitRecordRows([&](TKVListRow&& ARow) { rows.push_back(std::move(ARow)); }, step);
-            SortListRowVector(rows, FModel->Columns(), FSortedType);
+            VisitRecordKeys(add, step);
+        } else if (!RowsInKnownOrder(keys, step)) {
+            // Sorted by the sorted column's texts alone; the rows' texts are made when the view
+            // first shows them.
+            keys.clear();
+            VisitRecordKeys(add, step);
+            const int column = std::abs(FSortedType) - 1;
+            const std::vector<int> order = SortedRowOrder(
+                FModel->Columns(), FSortedType, static_cast<int>(keys.size()), [&](int ARow) {
+                    return PeekRecordCell(keys[static_cast<size_t>(ARow)], column)
+                        .value_or(TKVListCell{});
+                });
+            std::vector<TKVDBKey> sorted;
+            sorted.reserve(keys.size());
+            for (const int row : order)
+                sorted.push_back(keys[static_cast<size_t>(row)]);
+            keys = std::move(sorted);
             if (!filtered) {
-                FOrderKeys.clear();
-                FOrderKeys.reserve(rows.size());
-                for (const TKVListRow& row : rows)
-                    FOrderKeys.push_back(row.Key);
+                FOrderKeys = keys;
                 FOrderSortedType = FSortedType;
             }
         }
     }
-    FModel->ResetRows(std::move(rows));
+    FModel->ResetPendingRows(std::move(keys));
     FShowsAllRows = !filtered;
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
@@ -487,19 +491,15 @@ private:
 
 } // namespace
 
-bool TKVListFrame::RowsInKnownOrder(std::vector<TKVListRow>& ARows,
+bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,
                                     const std::function<void()>& AStep) {
     if (FOrderKeys.empty() || FOrderSortedType != FSortedType)
         return false;
     TPassingKeys passing(static_cast<size_t>(RecordCount()));
     VisitRecordKeys([&](const TKVDBKey& AKey) { passing.Insert(AKey.Packed()); }, AStep);
     for (const TKVDBKey& key : FOrderKeys) {
-        if (!passing.Take(key.Packed()))
-            continue;
-        TKVListRow row;
-        row.Key = key;
-        row.Pending = true;
-        ARows.push_back(std::move(row));
+        if (passing.Take(key.Packed()))
+            AKeys.push_back(key);
     }
     if (passing.Left() != 0) {
         // A record the order does not know: the rows are sorted again.

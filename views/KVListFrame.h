@@ -285,10 +285,6 @@ protected:
     // Whether the list holds a record of the key.
     virtual bool HoldsRecord(const TKVDBKey& AKey) const = 0;
     virtual void RemoveRecord(const TKVDBKey& AKey) = 0;
-    // Walks the records in list order: AAdd gets the row of each record that passes the
-    // filters, AStep runs after every record, shown or not.
-    virtual void VisitRecordRows(const std::function<void(TKVListRow&&)>& AAdd,
-                                 const std::function<void()>& AStep) = 0;
     // The row of the record of a key, whether it passes the filters and whether it is hidden;
     // nullopt when absent.
     struct TRecordRow {
@@ -455,9 +451,9 @@ private:
     void DropKnownOrder() { FOrderKeys.clear(); }
     // Keeps the model's order as the known order when the model shows every record.
     void KeepModelOrder();
-    // The rows that pass the filters in the known order, pending; false when a passing record
+    // The keys of the rows that pass the filters in the known order; false when a passing record
     // has no place in it.
-    bool RowsInKnownOrder(std::vector<TKVListRow>& ARows, const std::function<void()>& AStep);
+    bool RowsInKnownOrder(std::vector<TKVDBKey>& AKeys, const std::function<void()>& AStep);
 };
 
 // The frame over one list class TList (a TKVList): the list gives how a record is shown and
@@ -552,16 +548,6 @@ protected:
             FList->DeleteByPKey(AKey.DBId, AKey.Id);
         else
             FList->DeleteByPKey(AKey.Id);
-    }
-    void VisitRecordRows(const std::function<void(TKVListRow&&)>& AAdd,
-                         const std::function<void()>& AStep) override {
-        if (!FList)
-            return;
-        FList->VisitRows([&](const TRecord& ARecord) {
-            if (RecordPassesFilters(ARecord))
-                AAdd(MakeRow(ARecord));
-            AStep();
-        });
     }
     void VisitRecordKeys(const std::function<void(const TKVDBKey&)>& AAdd,
                          const std::function<void()>& AStep) const override {

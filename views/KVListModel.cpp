@@ -6,59 +6,80 @@
 // ---------------------------------------------------------------------------------- rows
 
 void TKVListRows::Assign(std::vector<TKVListRow> ARows) {
-    FRows = std::move(ARows);
+    FKeys.clear();
+    FMade.clear();
+    FKeys.reserve(ARows.size());
+    FMade.reserve(ARows.size());
+    for (TKVListRow& row : ARows) {
+        FKeys.push_back(row.Key);
+        FMade.push_back(row.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(row)));
+    }
+    FIndexValid = false;
+}
+
+void TKVListRows::AssignPending(std::vector<TKVDBKey> AKeys) {
+    FKeys = std::move(AKeys);
+    FMade.clear();
+    FMade.resize(FKeys.size());
     FIndexValid = false;
 }
 
 void TKVListRows::Clear() {
-    FRows.clear();
+    FKeys.clear();
+    FMade.clear();
     FIndex.clear();
-    FIndexValid = true;
+    FIndexValid = false;
 }
 
 void TKVListRows::Append(TKVListRow ARow) {
-    const quint64 key = ARow.Key.Packed();
-    FRows.push_back(std::move(ARow));
-    if (FIndexValid)
-        FIndex.try_emplace(key, Count() - 1);
+    FKeys.push_back(ARow.Key);
+    FMade.push_back(ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow)));
+    if (FIndexValid) {
+        if ((FIndexed + 1) * 2 > FIndex.size())
+            FIndexValid = false;
+        else
+            IndexPosition(Count() - 1);
+    }
 }
 
 void TKVListRows::Replace(int AIndex, TKVListRow ARow) {
-    TKVListRow& row = FRows[static_cast<size_t>(AIndex)];
-    if (!(row.Key == ARow.Key))
+    const size_t index = static_cast<size_t>(AIndex);
+    if (!(FKeys[index] == ARow.Key))
         FIndexValid = false;
-    row = std::move(ARow);
+    FKeys[index] = ARow.Key;
+    FMade[index] = ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow));
 }
 
 void TKVListRows::Remove(int AIndex) {
-    FRows.erase(FRows.begin() + AIndex);
+    FKeys.erase(FKeys.begin() + AIndex);
+    FMade.erase(FMade.begin() + AIndex);
     FIndexValid = false;
 }
 
 void TKVListRows::Permute(const std::vector<int>& APermutation) {
-    std::vector<TKVListRow> rows;
-    rows.reserve(FRows.size());
-    for (int old : APermutation)
-        rows.push_back(std::move(FRows[static_cast<size_t>(old)]));
-    FRows = std::move(rows);
+    std::vector<TKVDBKey> keys;
+    std::vector<std::unique_ptr<TKVListRow>> made;
+    keys.reserve(FKeys.size());
+    made.reserve(FMade.size());
+    for (int old : APermutation) {
+        keys.push_back(FKeys[static_cast<size_t>(old)]);
+        made.push_back(std::move(FMade[static_cast<size_t>(old)]));
+    }
+    FKeys = std::move(keys);
+    FMade = std::move(made);
     FIndexValid = false;
 }
 
-const std::vector<TKVListRow>& TKVListRows::Rows() const {
-    for (TKVListRow& row : FRows)
-        if (row.Pending)
-            FillRow(row);
-    return FRows;
-}
-
-void TKVListRows::FillRow(TKVListRow& ARow) const {
-    ARow.Pending = false;
+std::unique_ptr<TKVListRow> TKVListRows::MakeRow(const TKVDBKey& AKey) const {
+    auto row = std::make_unique<TKVListRow>();
+    row->Key = AKey;
     if (FFiller)
-        FFiller(ARow);
+        FFiller(*row);
+    return row;
 }
 
 TKVListCell TKVListRows::Cell(int AIndex, int AColumn) const {
-    const TKVListRow& stored = FRows[static_cast<size_t>(AIndex)];
+    const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get();
     const auto cellOf = [AColumn](const TKVListRow& ARow) {
         TKVListCell cell;
         if (AColumn < ARow.Texts.size())
@@ -66,31 +87,49 @@ TKVListCell TKVListRows::Cell(int AIndex, int AColumn) const {
         cell.DataValue = ARow.DataValue;
         return cell;
     };
-    if (!stored.Pending)
-        return cellOf(stored);
+    if (made)
+        return cellOf(*made);
+    const TKVDBKey& key = FKeys[static_cast<size_t>(AIndex)];
     if (FCellReader) {
-        std::optional<TKVListCell> cell = FCellReader(stored.Key, AColumn);
+        std::optional<TKVListCell> cell = FCellReader(key, AColumn);
         return cell ? std::move(*cell) : TKVListCell{};
     }
-    TKVListRow row;
-    row.Key = stored.Key;
-    if (FFiller)
-        FFiller(row);
-    return cellOf(row);
+    return cellOf(*MakeRow(key));
+}
+
+size_t TKVListRows::Slot(const TKVDBKey& AKey) const {
+    return static_cast<size_t>((AKey.Packed() * 0x9E3779B97F4A7C15ull) >> 32) & (FIndex.size() - 1);
+}
+
+void TKVListRows::IndexPosition(int APosition) const {
+    const TKVDBKey& key = FKeys[static_cast<size_t>(APosition)];
+    size_t slot = Slot(key);
+    while (FIndex[slot] >= 0) {
+        if (FKeys[static_cast<size_t>(FIndex[slot])] == key)
+            return;
+        slot = (slot + 1) & (FIndex.size() - 1);
+    }
+    FIndex[slot] = APosition;
+    ++FIndexed;
 }
 
 int TKVListRows::Find(const TKVDBKey& AKey) const {
     if (!FIndexValid)
         RebuildIndex();
-    const auto found = FIndex.find(AKey.Packed());
-    return found == FIndex.end() ? -1 : found->second;
+    for (size_t slot = Slot(AKey); FIndex[slot] >= 0; slot = (slot + 1) & (FIndex.size() - 1))
+        if (FKeys[static_cast<size_t>(FIndex[slot])] == AKey)
+            return FIndex[slot];
+    return -1;
 }
 
 void TKVListRows::RebuildIndex() const {
-    FIndex.clear();
-    FIndex.reserve(FRows.size());
+    size_t size = 16;
+    while (size < FKeys.size() * 2 + 2)
+        size <<= 1;
+    FIndex.assign(size, -1);
+    FIndexed = 0;
     for (int i = 0; i < Count(); ++i)
-        FIndex.try_emplace(FRows[static_cast<size_t>(i)].Key.Packed(), i);
+        IndexPosition(i);
     FIndexValid = true;
 }
 
@@ -111,6 +150,37 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
                  [](const TKVListRow& ARow) { return ARow.SortItem(); });
 }
 
+std::vector<int> SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType,
+                                int ACount, const std::function<TKVListCell(int ARow)>& ACell) {
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(ACount));
+    const TKVListViewCompare compare = ColumnCompare(AColumns, ASortedType);
+    // The rows are compared as rows of one text (the column's) sorted by their first column.
+    const int sortedType = ASortedType > 0 ? 1 : -1;
+    const auto itemOf = [](const TKVListCell& ACellOfRow) -> TKVSortItem {
+        return {ACellOfRow.Text ? std::span<const QString>(&*ACellOfRow.Text, 1)
+                                : std::span<const QString>(),
+                ACellOfRow.DataValue};
+    };
+    if (TKVSortKeys::Supports(compare)) {
+        TKVSortKeys keys(compare, sortedType, static_cast<size_t>(ACount));
+        for (int i = 0; i < ACount; ++i)
+            keys.Add(itemOf(ACell(i)));
+        for (const size_t i : keys.SortedOrder())
+            order.push_back(static_cast<int>(i));
+        return order;
+    }
+    std::vector<TKVListCell> cells;
+    cells.reserve(static_cast<size_t>(ACount));
+    for (int i = 0; i < ACount; ++i) {
+        cells.push_back(ACell(i));
+        order.push_back(i);
+    }
+    SortListRows(order, compare, sortedType,
+                 [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
+    return order;
+}
+
 // --------------------------------------------------------------------------------- model
 
 TKVListModel::TKVListModel(QObject* AParent) : QAbstractTableModel(AParent) {}
@@ -124,6 +194,12 @@ void TKVListModel::SetColumns(std::vector<TKVListColumn> AColumns) {
 void TKVListModel::ResetRows(std::vector<TKVListRow> ARows) {
     beginResetModel();
     FRows.Assign(std::move(ARows));
+    endResetModel();
+}
+
+void TKVListModel::ResetPendingRows(std::vector<TKVDBKey> AKeys) {
+    beginResetModel();
+    FRows.AssignPending(std::move(AKeys));
     endResetModel();
 }
 
@@ -148,27 +224,10 @@ void TKVListModel::SortRows(int ASortedType) {
     if (ASortedType == 0 || FRows.Count() < 2)
         return;
     // Each row's value is read once, from the sorted column alone: rows not shown stay pending.
-    const TKVListViewCompare compare = ColumnCompare(FColumns, ASortedType);
-    std::vector<int> order;
-    if (TKVSortKeys::Supports(compare)) {
-        const int column = std::abs(ASortedType) - 1;
-        // The keys read each row's one text as the first column of a row of one text.
-        TKVSortKeys keys(compare, ASortedType > 0 ? 1 : -1, static_cast<size_t>(FRows.Count()));
-        for (int i = 0; i < FRows.Count(); ++i) {
-            const TKVListCell cell = FRows.Cell(i, column);
-            keys.Add(
-                {cell.Text ? std::span<const QString>(&*cell.Text, 1) : std::span<const QString>(),
-                 cell.DataValue});
-        }
-        order.reserve(keys.Count());
-        for (const size_t i : keys.SortedOrder())
-            order.push_back(static_cast<int>(i));
-    } else {
-        order.resize(static_cast<size_t>(FRows.Count()));
-        std::iota(order.begin(), order.end(), 0);
-        SortListRows(order, compare, ASortedType,
-                     [this](int ARow) { return FRows.Row(ARow).SortItem(); });
-    }
+    const std::vector<int> order =
+        SortedRowOrder(FColumns, ASortedType, FRows.Count(), [this, ASortedType](int ARow) {
+            return FRows.Cell(ARow, std::abs(ASortedType) - 1);
+        });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(order.size());

@@ -19,8 +19,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 struct TKVListRow {
@@ -54,26 +54,26 @@ public:
     using TCellReader =
         std::function<std::optional<TKVListCell>(const TKVDBKey& AKey, int AColumn)>;
 
-    int Count() const { return static_cast<int>(FRows.size()); }
-    bool Empty() const { return FRows.empty(); }
+    int Count() const { return static_cast<int>(FKeys.size()); }
+    bool Empty() const { return FKeys.empty(); }
     const TKVListRow& Row(int AIndex) const {
-        TKVListRow& row = FRows[static_cast<size_t>(AIndex)];
-        if (row.Pending)
-            FillRow(row);
-        return row;
+        std::unique_ptr<TKVListRow>& row = FMade[static_cast<size_t>(AIndex)];
+        if (!row)
+            row = MakeRow(FKeys[static_cast<size_t>(AIndex)]);
+        return *row;
     }
     // What a sort by AColumn reads of a row; a pending row stays pending, so that reading every
     // row once (a sort) costs no memory that stays, and only the column is made when a cell
     // reader is set.
     TKVListCell Cell(int AIndex, int AColumn) const;
     // The key of a row; a pending row stays pending.
-    const TKVDBKey& Key(int AIndex) const { return FRows[static_cast<size_t>(AIndex)].Key; }
-    // Every row, pending rows made first.
-    const std::vector<TKVListRow>& Rows() const;
+    const TKVDBKey& Key(int AIndex) const { return FKeys[static_cast<size_t>(AIndex)]; }
     void SetFiller(TRowFiller AFiller) { FFiller = std::move(AFiller); }
     void SetCellReader(TCellReader AReader) { FCellReader = std::move(AReader); }
 
     void Assign(std::vector<TKVListRow> ARows);
+    // Every row pending, with its key alone.
+    void AssignPending(std::vector<TKVDBKey> AKeys);
     void Clear();
     void Append(TKVListRow ARow);
     void Replace(int AIndex, TKVListRow ARow);
@@ -86,17 +86,25 @@ public:
     int Find(const TKVDBKey& AKey) const;
 
 private:
+    // The row of a key made by the filler.
+    std::unique_ptr<TKVListRow> MakeRow(const TKVDBKey& AKey) const;
+    // Indexes position APosition unless an earlier row has its key; the index has room.
+    void IndexPosition(int APosition) const;
     void RebuildIndex() const;
-    void FillRow(TKVListRow& ARow) const;
+    size_t Slot(const TKVDBKey& AKey) const;
 
-    // Mutable: reading a pending row makes its texts.
-    mutable std::vector<TKVListRow> FRows;
+    // The rows' keys, and each row once it is made (nullptr: pending, only its key known), so
+    // that a long list of rows not shown costs little more than its keys.
+    std::vector<TKVDBKey> FKeys;
+    mutable std::vector<std::unique_ptr<TKVListRow>> FMade;
     TRowFiller FFiller;
     TCellReader FCellReader;
-    // Key to the position of its first row; rebuilt on the next lookup after a removal or a
-    // reordering.
-    mutable std::unordered_map<quint64, int> FIndex;
-    mutable bool FIndexValid = true;
+    // The index from key to the position of its first row: an open-addressed table of
+    // positions (-1: empty) at most half full, the keys read from FKeys. Rebuilt on the next
+    // lookup after a removal or a reordering.
+    mutable std::vector<int> FIndex;
+    mutable size_t FIndexed = 0;
+    mutable bool FIndexValid = false;
 };
 
 // A column of a list: caption, width in pixels and the comparator tag (TKVListColumnKind).
@@ -109,6 +117,12 @@ struct TKVListColumn {
 // Sorts a vector of rows by the comparator of the column |ASortedType| - 1 (SortListRows).
 void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVListColumn>& AColumns,
                        int ASortedType);
+
+// The order of ACount rows sorted by the comparator of the column |ASortedType| - 1, each row's
+// cell of that column read once through ACell: position n of the sorted rows takes row
+// order[n]; equal rows keep their order, as SortListRowVector orders whole rows.
+std::vector<int> SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType,
+                                int ACount, const std::function<TKVListCell(int ARow)>& ACell);
 
 class TKVListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -133,6 +147,8 @@ public:
 
     // Replaces every row (a model reset).
     void ResetRows(std::vector<TKVListRow> ARows);
+    // Replaces every row with pending rows of the keys (a model reset).
+    void ResetPendingRows(std::vector<TKVDBKey> AKeys);
     void Clear() { ResetRows({}); }
     void AppendRow(TKVListRow ARow);
     void ReplaceRow(int AIndex, TKVListRow ARow);

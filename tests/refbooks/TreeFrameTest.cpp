@@ -303,7 +303,7 @@ TEST_F(TreeFrameTest, ExpansionCountsTheChildrenInViewAndLaterRowsWhenTheyComeIn
     TTestClassFrame* frame = OpenClassHost();
     QCoreApplication::processEvents();
     QTreeView* view = frame->TreeView();
-    const TKVClassList& list = *frame->ClassList();
+    TKVClassList& list = *frame->ClassList();
 
     // At the end of the expansion, before any paint, the rows in view show their counts; the
     // rows far below are not counted.
@@ -369,12 +369,15 @@ TEST_F(TreeFrameTest, FailedCountIsReportedOnceAndCountingStopsUntilTheNextRebui
     TTestClassFrame frame(nullptr, book);
     frame.Init(true);
     frame.show();
-    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(FUI.Errors.size(), 1u);
     frame.TreeView()->expand(IndexOf(&frame, 1011, 1));
     PaintView(&frame);
     PaintView(&frame);
-    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(FUI.Errors.size(), 1u);
     EXPECT_EQ(Shape(&frame), SampleShape());
+    // A rebuild counts again.
+    frame.RefreshData();
+    EXPECT_EQ(FUI.Errors.size(), 2u);
     frame.UnInit();
 }
 

@@ -60,14 +60,11 @@ TKVListBook ClassBook() {
 
 TKVTreeBook ClassTreeBook() {
     TKVTreeBook book;
-    book.NodeCountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_ELEMENT_TYPE WHERE CLASSDBID = "
-                                       ":VAR_CLASSDBID AND CLASSID = :VAR_CLASSID;");
-    book.NodeCountDBIdParam = QStringLiteral("VAR_CLASSDBID");
-    book.NodeCountIdParam = QStringLiteral("VAR_CLASSID");
-    book.ChildCountSQL = QStringLiteral(
+    book.NodesCountSQL = QStringLiteral(
         "SELECT TC.DBID AS NODEDBID, TC.ID AS NODEID, (SELECT COUNT(TET.ID) FROM T_ELEMENT_TYPE "
-        "TET WHERE TET.CLASSDBID = TC.DBID AND TET.CLASSID = TC.ID) AS \"COUNT\" FROM T_CLASS TC "
-        "WHERE TC.PARENTDBID = :VAR_PARENTDBID AND TC.PARENTID = :VAR_PARENTID;");
+        "TET WHERE TET.CLASSDBID = TC.DBID AND TET.CLASSID = TC.ID) AS \"COUNT\" FROM T_CLASS TC");
+    book.NodeDBIdColumn = QStringLiteral("TC.DBID");
+    book.NodeIdColumn = QStringLiteral("TC.ID");
     book.Images = &TdmMain::ElementClassImgList;
     book.ToolButtonSize = QSize(65, 36);
     return book;

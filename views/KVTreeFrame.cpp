@@ -9,14 +9,21 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QTreeView>
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace {
 
 constexpr int kProgressStep = 100;
+// The rows counted beyond each edge of the viewport, so that a short scroll finds them counted.
+constexpr int kCountMargin = 16;
+// The rows counted from the top of a view that is not shown yet (its size is not known).
+constexpr int kRowsOfHiddenView = 40;
+// The most nodes one counting statement takes.
+constexpr size_t kCountBatch = 100;
 
 } // namespace
 
@@ -46,6 +53,7 @@ TKVTreeFrame::TKVTreeFrame(TKVListBook ABook, TKVTreeBook ATreeBook, QWidget* AP
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TKVListFrame::ListViewSelectItem);
     connect(view, &QTreeView::expanded, this, &TKVTreeFrame::TreeViewExpanded);
+    connect(FTreeModel, &TKVTreeModel::UncountedNodeShown, this, &TKVTreeFrame::ShowItemsCount);
     view->setHeaderHidden(true);
     // The one column takes the view's width, so names show whole.
     view->header()->setStretchLastSection(true);
@@ -97,18 +105,20 @@ void TKVTreeFrame::SelectRecord(quint32 ADBId, quint32 AId) {
         ancestors.push_back(parent);
     for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
         ListView()->expand(FTreeModel->IndexOf(*ancestor));
+    // Scrolled first, so that the node is counted before its text becomes the selection's.
     const QModelIndex index = FTreeModel->IndexOf(node);
+    ListView()->scrollTo(index, QAbstractItemView::EnsureVisible);
+    ShowItemsCount();
     ListView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
-    ListView()->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 // --------------------------------------------------------------------------- the build
 
 void TKVTreeFrame::FillListView() {
     FillTreeView();
-    if (::ViewCountItems && ActionState())
-        ShowItemsCount(nullptr);
+    FCountFailed = false;
+    ShowItemsCount();
 }
 
 void TKVTreeFrame::FillTreeView() {
@@ -177,132 +187,144 @@ void TKVTreeFrame::FillTreeView() {
 
 // ---------------------------------------------------------------------------- the counts
 
-std::vector<TKVTreeNode*> TKVTreeFrame::VisibleNodes() const {
+bool TKVTreeFrame::CountsShown() const {
+    return ::ViewCountItems && ActionState() && Connected();
+}
+
+std::vector<TKVTreeNode*> TKVTreeFrame::NodesInView() const {
     std::vector<TKVTreeNode*> nodes;
-    const std::vector<TKVTreeNode*>& top = FTreeModel->TopLevel();
-    std::vector<TKVTreeNode*> pending(top.rbegin(), top.rend());
-    while (!pending.empty()) {
-        TKVTreeNode* node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        if (!node->Children.empty() && ListView()->isExpanded(FTreeModel->IndexOf(node)))
-            pending.insert(pending.end(), node->Children.rbegin(), node->Children.rend());
+    QTreeView* view = ListView();
+    QModelIndex index = view->indexAt(QPoint(0, 0));
+    if (!index.isValid())
+        index = FTreeModel->index(0, 0);
+    if (!index.isValid())
+        return nodes;
+    int rows = kRowsOfHiddenView;
+    if (view->isVisible()) {
+        const int rowHeight = std::max(view->visualRect(index).height(), 1);
+        rows = view->viewport()->height() / rowHeight + 1;
+    }
+    for (int i = 0; i < kCountMargin; ++i) {
+        const QModelIndex above = view->indexAbove(index);
+        if (!above.isValid())
+            break;
+        index = above;
+    }
+    nodes.reserve(static_cast<size_t>(rows + 2 * kCountMargin));
+    for (int i = 0; i < rows + 2 * kCountMargin && index.isValid(); ++i) {
+        if (TKVTreeNode* node = FTreeModel->NodeOf(index))
+            nodes.push_back(node);
+        index = view->indexBelow(index);
     }
     return nodes;
 }
 
-void TKVTreeFrame::ShowItemsCount(TKVTreeNode* ANode) {
-    if (!Connected() || RecordCount() == 0 || FTreeModel->Count() == 0)
+void TKVTreeFrame::ShowItemsCount() {
+    // A message of a failed count runs the event loop, whose paints ask for counts again.
+    if (FCounting)
         return;
-    const std::vector<TKVTreeNode*> nodes = ANode ? ANode->Children : VisibleNodes();
-    if (nodes.empty())
+    const bool wanted = CountsShown() && !FCountFailed && FTreeModel->Count() > 0;
+    FTreeModel->SetCountsWanted(wanted);
+    if (!wanted)
         return;
-    TWaitCursor wait;
-    if (ANode && !FTreeBook.ChildCountSQL.isEmpty()) {
-        CountChildren(ANode);
-        return;
+    std::vector<std::pair<TKVTreeNode*, qint32>> shown;
+    std::vector<TKVTreeNode*> uncounted;
+    for (TKVTreeNode* node : NodesInView()) {
+        if (node->ShownCount >= 0)
+            continue;
+        const std::optional<TKVTreeRecord> record = TreeRecord(node->Key);
+        if (record && record->Count < 0)
+            uncounted.push_back(node);
+        else
+            shown.emplace_back(node, record ? record->Count : 0);
     }
-    if (frmMain)
-        frmMain->InitProgress(0, static_cast<int>(nodes.size()), 0, witCreating);
+    if (!uncounted.empty()) {
+        std::unordered_map<quint64, qint32> counts;
+        bool counted = false;
+        {
+            const QScopedValueRollback<bool> counting(FCounting, true);
+            counted = CountNodes(uncounted, counts);
+        }
+        if (counted) {
+            for (TKVTreeNode* node : uncounted) {
+                const auto found = counts.find(node->Key.Packed());
+                const qint32 count = found == counts.end() ? 0 : found->second;
+                SetItemsCountByPKey(node->Key, count);
+                shown.emplace_back(node, count);
+            }
+        } else {
+            // The error was shown; asking again at every paint would show it again.
+            FCountFailed = true;
+            FTreeModel->SetCountsWanted(false);
+        }
+    }
+    if (shown.empty())
+        return;
+    FTreeModel->SetShownCounts(shown);
+    // The selection record holds the node's text, count included.
+    const TKVSelectedItemDBData& selected = SelectedItemDBData();
+    if (!selected.Select)
+        return;
+    const TKVDBKey selectedKey = NormalKey(selected.DBId, selected.Id);
+    for (const auto& [node, count] : shown)
+        if (node->Key == selectedKey) {
+            ListViewSelectItem();
+            break;
+        }
+}
+
+QString TKVTreeFrame::NodesCountStatement(int ACount) const {
+    QStringList keys;
+    keys.reserve(ACount);
+    const bool keyHasDBId = !FTreeBook.NodeDBIdColumn.isEmpty();
+    for (int i = 0; i < ACount; ++i) {
+        const QString id = QStringLiteral(":VAR_NODEID") + QString::number(i);
+        keys << (keyHasDBId ? QStringLiteral("(%1 = :VAR_NODEDBID%2 AND %3 = %4)")
+                                  .arg(FTreeBook.NodeDBIdColumn)
+                                  .arg(i)
+                                  .arg(FTreeBook.NodeIdColumn, id)
+                            : id);
+    }
+    return keyHasDBId
+               ? FTreeBook.NodesCountSQL + QStringLiteral(" WHERE ") +
+                     keys.join(QStringLiteral(" OR "))
+               : FTreeBook.NodesCountSQL + QStringLiteral(" WHERE ") + FTreeBook.NodeIdColumn +
+                     QStringLiteral(" IN (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool TKVTreeFrame::CountNodes(const std::vector<TKVTreeNode*>& ANodes,
+                              std::unordered_map<quint64, qint32>& ACounts) {
+    const bool keyHasDBId = !FTreeBook.NodeDBIdColumn.isEmpty();
     TIBQuery& query = Query();
-    dmMain->ExecuteInTransaction([&] {
-        query.Close();
-        query.SetSQL(FTreeBook.NodeCountSQL);
-        int done = 0;
-        for (TKVTreeNode* node : nodes) {
-            CountNode(query, node);
-            if (frmMain)
-                frmMain->ChangeProgress(++done);
-        }
-        query.Close();
-    });
-}
-
-void TKVTreeFrame::CountNode(TIBQuery& AQuery, TKVTreeNode* ANode) {
-    const std::optional<TKVTreeRecord> record = TreeRecord(ANode->Key);
-    if (!record)
-        return;
-    if (record->Count == -1) {
-        AQuery.Close();
-        if (!FTreeBook.NodeCountDBIdParam.isEmpty())
-            AQuery.ParamByName(FTreeBook.NodeCountDBIdParam).SetAsInt64(ANode->Key.DBId);
-        AQuery.ParamByName(FTreeBook.NodeCountIdParam).SetAsInt64(ANode->Key.Id);
-        AQuery.Open();
-        if (!AQuery.Eof()) {
-            const qint32 count = AQuery.FieldByName("COUNT").AsInteger();
-            SetItemsCountByPKey(ANode->Key, count);
-            FTreeModel->SetShownCount(ANode, count);
-        }
-        AQuery.Close();
-    } else if (ANode->ShownCount == -1 && record->Count > 0) {
-        FTreeModel->SetShownCount(ANode, record->Count);
-    }
-}
-
-void TKVTreeFrame::CountChildren(TKVTreeNode* ANode) {
-    const std::vector<TKVTreeNode*>& children = ANode->Children;
-    std::vector<std::optional<TKVTreeRecord>> records;
-    records.reserve(children.size());
-    bool uncounted = false;
-    for (const TKVTreeNode* child : children) {
-        records.push_back(TreeRecord(child->Key));
-        uncounted = uncounted || (records.back() && records.back()->Count == -1);
-    }
-    std::unordered_map<quint64, qint32> counts;
-    if (uncounted) {
-        if (frmMain)
-            frmMain->InitProgress(0, 0, 0, witWait);
-        TIBQuery& query = Query();
-        const bool keyHasDBId = Book().KeyHasDBId;
-        dmMain->ExecuteInTransaction([&] {
+    return dmMain->ExecuteInTransaction([&] {
+        for (size_t first = 0; first < ANodes.size(); first += kCountBatch) {
+            const size_t count = std::min(kCountBatch, ANodes.size() - first);
             query.Close();
-            query.SetSQL(FTreeBook.ChildCountSQL);
-            if (keyHasDBId)
-                query.ParamByName("VAR_PARENTDBID").SetAsInt64(ANode->Key.DBId);
-            query.ParamByName("VAR_PARENTID").SetAsInt64(ANode->Key.Id);
+            query.SetSQL(NodesCountStatement(static_cast<int>(count)));
+            for (size_t i = 0; i < count; ++i) {
+                const TKVDBKey& key = ANodes[first + i]->Key;
+                const QString suffix = QString::number(i);
+                if (keyHasDBId)
+                    query.ParamByName(QStringLiteral("VAR_NODEDBID") + suffix).SetAsInt64(key.DBId);
+                query.ParamByName(QStringLiteral("VAR_NODEID") + suffix).SetAsInt64(key.Id);
+            }
             query.Open();
             TIBField* dbId = keyHasDBId ? &query.FieldByName("NODEDBID") : nullptr;
             TIBField& id = query.FieldByName("NODEID");
-            TIBField& count = query.FieldByName("COUNT");
+            TIBField& nodeCount = query.FieldByName("COUNT");
             while (!query.Eof()) {
                 const TKVDBKey key{dbId ? static_cast<quint32>(dbId->AsInt64()) : 0,
                                    static_cast<quint32>(id.AsInt64())};
-                counts[key.Packed()] = count.AsInteger();
+                ACounts[key.Packed()] = nodeCount.AsInteger();
                 query.Next();
             }
             query.Close();
-        });
-    }
-    std::vector<std::pair<TKVTreeNode*, qint32>> shown;
-    shown.reserve(children.size());
-    for (size_t i = 0; i < children.size(); ++i) {
-        TKVTreeNode* child = children[i];
-        const std::optional<TKVTreeRecord>& record = records[i];
-        if (!record)
-            continue;
-        if (record->Count == -1) {
-            const auto found = counts.find(child->Key.Packed());
-            const qint32 count = found == counts.end() ? 0 : found->second;
-            SetItemsCountByPKey(child->Key, count);
-            shown.emplace_back(child, count);
-        } else if (child->ShownCount == -1 && record->Count > 0) {
-            shown.emplace_back(child, record->Count);
         }
-    }
-    FTreeModel->SetShownCounts(shown);
+    });
 }
 
-void TKVTreeFrame::TreeViewExpanded(const QModelIndex& AIndex) {
-    if (!::ViewCountItems || !ActionState())
-        return;
-    TKVTreeNode* node = FTreeModel->NodeOf(AIndex);
-    if (!node)
-        return;
-    if (frmMain)
-        frmMain->ShowProgress();
-    ShowItemsCount(node);
-    if (frmMain)
-        frmMain->HideProgress();
+void TKVTreeFrame::TreeViewExpanded(const QModelIndex&) {
+    ShowItemsCount();
 }
 
 // ------------------------------------------------------------------- updates from cards

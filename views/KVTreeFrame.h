@@ -6,11 +6,17 @@
 //
 // Beyond the list frame it keeps:
 // - the exclusion key: the record hidden with its whole subtree (pickers set it before Init);
-// - the count behind a node's name (element types of a class, stock records of a place),
-//   fetched for the visible nodes only (the children of an expanded node with one query
-//   where the book gives one, else one COUNT query per node) and cached in the book's
-//   list, so that a rebuilt tree shows it again without a query; the counts run in manage
-//   mode while option ViewCountItems is on;
+// - the count behind a node's name (element types of a class, stock records of a place), in
+//   manage mode while option ViewCountItems is on. Only the nodes the view shows are counted:
+//   the rows in the viewport and a margin of rows above and below it (a view not shown yet
+//   takes a default number of rows from its top). They are counted when the tree is built,
+//   when a node is expanded and when a node is selected, at once, so that the first paint
+//   shows them; a node that comes into view later (scrolled to, its parent expanded by a
+//   rebuild or a card) is drawn without a count first, which asks the model for counts, and
+//   the nodes then in view are counted from the event loop. The uncounted nodes of one pass
+//   are counted together, in batches of one statement each, and every count is cached in the
+//   book's list, so that a rebuilt tree shows it again without a query. A failed count shows
+//   its error once and stops the counting until the next rebuild;
 // - the updates that cards report: a node is renamed, given its new icon and count, moved
 //   under its new parent with its subtree, or removed. A node whose new parent has no node in
 //   the tree (or lies below the node itself) is dropped from the tree, as a rebuild would not
@@ -22,6 +28,8 @@
 #include "views/KVTreeModel.h"
 
 #include <QSize>
+
+#include <unordered_map>
 
 class TdmMain;
 class TKVImageList;
@@ -37,17 +45,14 @@ struct TKVTreeRecord {
 
 // What a book states about its tree.
 struct TKVTreeBook {
-    // The count of one node: a SELECT COUNT(...) read as field COUNT, with the node's key in
-    // the parameters named here (NodeCountDBIdParam empty: the key has no DBID part).
-    QString NodeCountSQL;
-    QString NodeCountDBIdParam;
-    QString NodeCountIdParam;
-    // The counts of all children of one node in one statement, a row per child: the
-    // child's key (field NODEDBID when the key has a DBID part, and NODEID) and its count
-    // (COUNT), with the parent's key in :VAR_PARENTDBID (when the key has a DBID part) and
-    // :VAR_PARENTID; a child without a row counts 0. Empty: each child is counted with
-    // NodeCountSQL.
-    QString ChildCountSQL;
+    // The counts of a batch of nodes in one statement: a SELECT from the book's table, a row per
+    // node with the node's key (field NODEDBID when the key has a DBID part, and NODEID) and its
+    // count (COUNT), with no WHERE. The frame appends the WHERE that picks the batch's nodes by
+    // their keys in the columns named here (NodeDBIdColumn empty: the key has no DBID part),
+    // all as parameters. A node without a row counts 0.
+    QString NodesCountSQL;
+    QString NodeDBIdColumn;
+    QString NodeIdColumn;
     // The data module's image list of the node icons (nullptr: no icons).
     TKVImageList TdmMain::*Images = nullptr;
     QSize ToolButtonSize{57, 36};
@@ -71,14 +76,15 @@ public:
     // Selects the node of the key with its ancestors expanded and scrolls it into view;
     // nothing when the key has no node.
     void SelectRecord(quint32 ADBId, quint32 AId) override;
-    // Rebuilds the tree, then counts the visible nodes (manage mode, option ViewCountItems).
+    // Rebuilds the tree, then counts the nodes in view (manage mode, option ViewCountItems).
     void FillListView() override;
     // Rebuilds the tree from the loaded records: unfiltered, every record under its parent's
     // node (a record whose parent is not placed gets no node); filtered, the matching records
     // on one level. The excluded records get no node in either form.
     void FillTreeView();
-    // Shows the counts of every visible node (ANode nullptr) or of ANode's children.
-    void ShowItemsCount(TKVTreeNode* ANode);
+    // Shows the counts of the nodes in view that have none yet: cached ones from the book's
+    // list, the others counted with the book's statement. Nothing while counts are off.
+    void ShowItemsCount();
     // Shows a record that a card saved: its node is updated and, in the unfiltered tree,
     // moved to its parent, or made when the record is new; the node is dropped when its
     // parent has no node. In the filtered tree a new record gets a node only when it matches.
@@ -88,7 +94,7 @@ public:
     void DeleteTreeNode(const TKVDBKey& AKey);
 
     // --- Event handlers
-    // A node was expanded: the counts of its children.
+    // A node was expanded: the counts of its children that came into view.
     void TreeViewExpanded(const QModelIndex& AIndex);
     // A double click does what Enter does.
     void ListViewDblClick() override;
@@ -115,15 +121,24 @@ private:
     TKVDBKey NormalKey(quint32 ADBId, quint32 AId) const;
     // Removes ANode with its subtree; a selection inside it is dropped.
     void RemoveTreeNode(TKVTreeNode* ANode);
-    // The nodes whose ancestors are all expanded, in the tree's order.
-    std::vector<TKVTreeNode*> VisibleNodes() const;
-    void CountNode(TIBQuery& AQuery, TKVTreeNode* ANode);
-    // Counts the children of ANode with the book's grouped statement.
-    void CountChildren(TKVTreeNode* ANode);
+    // Whether the nodes show counts: manage mode with option ViewCountItems, connected.
+    bool CountsShown() const;
+    // The nodes of the rows in the viewport with the margins above and below, top to bottom.
+    std::vector<TKVTreeNode*> NodesInView() const;
+    // Counts ANodes with the book's statement into ACounts (by packed key; a node without a
+    // row is left out); false when the count failed (its error was shown).
+    bool CountNodes(const std::vector<TKVTreeNode*>& ANodes,
+                    std::unordered_map<quint64, qint32>& ACounts);
+    // The book's statement for a batch of ACount nodes.
+    QString NodesCountStatement(int ACount) const;
 
     TKVTreeBook FTreeBook;
     TKVDBKey FExcludeKey;
     TKVTreeModel* FTreeModel = nullptr;
+    // A count failed since the last rebuild: no more are asked for.
+    bool FCountFailed = false;
+    // The counting statement runs.
+    bool FCounting = false;
 };
 
 // How a tree frame reads a list class: each tree book specialises it for its list with

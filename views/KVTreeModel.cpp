@@ -163,6 +163,21 @@ void TKVTreeModel::RemoveNode(TKVTreeNode* ANode) {
     endRemoveRows();
 }
 
+void TKVTreeModel::RequestCounts() const {
+    if (FCountsRequested)
+        return;
+    FCountsRequested = true;
+    auto* self = const_cast<TKVTreeModel*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->FCountsRequested = false;
+            if (self->FCountsWanted)
+                emit self->UncountedNodeShown();
+        },
+        Qt::QueuedConnection);
+}
+
 QModelIndex TKVTreeModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
     if (AColumn != 0 || ARow < 0 || (AParent.isValid() && AParent.column() != 0))
         return {};
@@ -193,6 +208,8 @@ QVariant TKVTreeModel::data(const QModelIndex& AIndex, int ARole) const {
         return {};
     switch (ARole) {
     case Qt::DisplayRole:
+        if (node->ShownCount < 0 && FCountsWanted)
+            RequestCounts();
         return node->Text();
     case Qt::DecorationRole:
         if (FImages) {

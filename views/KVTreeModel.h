@@ -4,7 +4,10 @@
 //
 // Every node holds the key of its record, the record's name and icon, and the count shown
 // behind the name (ShownCount, -1 while none was evaluated for the node). Its text is the name,
-// or the name followed by " (n)" when a count n > 0 is shown. The model owns its nodes; a node
+// or the name followed by " (n)" when a count n > 0 is shown. While counts are wanted
+// (SetCountsWanted), a node asked for its text with no count evaluated makes the model emit
+// UncountedNodeShown once from the event loop, however many such nodes are drawn meanwhile:
+// the owner then counts the nodes it shows. The model owns its nodes; a node
 // is found by key through an index in constant time, and it knows its position among its
 // siblings, so that the view's lookups never walk the tree. The same model shows the flat form
 // of a filtered tree: all nodes at the top level.
@@ -50,6 +53,9 @@ public:
 
     // The images of the nodes' icons (nullptr: none); the list must outlive the model.
     void SetImages(const TKVImageList* AImages) { FImages = AImages; }
+    // Whether the text of a node with no count evaluated asks for counts (UncountedNodeShown).
+    void SetCountsWanted(bool AValue) { FCountsWanted = AValue; }
+    bool CountsWanted() const { return FCountsWanted; }
 
     // The number of nodes, collapsed ones included.
     int Count() const { return static_cast<int>(FNodes.size()); }
@@ -84,7 +90,15 @@ public:
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
 
+signals:
+    // Nodes with no count evaluated were drawn; emitted from the event loop, once for all the
+    // nodes drawn since the last emission.
+    void UncountedNodeShown();
+
 private:
+    // Posts the one UncountedNodeShown of the nodes drawn now, unless it is posted already.
+    void RequestCounts() const;
+
     std::vector<TKVTreeNode*>& SiblingsOf(TKVTreeNode* AParent) {
         return AParent ? AParent->Children : FTopLevel;
     }
@@ -98,4 +112,6 @@ private:
     std::unordered_map<quint64, std::unique_ptr<TKVTreeNode>> FNodes;
     std::vector<TKVTreeNode*> FTopLevel;
     const TKVImageList* FImages = nullptr;
+    bool FCountsWanted = false;
+    mutable bool FCountsRequested = false;
 };

@@ -1,6 +1,7 @@
 // The tree frame on a real database, through small test books of classes and storage places:
 // the tree and its flat filtered form, rows that cannot be placed, the record hidden with its
-// subtree, the counts behind the names and their cache, and the changes cards report: renames,
+// subtree, the counts behind the names (of the nodes in view only, in batches, with a failed
+// count reported once) and their cache, and the changes cards report: renames,
 // new records, moves with the subtree, removals, and a new parent that has no node.
 
 #include "tests/refbooks/RefBooksTestSupport.h"
@@ -59,6 +60,17 @@ protected:
                           .arg(++FLastElementTypeId)
                           .arg(AClassId));
     }
+    // ACount children of class (1011, AParentId) with Ids from AFirstId on, named "Дочерний 1"
+    // and on.
+    void AddChildren(quint32 AParentId, quint32 AFirstId, int ACount) {
+        DB().Exec(QStringLiteral("INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, "
+                                 "V_FLAG) WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE "
+                                 "UNION ALL SELECT I + 1 FROM N WHERE I < %3) SELECT 1011, %2 + "
+                                 "I - 1, 1011, %1, 'Дочерний ' || I, 0 FROM N")
+                      .arg(AParentId)
+                      .arg(AFirstId)
+                      .arg(ACount));
+    }
     // Classes of two databases: a system class (DBID 1) and the user's tree, with rows that
     // cannot be placed: a parent that is not loaded, the child of such a row, two rows naming
     // each other, a parent key that differs from a loaded one in its DBID alone.
@@ -99,6 +111,25 @@ protected:
     }
     static bool IsExpanded(const TKVTreeFrame* AFrame, quint32 ADBId, quint32 AId) {
         return AFrame->TreeView()->isExpanded(IndexOf(AFrame, ADBId, AId));
+    }
+    // The nodes of the rows the viewport shows, top to bottom.
+    static std::vector<const TKVTreeNode*> NodesInViewport(const TKVTreeFrame* AFrame) {
+        std::vector<const TKVTreeNode*> nodes;
+        const QTreeView* view = AFrame->TreeView();
+        for (QModelIndex index = view->indexAt(QPoint(0, 0));
+             index.isValid() && view->visualRect(index).top() < view->viewport()->height();
+             index = view->indexBelow(index))
+            nodes.push_back(AFrame->TreeModel()->NodeOf(index));
+        return nodes;
+    }
+    static bool AllCounted(const std::vector<const TKVTreeNode*>& ANodes) {
+        return std::all_of(ANodes.begin(), ANodes.end(),
+                           [](const TKVTreeNode* ANode) { return ANode->ShownCount >= 0; });
+    }
+    // Paints the viewport as the event loop would, then runs what the paint asked for.
+    static void PaintView(const TKVTreeFrame* AFrame) {
+        AFrame->TreeView()->viewport()->grab();
+        QCoreApplication::processEvents();
     }
 
     // Saves class (1011, AId) through its card with a new name and parent ((0, 0): none);
@@ -260,6 +291,94 @@ TEST_F(TreeFrameTest, CountsOfVisibleNodesAreCachedUntilRefresh) {
     ::ViewCountItems = false;
     frame->RefreshData();
     EXPECT_EQ(IndexOf(frame, 1011, 1).data().toString(), QStringLiteral("Пассивные"));
+}
+
+TEST_F(TreeFrameTest, ExpansionCountsTheChildrenInViewAndLaterRowsWhenTheyComeIntoView) {
+    AddClass(1, 0, QStringLiteral("Корень"));
+    AddChildren(1, 101, 300);
+    AddElementTypes(101, 1);
+    AddElementTypes(250, 2);
+    AddElementTypes(400, 3);
+    ::ViewCountItems = true;
+    TTestClassFrame* frame = OpenClassHost();
+    QCoreApplication::processEvents();
+    QTreeView* view = frame->TreeView();
+    TKVClassList& list = *frame->ClassList();
+
+    // At the end of the expansion, before any paint, the rows in view show their counts; the
+    // rows far below are not counted.
+    view->expand(IndexOf(frame, 1011, 1));
+    EXPECT_EQ(IndexOf(frame, 1011, 101).data().toString(), QStringLiteral("Дочерний 1 (1)"));
+    const std::vector<const TKVTreeNode*> shown = NodesInViewport(frame);
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_TRUE(AllCounted(shown));
+    EXPECT_EQ(list.GetElementTypesCountByPKey(1011, 250), -1);
+    EXPECT_EQ(list.GetElementTypesCountByPKey(1011, 400), -1);
+
+    // Scrolled to the end: the rows painted there are counted from the event loop.
+    view->scrollToBottom();
+    PaintView(frame);
+    EXPECT_EQ(IndexOf(frame, 1011, 400).data().toString(), QStringLiteral("Дочерний 300 (3)"));
+    EXPECT_TRUE(AllCounted(NodesInViewport(frame)));
+    EXPECT_EQ(list.GetElementTypesCountByPKey(1011, 250), -1);
+
+    // A selected row is counted before its text becomes the selection's.
+    frame->SelectRecord(1011, 250);
+    EXPECT_EQ(frame->SelectedItemDBData().Name, QStringLiteral("Дочерний 150 (2)"));
+
+    // A rebuild shows the cached count without asking anew.
+    AddElementTypes(400, 1);
+    ApplyFilter(frame, QStringLiteral("Дочерний 300"));
+    EXPECT_EQ(Shape(frame), QStringLiteral("Дочерний 300 (3)"));
+}
+
+TEST_F(TreeFrameTest, ManyRowsInViewAreCountedInBatches) {
+    AddClass(1, 0, QStringLiteral("Корень"));
+    AddChildren(1, 101, 300);
+    // Rows 1, 100, 101 and 180 of the flat list: both sides of a batch's end.
+    for (const quint32 id : {101u, 200u, 201u, 280u})
+        AddElementTypes(id, 2);
+    ::ViewCountItems = true;
+    DB();
+    TTestClassFrame frame;
+    frame.resize(300, 6000);
+    frame.Init(true);
+    frame.show();
+    ApplyFilter(&frame, QStringLiteral("Дочерний"));
+    const std::vector<const TKVTreeNode*> shown = NodesInViewport(&frame);
+    ASSERT_GT(shown.size(), 180u);
+    EXPECT_TRUE(AllCounted(shown));
+    QStringList counted;
+    for (const TKVTreeNode* node : shown)
+        if (node->ShownCount > 0)
+            counted << node->Text();
+    EXPECT_EQ(counted.join(QStringLiteral(", ")),
+              QStringLiteral("Дочерний 1 (2), Дочерний 100 (2), Дочерний 101 (2), "
+                             "Дочерний 180 (2)"));
+    frame.UnInit();
+}
+
+TEST_F(TreeFrameTest, FailedCountIsReportedOnceAndCountingStopsUntilTheNextRebuild) {
+    AddSampleClasses();
+    AddElementTypes(2, 2);
+    ::ViewCountItems = true;
+    DB();
+    TKVTreeBook book = TTestClassFrame::TreeBook();
+    book.NodesCountSQL.replace(QStringLiteral("FROM T_CLASS TC"),
+                               QStringLiteral("FROM T_NO_SUCH_TABLE TC"));
+    TTestClassFrame frame(nullptr, book);
+    frame.Init(true);
+    frame.show();
+    EXPECT_EQ(FUI.Errors.size(), 1u);
+    frame.TreeView()->expand(IndexOf(&frame, 1011, 1));
+    PaintView(&frame);
+    PaintView(&frame);
+    EXPECT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_EQ(Shape(&frame), SampleShape());
+    // A rebuild counts again.
+    frame.RefreshData();
+    EXPECT_EQ(FUI.Errors.size(), 2u);
+    frame.UnInit();
 }
 
 TEST_F(TreeFrameTest, CardSavesRenameAddMoveAndRemoveNodes) {

@@ -2,8 +2,9 @@
 
 // Small tree books for the tests of the tree frame: element classes (T_CLASS, keys (DBID, ID),
 // counted by their element types) and storage places (T_STORAGE, keys ID alone, counted by
-// their stock records), each with a host window; and a class card that renames a class and
-// moves it under another, reporting its save to the open class windows.
+// their stock records; the class frame may be given another tree book), each with a host window;
+// and a class card that renames a class and moves it under another, reporting its save to the open
+// class windows.
 
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
@@ -17,10 +18,23 @@
 
 class TTestClassFrame : public TKVBookTreeFrame<TKVClassList> {
 public:
-    explicit TTestClassFrame(QWidget* AParent = nullptr)
-        : TKVBookTreeFrame<TKVClassList>(ListBook(), TreeBook(), AParent) {}
+    explicit TTestClassFrame(QWidget* AParent = nullptr, const TKVTreeBook& ATreeBook = TreeBook())
+        : TKVBookTreeFrame<TKVClassList>(ListBook(), ATreeBook, AParent) {}
 
     TKVClassList* ClassList() const { return List(); }
+
+    static TKVTreeBook TreeBook() {
+        TKVTreeBook book;
+        book.NodesCountSQL = QStringLiteral(
+            "SELECT TC.DBID AS NODEDBID, TC.ID AS NODEID, (SELECT COUNT(TET.ID) FROM "
+            "T_ELEMENT_TYPE TET WHERE TET.CLASSDBID = TC.DBID AND TET.CLASSID = TC.ID) AS "
+            "\"COUNT\" FROM T_CLASS TC");
+        book.NodeDBIdColumn = QStringLiteral("TC.DBID");
+        book.NodeIdColumn = QStringLiteral("TC.ID");
+        book.Images = &TdmMain::ElementClassImgList;
+        book.ToolButtonSize = QSize(65, 36);
+        return book;
+    }
 
 private:
     static TKVListBook ListBook() {
@@ -50,16 +64,6 @@ private:
         book.DefaultWidth = 270;
         book.DefaultHeight = 300;
         book.HelpTopic = QStringLiteral("RBClass");
-        return book;
-    }
-    static TKVTreeBook TreeBook() {
-        TKVTreeBook book;
-        book.NodeCountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_ELEMENT_TYPE WHERE CLASSDBID = "
-                                           ":VAR_CLASSDBID AND CLASSID = :VAR_CLASSID;");
-        book.NodeCountDBIdParam = QStringLiteral("VAR_CLASSDBID");
-        book.NodeCountIdParam = QStringLiteral("VAR_CLASSID");
-        book.Images = &TdmMain::ElementClassImgList;
-        book.ToolButtonSize = QSize(65, 36);
         return book;
     }
 };
@@ -94,9 +98,10 @@ private:
     }
     static TKVTreeBook TreeBook() {
         TKVTreeBook book;
-        book.NodeCountSQL = QStringLiteral(
-            "SELECT COUNT(ID) FROM T_ELEMENT_AVAIL WHERE STORAGEID = :VAR_STORAGEID;");
-        book.NodeCountIdParam = QStringLiteral("VAR_STORAGEID");
+        book.NodesCountSQL = QStringLiteral(
+            "SELECT TS.ID AS NODEID, (SELECT COUNT(TEA.ID) FROM T_ELEMENT_AVAIL TEA WHERE "
+            "TEA.STORAGEID = TS.ID) AS \"COUNT\" FROM T_STORAGE TS");
+        book.NodeIdColumn = QStringLiteral("TS.ID");
         book.Images = &TdmMain::StorageImgList;
         book.CountPanelBorder = true;
         return book;

@@ -3,8 +3,8 @@
 // TKVTextBlock: the texts of one record kept in a single heap block, so that a list of many
 // records pays one allocation per record for all its texts instead of one per text.
 //
-// The texts are numbered from 0; a block made for N texts answers for texts 0 to N - 1, and
-// any other number reads as an empty text. A block whose texts are all empty holds no memory.
+// The texts are numbered from 0; a block made for N texts (at most 255) answers for texts 0 to
+// N - 1, and any other number reads as an empty text. A block whose texts are all empty holds no memory.
 // The characters are kept as Windows-1251 bytes when every character of every text has one
 // (always so for texts read from the database, whose character set it is), otherwise as
 // UTF-16; readers get the same text back either way.

@@ -54,15 +54,21 @@ QString LongTimeFormatWithoutZone(const QLocale& ALocale) {
 
 } // namespace
 
-QString KVCutText(const QString& AText, int ACapacity) {
+QStringView KVCutView(QStringView AText, int ACapacity) {
     if (ACapacity <= 0)
-        return QString();
+        return {};
     if (AText.size() <= ACapacity)
         return AText;
     qsizetype length = ACapacity;
-    if (length > 0 && AText.at(length - 1).isHighSurrogate() && AText.at(length).isLowSurrogate())
+    if (AText.at(length - 1).isHighSurrogate() && AText.at(length).isLowSurrogate())
         --length;
-    return AText.left(length);
+    return AText.first(length);
+}
+
+QString KVCutText(const QString& AText, int ACapacity) {
+    if (ACapacity > 0 && AText.size() <= ACapacity)
+        return AText;
+    return KVCutView(AText, ACapacity).toString();
 }
 
 // --- Database identities ---------------------------------------------------------------------

@@ -27,6 +27,7 @@ constexpr int KVDescriptionLength = 255;
 
 // The first ACapacity characters of AText (never splitting a surrogate pair).
 QString KVCutText(const QString& AText, int ACapacity);
+QStringView KVCutView(QStringView AText, int ACapacity);
 inline TKVName KVName(const QString& AText) {
     return KVCutText(AText, KVNameLength);
 }

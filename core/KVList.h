@@ -7,9 +7,9 @@
 // hold the key and SetPKey; a list class derives from TKVList over its row type and adds only
 // its own AddData and UpdateDataByPKey signatures and special operations.
 //
-// TKVList keeps its rows in insertion order in a TDataList and owns them. It behaves as a
-// list that is searched from its first row, first match wins, but it keeps a hash index from
-// key to rows, so that key searches take constant time however long the list grows:
+// TKVList keeps its rows in insertion order and owns them. It behaves as a list that is
+// searched from its first row, first match wins, but it keeps a hash index from key to rows,
+// so that key searches take constant time however long the list grows:
 // - FindIndexByPKey: -1 on an empty list (nothing changes); otherwise Modified is cleared
 //   and the cursor left on the first row with the key, or past the end (Eof) when absent.
 // - ExistsItemByPKey, GetItemByPKey, DeleteByPKey, UpdateDataByPKey move the cursor alike.
@@ -21,16 +21,17 @@
 //   cursor is at no row (past the end, or no First yet).
 // Rows handed out stay owned by the list and die with DeleteByPKey, Clear or the list.
 
-#include "core/DataList.h"
 #include "core/KVCommon.h"
+#include "core/KVKeyIndex.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -132,13 +133,14 @@ public:
     TKVList(const TKVList&) = delete;
     TKVList& operator=(const TKVList&) = delete;
 
-    int Count() const { return FItems.Count(); }
-    bool Empty() const { return FItems.Empty(); }
+    int Count() const { return static_cast<int>(FRows.size()); }
+    bool Empty() const { return FRows.empty(); }
     bool Eof() const { return FEof; }
     bool Modified() const { return FModified; }
 
     void First() {
-        FItems.First(); // raises "Items not found" when empty
+        if (Empty())
+            RaiseItemsNotFound();
         FCursor = 0;
         FEof = false;
         FModified = false;
@@ -166,15 +168,19 @@ public:
     // Makes room for ACount rows, so that a load of a known size neither regrows the list nor
     // rehashes its index.
     void Reserve(int ACount) {
-        FItems.Reserve(ACount);
-        FIndex.reserve(static_cast<std::size_t>(ACount));
+        FRows.reserve(static_cast<std::size_t>(ACount));
+        FSeqs.reserve(static_cast<std::size_t>(ACount));
+        FIndex.Reserve(static_cast<std::size_t>(ACount));
     }
 
     // Removes and frees every row; the cursor is then at no row.
     void Clear() {
-        FIndex.clear();
+        FIndex.Clear();
+        FDuplicates.clear();
         FUnkeyed.clear();
-        FItems.Clear();
+        FRows.clear();
+        FSeqs.clear();
+        FNextSeq = 0;
         FCursor = -1;
         FPositionsShifted = false;
     }
@@ -201,10 +207,11 @@ public:
             return nullptr;
         if (!Empty() && ARow->PKey().Id != 0) {
             SyncUnkeyed();
-            const auto found = FIndex.find(ARow->PKey().Packed());
-            if (found != FIndex.end()) {
-                found->second.Head->Row = std::move(ARow);
-                return found->second.Head->Row.get();
+            const quint32 head = FIndex.Find(ARow->PKey().Packed());
+            if (head != TKVKeyIndex::kNone) {
+                std::unique_ptr<TRow>& slot = FRows[static_cast<std::size_t>(PositionOf(head))];
+                slot = std::move(ARow);
+                return slot.get();
             }
         }
         return Append(std::move(ARow));
@@ -230,18 +237,17 @@ protected:
         if (!ARow)
             return nullptr;
         SyncUnkeyed();
-        auto entry = std::make_unique<TEntry>();
-        entry->Row = std::move(ARow);
-        entry->Seq = FNextSeq++;
-        entry->Position = Count();
-        entry->IndexedKey = entry->Row->PKey().Packed();
-        TEntry* raw = entry.get();
-        FItems.Add(std::move(entry));
-        Link(raw);
-        if (raw->Row->PKey().Id == 0)
-            FUnkeyed.push_back(raw);
+        if (FNextSeq == TKVKeyIndex::kNone)
+            Renumber();
+        const quint32 seq = FNextSeq++;
+        const TKey key = ARow->PKey();
+        FSeqs.push_back(seq);
+        FRows.push_back(std::move(ARow));
+        Link(key.Packed(), seq);
+        if (key.Id == 0)
+            FUnkeyed.push_back({seq, key.Packed()});
         FModified = true;
-        return raw->Row.get();
+        return FRows.back().get();
     }
 
     // A new row made from AArgs, appended.
@@ -252,8 +258,8 @@ protected:
     // Key search: the first row with AKey, the cursor left on it; nullptr when absent (the
     // cursor past the end) or the list is empty (nothing changes).
     TRow* LocateRow(const TKey& AKey) {
-        const TEntry* entry = LocateEntry(AKey);
-        return entry ? entry->Row.get() : nullptr;
+        const int position = Locate(AKey);
+        return position < 0 ? nullptr : RowAt(position);
     }
 
     // UpdateDataByPKey: AUpdate applied to the first row with AKey; false when absent.
@@ -305,24 +311,21 @@ protected:
     TRow* CursorRow() const { return FModified || FCursor < 0 ? nullptr : RowAt(FCursor); }
 
 private:
-    struct TEntry {
-        std::unique_ptr<TRow> Row;
-        quint64 Seq = 0;        // order of appending: grows along the list
-        int Position = 0;       // the position, exact while no earlier row was deleted
-        quint64 IndexedKey = 0; // the key under which the entry is indexed
-        TEntry* NextSameKey = nullptr;
-    };
-    // The rows of one key, in list order.
-    struct TChain {
-        TEntry* Head = nullptr;
-        TEntry* Tail = nullptr;
+    // A row appended without a key, with the key under which it is indexed now.
+    struct TUnkeyed {
+        quint32 Seq;
+        quint64 IndexedKey;
     };
 
-    TRow* RowAt(int APosition) const { return FItems.GetItemDataByIndex(APosition)->Row.get(); }
+    TRow* RowAt(int APosition) const { return FRows[static_cast<std::size_t>(APosition)].get(); }
+
+    [[noreturn]] static void RaiseItemsNotFound() {
+        throw Exception(QStringLiteral("Items not found"));
+    }
 
     void CheckCursor() const {
-        if (FItems.Empty() || FCursor < 0)
-            throw Exception(QStringLiteral("Items not found"));
+        if (Empty() || FCursor < 0)
+            RaiseItemsNotFound();
     }
 
     const TRow* Peek(const TKey& AKey) const {
@@ -333,57 +336,78 @@ private:
                     return RowAt(i);
             return nullptr;
         }
-        const auto found = FIndex.find(AKey.Packed());
-        return found == FIndex.end() ? nullptr : found->second.Head->Row.get();
+        const quint32 head = FIndex.Find(AKey.Packed());
+        return head == TKVKeyIndex::kNone ? nullptr : RowAt(PositionOf(head));
     }
 
-    // The position of the first row with AKey, or -1.
-    int Locate(const TKey& AKey) { return LocateEntry(AKey) ? FCursor : -1; }
-
-    // The entry of the first row with AKey, the cursor left on it; nullptr when absent (the
+    // The position of the first row with AKey, the cursor left on it; -1 when absent (the
     // cursor past the end) or the list is empty (nothing changes).
-    const TEntry* LocateEntry(const TKey& AKey) {
+    int Locate(const TKey& AKey) {
         if (Empty())
-            return nullptr;
+            return -1;
         FModified = false;
         FEof = false;
         SyncUnkeyed();
-        const auto found = FIndex.find(AKey.Packed());
-        if (found == FIndex.end()) {
+        const quint32 head = FIndex.Find(AKey.Packed());
+        if (head == TKVKeyIndex::kNone) {
             FCursor = -1;
             FEof = true;
-            return nullptr;
+            return -1;
         }
-        FCursor = PositionOf(found->second.Head);
-        return found->second.Head;
+        FCursor = PositionOf(head);
+        return FCursor;
     }
 
-    // Rows keep their order and sequence numbers grow along the list: after a delete the
-    // position is found by binary search on the sequence number.
-    int PositionOf(const TEntry* AEntry) const {
+    // Every row has a sequence number, given when it was appended and growing along the list;
+    // the index maps a key to the number of its first row. While no row but the last was ever
+    // deleted the number is the position; after such a delete the position is found by binary
+    // search.
+    int PositionOf(quint32 ASeq) const {
         if (!FPositionsShifted)
-            return AEntry->Position;
-        int low = 0;
-        int high = Count() - 1;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (FItems.GetItemDataByIndex(middle)->Seq < AEntry->Seq)
-                low = middle + 1;
-            else
-                high = middle;
+            return static_cast<int>(ASeq);
+        return static_cast<int>(std::lower_bound(FSeqs.begin(), FSeqs.end(), ASeq) -
+                                FSeqs.begin());
+    }
+
+    // Numbers the rows by position again, when the numbers ran out.
+    void Renumber() {
+        for (TUnkeyed& unkeyed : FUnkeyed)
+            unkeyed.Seq = static_cast<quint32>(PositionOf(unkeyed.Seq));
+        FIndex.Clear();
+        FIndex.Reserve(FRows.size());
+        FDuplicates.clear();
+        for (std::size_t i = 0; i < FRows.size(); ++i) {
+            FSeqs[i] = static_cast<quint32>(i);
+            Link(FRows[i]->PKey().Packed(), static_cast<quint32>(i));
         }
-        return low;
+        FNextSeq = static_cast<quint32>(FRows.size());
+        FPositionsShifted = false;
     }
 
     bool DeleteAt(int APosition) {
         if (APosition < 0)
             return false;
-        TEntry* entry = FItems.GetItemDataByIndex(APosition);
-        Unlink(entry);
-        std::erase(FUnkeyed, entry);
+        const auto at = static_cast<std::size_t>(APosition);
+        const quint32 seq = FSeqs[at];
+        quint64 key = FRows[at]->PKey().Packed();
+        const auto unkeyed = std::find_if(FUnkeyed.begin(), FUnkeyed.end(),
+                                          [seq](const TUnkeyed& AItem) { return AItem.Seq == seq; });
+        if (unkeyed != FUnkeyed.end()) {
+            key = unkeyed->IndexedKey;
+            FUnkeyed.erase(unkeyed);
+        }
+        Unlink(key, seq);
         if (APosition < Count() - 1)
             FPositionsShifted = true;
-        FItems.Delete(APosition);
+        else if (!FPositionsShifted)
+            FNextSeq = seq;
+        const std::unique_ptr<TRow> row = std::move(FRows[at]);
+        FRows.erase(FRows.begin() + APosition);
+        FSeqs.erase(FSeqs.begin() + APosition);
+        if (Empty()) {
+            FNextSeq = 0;
+            FPositionsShifted = false;
+        }
         if (FCursor == APosition)
             FCursor = -1;
         else if (FCursor > APosition)
@@ -392,57 +416,44 @@ private:
         return true;
     }
 
-    // Puts AEntry into the chain of its key, keeping list order.
-    void Link(TEntry* AEntry) {
-        TChain& chain = FIndex[AEntry->IndexedKey];
-        AEntry->NextSameKey = nullptr;
-        if (!chain.Head) {
-            chain.Head = chain.Tail = AEntry;
-        } else if (chain.Tail->Seq < AEntry->Seq) {
-            chain.Tail->NextSameKey = AEntry;
-            chain.Tail = AEntry;
-        } else if (AEntry->Seq < chain.Head->Seq) {
-            AEntry->NextSameKey = chain.Head;
-            chain.Head = AEntry;
+    // Indexes row ASeq under AKey. The index holds the first row of each key; the rare later
+    // rows of a key wait in FDuplicates, ordered by key and then by list order.
+    void Link(quint64 AKey, quint32 ASeq) {
+        const quint32 head = FIndex.Find(AKey);
+        if (head == TKVKeyIndex::kNone) {
+            FIndex.Put(AKey, ASeq);
+        } else if (head < ASeq) {
+            FDuplicates.insert({AKey, ASeq});
         } else {
-            TEntry* previous = chain.Head;
-            while (previous->NextSameKey->Seq < AEntry->Seq)
-                previous = previous->NextSameKey;
-            AEntry->NextSameKey = previous->NextSameKey;
-            previous->NextSameKey = AEntry;
+            FDuplicates.insert({AKey, head});
+            FIndex.Put(AKey, ASeq);
         }
     }
 
-    void Unlink(TEntry* AEntry) {
-        const auto found = FIndex.find(AEntry->IndexedKey);
-        TChain& chain = found->second;
-        if (chain.Head == AEntry) {
-            chain.Head = AEntry->NextSameKey;
-            if (!chain.Head)
-                FIndex.erase(found);
-        } else {
-            TEntry* previous = chain.Head;
-            while (previous->NextSameKey != AEntry)
-                previous = previous->NextSameKey;
-            previous->NextSameKey = AEntry->NextSameKey;
-            if (chain.Tail == AEntry)
-                chain.Tail = previous;
+    void Unlink(quint64 AKey, quint32 ASeq) {
+        if (FIndex.Find(AKey) != ASeq) {
+            FDuplicates.erase({AKey, ASeq});
+            return;
         }
-        AEntry->NextSameKey = nullptr;
+        const auto next = FDuplicates.lower_bound({AKey, 0});
+        if (next != FDuplicates.end() && next->first == AKey) {
+            FIndex.Put(AKey, next->second);
+            FDuplicates.erase(next);
+        } else {
+            FIndex.Erase(AKey);
+        }
     }
 
     // A row appended while its Id was 0 may since have received its key through SetPKey:
     // index it under the key it has now.
     void SyncUnkeyed() {
-        if (FUnkeyed.empty())
-            return;
         for (std::size_t i = 0; i < FUnkeyed.size();) {
-            TEntry* entry = FUnkeyed[i];
-            const TKey key = entry->Row->PKey();
-            if (key.Packed() != entry->IndexedKey) {
-                Unlink(entry);
-                entry->IndexedKey = key.Packed();
-                Link(entry);
+            TUnkeyed& unkeyed = FUnkeyed[i];
+            const TKey key = RowAt(PositionOf(unkeyed.Seq))->PKey();
+            if (key.Packed() != unkeyed.IndexedKey) {
+                Unlink(unkeyed.IndexedKey, unkeyed.Seq);
+                unkeyed.IndexedKey = key.Packed();
+                Link(key.Packed(), unkeyed.Seq);
             }
             if (key.Id != 0)
                 FUnkeyed.erase(FUnkeyed.begin() + static_cast<std::ptrdiff_t>(i));
@@ -451,10 +462,13 @@ private:
         }
     }
 
-    TDataList<TEntry> FItems;
-    std::unordered_map<quint64, TChain> FIndex;
-    std::vector<TEntry*> FUnkeyed; // entries whose row had Id 0 when last indexed
-    quint64 FNextSeq = 0;
+    // The rows in list order, each with its sequence number.
+    std::vector<std::unique_ptr<TRow>> FRows;
+    std::vector<quint32> FSeqs;
+    TKVKeyIndex FIndex; // key -> sequence number of the first row with the key
+    std::set<std::pair<quint64, quint32>> FDuplicates; // (key, sequence number) of later rows
+    std::vector<TUnkeyed> FUnkeyed; // rows whose Id was 0 when last indexed
+    quint32 FNextSeq = 0;
     bool FPositionsShifted = false;
     int FCursor = -1; // -1: at no row
     bool FEof = false;

@@ -15,6 +15,11 @@ QString TKVRowFields::Text(const char* AName, const QString& AMissing) const {
     return field ? field->AsString() : AMissing;
 }
 
+QString TKVRowFields::Text(const char* AName, const TKVTextBlock& ATexts, int AIndex) const {
+    const TIBField* field = FQuery.FindField(AName);
+    return field ? field->AsString() : ATexts.Text(AIndex);
+}
+
 quint32 TKVRowFields::Key(const char* AName, quint32 AMissing) const {
     const TIBField* field = FQuery.FindField(AName);
     return field ? static_cast<quint32>(field->AsInt64()) : AMissing;
@@ -51,8 +56,11 @@ bool TKVRowFields::NotNull(const char* AName, bool AMissing) const {
 
 void ReadRow(TIBQuery& AQuery, TKVUnit& ARow) {
     const TKVRowFields f(AQuery);
-    ARow.UpdateData(f.Text("S_PREFIX", ARow.Prefix()), f.Text("S_NAMEDEF", ARow.NameDef()),
-                    f.Text("S_NAME", ARow.Name()), f.Text("S_DESCRIPTION", ARow.Description()),
+    const TKVTextBlock& texts = ARow.Texts();
+    ARow.UpdateData(f.Text("S_PREFIX", texts, TKVUnit::tPrefix),
+                    f.Text("S_NAMEDEF", texts, TKVUnit::tNameDef),
+                    f.Text("S_NAME", texts, TKVUnit::tName),
+                    f.Text("S_DESCRIPTION", texts, TKVUnit::tDescription),
                     f.Float("V_FACTOR", ARow.Factor()),
                     f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
                     f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),

@@ -39,6 +39,8 @@ public:
 
     bool Has(const char* AName) const;
     QString Text(const char* AName, const QString& AMissing = QString()) const;
+    // A text whose missing value is text AIndex of ATexts, read only when the column is absent.
+    QString Text(const char* AName, const TKVTextBlock& ATexts, int AIndex) const;
     // A key column: NULL reads as 0.
     quint32 Key(const char* AName, quint32 AMissing = 0) const;
     qint32 Integer(const char* AName, qint32 AMissing = 0) const;

@@ -3,10 +3,8 @@
 void TKVUnit::UpdateData(const QString& APrefix, const QString& ANameDef, const QString& AName,
                          const QString& ADescription, double AFactor, TDateTime ACreateDateTime,
                          TDateTime AUpdateDateTime, TDateTime AReplDateTime) {
-    FPrefix = KVSmallName(APrefix);
-    FNameDef = KVSmallName(ANameDef);
-    FName = KVName(AName);
-    FDescription = ADescription;
+    FTexts.Assign({KVCutView(APrefix, KVSmallNameLength), KVCutView(ANameDef, KVSmallNameLength),
+                   KVCutView(AName, KVNameLength), ADescription});
     FFactor = AFactor;
     FCreateDateTime = ACreateDateTime;
     FUpdateDateTime = AUpdateDateTime;

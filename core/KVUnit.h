@@ -3,6 +3,7 @@
 // Units of measure (T_UNIT).
 
 #include "core/KVList.h"
+#include "core/KVTextBlock.h"
 
 class TKVUnit : public TKVDBRow {
 public:
@@ -13,10 +14,13 @@ public:
                     TDateTime AUpdateDateTime, TDateTime AReplDateTime);
 
     // The short text shown after a value in this unit.
-    const TKVSmallName& Prefix() const { return FPrefix; }
-    const TKVSmallName& NameDef() const { return FNameDef; }
-    const TKVName& Name() const { return FName; }
-    const QString& Description() const { return FDescription; }
+    TKVSmallName Prefix() const { return FTexts.Text(tPrefix); }
+    TKVSmallName NameDef() const { return FTexts.Text(tNameDef); }
+    TKVName Name() const { return FTexts.Text(tName); }
+    QString Description() const { return FTexts.Text(tDescription); }
+    // The texts themselves, to be read without copies (TKVTextBlock::UseText).
+    enum TText { tPrefix, tNameDef, tName, tDescription, tTextCount };
+    const TKVTextBlock& Texts() const { return FTexts; }
     // Multiplier to the base unit.
     double Factor() const { return FFactor; }
     TDateTime CreateDateTime() const { return FCreateDateTime; }
@@ -24,10 +28,7 @@ public:
     TDateTime ReplDateTime() const { return FReplDateTime; }
 
 private:
-    TKVSmallName FPrefix;
-    TKVSmallName FNameDef;
-    TKVName FName;
-    QString FDescription;
+    TKVTextBlock FTexts; // the TText texts
     double FFactor = 0;
     TDateTime FCreateDateTime = 0;
     TDateTime FUpdateDateTime = 0;

@@ -97,7 +97,9 @@ TKVListCell T_frmUnit::RowCell(const TKVUnit& ARecord, int AColumn) const {
 }
 
 bool T_frmUnit::RecordMatchesText(const TKVUnit& ARecord) const {
-    return MatchesFilter(ARecord.Prefix()) || MatchesFilter(ARecord.Name());
+    const auto matches = [this](const QString& AText) { return MatchesFilter(AText); };
+    return ARecord.Texts().UseText(TKVUnit::tPrefix, matches) ||
+           ARecord.Texts().UseText(TKVUnit::tName, matches);
 }
 
 void T_frmUnit::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {

@@ -49,37 +49,44 @@ unsigned char EncodeChar(char16_t c) {
 
 } // namespace
 
-QString FromWin1251(const char* AData, qsizetype ALength) {
-    QString result(ALength, Qt::Uninitialized);
-    QChar* out = result.data();
+void DecodeWin1251(const char* AData, qsizetype ALength, char16_t* AOut) {
     for (qsizetype i = 0; i < ALength; ++i) {
         const auto b = static_cast<unsigned char>(AData[i]);
-        out[i] = b < 0x80 ? QChar(b) : QChar(kUpperHalf[b - 0x80]);
+        AOut[i] = b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80];
     }
+}
+
+QString FromWin1251(const char* AData, qsizetype ALength) {
+    QString result(ALength, Qt::Uninitialized);
+    DecodeWin1251(AData, ALength, reinterpret_cast<char16_t*>(result.data()));
     return result;
+}
+
+qsizetype EncodeWin1251(QStringView AText, char* AOut) {
+    const char16_t* in = AText.utf16();
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const unsigned char b = EncodeChar(in[i]);
+        if (b == 0 && in[i] != 0)
+            return i;
+        AOut[i] = static_cast<char>(b);
+    }
+    return -1;
 }
 
 bool TryToWin1251(const QString& AText, QByteArray& AResult, QString* ABadChar) {
     AResult.resize(AText.size());
-    char* out = AResult.data();
-    const QChar* in = AText.constData();
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const char16_t c = in[i].unicode();
-        const unsigned char b = EncodeChar(c);
-        if (b == 0 && c != 0) {
-            if (ABadChar) {
-                // A character outside the basic plane is a surrogate pair: name it whole.
-                if (in[i].isHighSurrogate() && i + 1 < AText.size())
-                    *ABadChar = AText.mid(i, 2);
-                else
-                    *ABadChar = QString(in[i]);
-            }
-            AResult.clear();
-            return false;
-        }
-        out[i] = static_cast<char>(b);
+    const qsizetype bad = EncodeWin1251(AText, AResult.data());
+    if (bad < 0)
+        return true;
+    if (ABadChar) {
+        // A character outside the basic plane is a surrogate pair: name it whole.
+        if (AText.at(bad).isHighSurrogate() && bad + 1 < AText.size())
+            *ABadChar = AText.mid(bad, 2);
+        else
+            *ABadChar = QString(AText.at(bad));
     }
-    return true;
+    AResult.clear();
+    return false;
 }
 
 QByteArray ToWin1251(const QString& AText) {

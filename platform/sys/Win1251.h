@@ -8,6 +8,8 @@
 
 // Decodes ALength bytes of Windows-1251 text.
 QString FromWin1251(const char* AData, qsizetype ALength);
+// Decodes ALength bytes of Windows-1251 text into AOut, which holds ALength characters.
+void DecodeWin1251(const char* AData, qsizetype ALength, char16_t* AOut);
 inline QString FromWin1251(const QByteArray& AData) {
     return FromWin1251(AData.constData(), AData.size());
 }
@@ -19,6 +21,11 @@ QByteArray ToWin1251(const QString& AText);
 // Encodes AText when every character exists in Windows-1251. Returns false otherwise and
 // then sets ABadChar to the first character that does not.
 bool TryToWin1251(const QString& AText, QByteArray& AResult, QString* ABadChar = nullptr);
+
+// Encodes AText into AOut, which holds AText.size() bytes. Returns the position of the first
+// character that Windows-1251 lacks (AOut then holds the bytes before it), or -1 when every
+// character was encoded.
+qsizetype EncodeWin1251(QStringView AText, char* AOut);
 
 // Decodes the bytes of a text file that people edit: UTF-8 (a byte-order mark is dropped), or
 // Windows-1251 when the bytes are not valid UTF-8, so that a file written on another system

@@ -2,6 +2,7 @@
 // rows.
 
 #include "core/KVCase.h"
+#include "core/KVKeyIndex.h"
 #include "core/KVMaker.h"
 #include "core/KVNote.h"
 #include "core/KVSupplier.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -237,6 +240,131 @@ TEST(KVListPattern, AgreesWithALinearListUnderRandomChanges) {
     }
 }
 
+// The same against a list of (DBId, Id) keys with many keys, rows added without a key that get
+// one later, and rows stored over the first row of their key; Peek and every walk must agree.
+TEST(KVListPattern, AgreesWithALinearListWithUnkeyedAndStoredRows) {
+    struct TModelRow {
+        TKVDBKey Key;
+        QString Name;
+        TKVUnit* Row; // kept for the rows added without a key
+    };
+    for (const quint32 ids : {7u, 3000u}) {
+        SCOPED_TRACE(ids);
+        std::mt19937 random(ids);
+        TKVUnitList list;
+        std::vector<TModelRow> model;
+        const auto firstOf = [&](TKVDBKey AKey) {
+            return std::find_if(model.begin(), model.end(),
+                                [&](const TModelRow& ARow) { return ARow.Key == AKey; });
+        };
+        int serial = 0;
+        for (int step = 0; step < 20000; ++step) {
+            const TKVDBKey key{quint32(random() % 3), quint32(random() % ids + 1)};
+            const QString name = QString::number(serial++);
+            switch (random() % 8) {
+            case 0:
+            case 1:
+                AddUnit(list, key.DBId, key.Id, name);
+                model.push_back({key, name, nullptr});
+                break;
+            case 2: { // a new row, keyed some steps later (stored without a key: appended)
+                auto row = std::make_unique<TKVUnit>(key.DBId, 0);
+                row->UpdateData("", "", name, "", 0, 0, 0, 0);
+                model.push_back({{key.DBId, 0}, name, list.Store(std::move(row))});
+                break;
+            }
+            case 3: {
+                const auto unkeyed = std::find_if(model.begin(), model.end(), [](auto& ARow) {
+                    return ARow.Key.Id == 0;
+                });
+                if (unkeyed != model.end()) {
+                    ASSERT_TRUE(unkeyed->Row->SetPKey(key.DBId, key.Id));
+                    unkeyed->Key = key;
+                }
+                break;
+            }
+            case 4: {
+                auto row = std::make_unique<TKVUnit>(key.DBId, key.Id);
+                row->UpdateData("", "", name, "", 0, 0, 0, 0);
+                TKVUnit* stored = list.Store(std::move(row));
+                const auto found = firstOf(key);
+                if (found != model.end())
+                    *found = {key, name, stored};
+                else
+                    model.push_back({key, name, stored});
+                break;
+            }
+            case 5: {
+                const auto found = firstOf(key);
+                ASSERT_EQ(list.DeleteByPKey(key.DBId, key.Id), found != model.end());
+                if (found != model.end())
+                    model.erase(found);
+                break;
+            }
+            default:
+                for (const TKVDBKey sought : {key, TKVDBKey{key.DBId, 0}}) {
+                    const auto found = firstOf(sought);
+                    const TKVUnit* peeked = list.PeekByPKey(sought.DBId, sought.Id);
+                    ASSERT_EQ(peeked ? peeked->Name() : "-",
+                              found == model.end() ? "-" : found->Name)
+                        << step;
+                    const int expected = found == model.end() ? -1 : int(found - model.begin());
+                    ASSERT_EQ(list.FindIndexByPKey(sought.DBId, sought.Id), expected) << step;
+                    if (expected >= 0) {
+                        ASSERT_EQ(list.GetRecord()->Name(), found->Name);
+                    }
+                }
+            }
+            ASSERT_EQ(list.Count(), int(model.size()));
+            if (step % 5000 == 4999) {
+                std::size_t i = 0;
+                list.VisitRows([&](const TKVUnit& ARow) {
+                    EXPECT_EQ(ARow.Name(), model[i++].Name);
+                });
+            }
+        }
+    }
+}
+
+// The key index alone against a standard map, in tables small enough that runs of slots wrap
+// around the end of the table and erases move slots across it.
+TEST(KVKeyIndex, AgreesWithAMap) {
+    for (const int keys : {5, 40, 5000}) {
+        SCOPED_TRACE(keys);
+        std::mt19937_64 random(keys);
+        TKVKeyIndex index;
+        std::map<quint64, quint32> model;
+        for (int step = 0; step < 30000; ++step) {
+            // Keys that differ only in one half, as (DBId, Id) keys do.
+            const quint64 key = random() % 2 ? random() % keys : (random() % keys) << 32;
+            const auto found = model.find(key);
+            switch (random() % 3) {
+            case 0: {
+                const auto value = static_cast<quint32>(step);
+                index.Put(key, value);
+                model[key] = value;
+                break;
+            }
+            case 1:
+                index.Erase(key);
+                model.erase(key);
+                break;
+            default:
+                ASSERT_EQ(index.Find(key), found == model.end() ? TKVKeyIndex::kNone : found->second)
+                    << step;
+            }
+            ASSERT_EQ(index.Size(), model.size());
+            if (step == 15000) {
+                index.Clear();
+                model.clear();
+                index.Reserve(std::size_t(keys));
+            }
+        }
+        for (const auto& [key, value] : model)
+            EXPECT_EQ(index.Find(key), value);
+    }
+}
+
 // --- Rows of the flat books ------------------------------------------------------------------
 
 TEST(KVListRows, ShortStringsAreCut) {
@@ -249,6 +377,10 @@ TEST(KVListRows, ShortStringsAreCut) {
     EXPECT_EQ(unit->NameDef(), QString(16, u'о'));
     EXPECT_EQ(unit->Name(), QString(128, u'н'));
     EXPECT_EQ(unit->Description().size(), 300); // unlimited
+    // A cut never splits a surrogate pair.
+    const QString pair = QString::fromUtf8("\xF0\x9F\x94\x8C");
+    units.UpdateDataByPKey(1, 1, QString(15, u'a') + pair, "", "", "", 1, 0, 0, 0);
+    EXPECT_EQ(unit->Prefix(), QString(15, u'a'));
 
     TKVMakerList makers;
     makers.AddData(1, 1, "Maker", QString(400, u'd'), QString(300, u'u'), 1, 2, 3);

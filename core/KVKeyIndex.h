@@ -1,0 +1,119 @@
+#pragma once
+
+// TKVKeyIndex: a hash table from a 64-bit key to a 32-bit value, the key index of the row
+// lists. It keeps its entries in one array of 12-byte slots (open addressing, linear probing)
+// and grows so that at most three slots in four are used; Erase moves the slots that follow
+// back, so that no deleted marks pile up.
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+class TKVKeyIndex {
+public:
+    // The value that marks an empty slot; it is never stored.
+    static constexpr quint32 kNone = 0xFFFFFFFFu;
+
+    std::size_t Size() const { return FSize; }
+
+    // Removes every entry and frees the table.
+    void Clear() {
+        FSlots = {};
+        FSize = 0;
+    }
+
+    // Makes room for ACount entries, so that filling it up to that does not grow the table.
+    void Reserve(std::size_t ACount) {
+        const std::size_t needed = ACount + ACount / 3 + 1;
+        if (needed > FSlots.size())
+            Rehash(needed);
+    }
+
+    // The value of AKey, kNone when absent.
+    quint32 Find(quint64 AKey) const {
+        if (FSlots.empty())
+            return kNone;
+        for (std::size_t i = Home(AKey);; i = Next(i)) {
+            const TSlot& slot = FSlots[i];
+            if (slot.Value == kNone || KeyOf(slot) == AKey)
+                return slot.Value;
+        }
+    }
+
+    // Stores AValue (not kNone) under AKey, replacing the value it had.
+    void Put(quint64 AKey, quint32 AValue) {
+        if ((FSize + 1) * 4 > FSlots.size() * 3)
+            Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
+        std::size_t i = Home(AKey);
+        while (FSlots[i].Value != kNone && KeyOf(FSlots[i]) != AKey)
+            i = Next(i);
+        if (FSlots[i].Value == kNone)
+            ++FSize;
+        FSlots[i] = {static_cast<quint32>(AKey), static_cast<quint32>(AKey >> 32), AValue};
+    }
+
+    // Removes AKey; nothing happens when it is absent.
+    void Erase(quint64 AKey) {
+        if (FSlots.empty())
+            return;
+        std::size_t hole = Home(AKey);
+        for (;; hole = Next(hole)) {
+            if (FSlots[hole].Value == kNone)
+                return;
+            if (KeyOf(FSlots[hole]) == AKey)
+                break;
+        }
+        // Each following slot of the run moves into the hole unless its home lies cyclically
+        // after the hole (then a search for it would never pass the hole).
+        for (std::size_t j = Next(hole); FSlots[j].Value != kNone; j = Next(j)) {
+            const std::size_t home = Home(KeyOf(FSlots[j]));
+            const bool stays = hole <= j ? hole < home && home <= j : hole < home || home <= j;
+            if (!stays) {
+                FSlots[hole] = FSlots[j];
+                hole = j;
+            }
+        }
+        FSlots[hole].Value = kNone;
+        --FSize;
+    }
+
+private:
+    struct TSlot {
+        quint32 KeyLow = 0;
+        quint32 KeyHigh = 0;
+        quint32 Value = kNone;
+    };
+
+    static quint64 KeyOf(const TSlot& ASlot) {
+        return (quint64(ASlot.KeyHigh) << 32) | ASlot.KeyLow;
+    }
+
+    // The first slot to try for AKey: the key's bits mixed, then scaled to the table size.
+    std::size_t Home(quint64 AKey) const {
+        AKey ^= AKey >> 33;
+        AKey *= 0xff51afd7ed558ccdULL;
+        AKey ^= AKey >> 33;
+        AKey *= 0xc4ceb9fe1a85ec53ULL;
+        AKey ^= AKey >> 33;
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(AKey) * FSlots.size()) >>
+                                        64);
+    }
+
+    std::size_t Next(std::size_t AIndex) const {
+        return AIndex + 1 == FSlots.size() ? 0 : AIndex + 1;
+    }
+
+    void Rehash(std::size_t ASlots) {
+        std::vector<TSlot> old = std::move(FSlots);
+        FSlots.assign(ASlots, TSlot{});
+        FSize = 0;
+        for (const TSlot& slot : old)
+            if (slot.Value != kNone)
+                Put(KeyOf(slot), slot.Value);
+    }
+
+    std::vector<TSlot> FSlots;
+    std::size_t FSize = 0;
+};

@@ -82,9 +82,10 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
                            .arg(name, SizeText(AWidget->size()), SizeText(need));
     }
 
-    // Reaching past the edge of what holds it: its contents are cut there.
+    // Reaching past the edge of what holds it: its contents are cut there. A widget of no size
+    // (the corner button of an empty grid) holds nothing to cut.
     if (const QWidget* parent = AWidget->parentWidget();
-        parent && !AWidget->isWindow() &&
+        parent && !AWidget->isWindow() && !AWidget->geometry().isEmpty() &&
         parent->objectName() != QLatin1String("qt_scrollarea_viewport") &&
         !parent->rect().contains(AWidget->geometry()))
         AFaults << QStringLiteral("%1: reaches past the edge of %2")

@@ -12,7 +12,10 @@
 #include "catalogue/frmElementTypeEdit.h"
 #include "core/KVCommon.h"
 #include "exchange/frmExport.h"
+#include "exchange/frmDeletePackage.h"
 #include "exchange/frmImport.h"
+#include "exchange/frmImportPrice.h"
+#include "exchange/frmImportProjectItem.h"
 #include "exchange/frmPackageInfo.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVReferenceBooks.h"
@@ -362,6 +365,9 @@ TEST_F(WindowLayoutTest, DialogsOfTheDataExchangeShowTheirContentsWhole) {
         {"import", [] { ShowImportDlg(); }},
         {"export", [] { ShowExportDlg(); }},
         {"package information", [&info] { ShowPackageInfoDlg(info); }},
+        {"package deletion", [] { ShowDeletePackageDlg(); }},
+        {"price import", [] { ShowImportPriceDlg(); }},
+        {"project-item import", [] { ShowImportProjectItemDlg(1); }},
     };
     for (const auto& [name, open] : opens)
         EXPECT_EQ(Faults(ModalFaults(open)), QString()) << name;

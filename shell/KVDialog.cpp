@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QWhatsThis>
@@ -74,4 +75,20 @@ void TKVDialog::contextMenuEvent(QContextMenuEvent* AEvent) {
 
 void TKVDialog::pmiHelpContextClick() {
     ShowHelpTopic(FHelpTopic);
+}
+
+bool TKVDialog::CloseOnEnterOrEscape(const QEvent* AEvent) {
+    if (AEvent->type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<const QKeyEvent*>(AEvent)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        done(mrOk);
+        return true;
+    case Qt::Key_Escape:
+        done(mrCancel);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -33,6 +33,9 @@ public:
     static void CenterOnScreen(QWidget* AWindow);
 
 protected:
+    // For the event filter over the dialog's editors, which would take these keys themselves:
+    // Enter closes the dialog with OK and Esc with Cancel. True when AEvent was one of them.
+    bool CloseOnEnterOrEscape(const QEvent* AEvent);
     bool event(QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;

@@ -91,8 +91,8 @@ TfrmParamSearch::TfrmParamSearch(QWidget* AParent)
     left->addWidget(FAvailOnlyCheck);
     left->addWidget(FListView, 1);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {FSaveButton, FDeleteFromDBButton, FRenameButton, FAddButton,
-                                FEditButton, FDeleteButton})
+    for (QPushButton* button :
+         {FSaveButton, FDeleteFromDBButton, FRenameButton, FAddButton, FEditButton, FDeleteButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(FFindButton);
@@ -104,7 +104,8 @@ TfrmParamSearch::TfrmParamSearch(QWidget* AParent)
     CenterOnScreen(this);
 
     // The match rule, preset to "any".
-    FUnionCombo->addItems({tr("Совпадение всех параметров"), tr("Совпадение любого из параметров")});
+    FUnionCombo->addItems(
+        {tr("Совпадение всех параметров"), tr("Совпадение любого из параметров")});
     FUnionCombo->setCurrentIndex(static_cast<int>(psuAny));
     LoadParamSearchProfileList();
     for (QPushButton* button : {FDeleteFromDBButton, FSaveButton, FRenameButton, FAddButton,
@@ -126,8 +127,7 @@ TfrmParamSearch::TfrmParamSearch(QWidget* AParent)
             &TfrmParamSearch::UpdateRowButtons);
     connect(FListView, &QTreeWidget::itemDoubleClicked, this, [this] { EditItem(); });
     connect(FSaveButton, &QPushButton::clicked, this, &TfrmParamSearch::SaveToDBClick);
-    connect(FDeleteFromDBButton, &QPushButton::clicked, this,
-            &TfrmParamSearch::DeleteFromDBClick);
+    connect(FDeleteFromDBButton, &QPushButton::clicked, this, &TfrmParamSearch::DeleteFromDBClick);
     connect(FRenameButton, &QPushButton::clicked, this, &TfrmParamSearch::RenameClick);
     connect(FAddButton, &QPushButton::clicked, this, &TfrmParamSearch::AddItem);
     connect(FEditButton, &QPushButton::clicked, this, &TfrmParamSearch::EditItem);
@@ -345,8 +345,8 @@ bool TfrmParamSearch::LoadParamSearchProfileFromDB(int APSPIndex) {
 }
 
 QString TfrmParamSearch::AskProfileName(const QString& APreset, quint32 AExceptId) {
-    if (ShowInputTextDlg(ProfileNameCaption(), APreset, TKVSearchProfiles::NameMaxLength,
-                         false) != mrOk)
+    if (ShowInputTextDlg(ProfileNameCaption(), APreset, TKVSearchProfiles::NameMaxLength, false) !=
+        mrOk)
         return QString();
     const QString name = InputTextValue;
     if (name.trimmed().isEmpty()) {
@@ -375,8 +375,7 @@ void TfrmParamSearch::SaveToDBClick() {
             QStringList names;
             for (int i = 0; i < FProfileCombo->count(); ++i)
                 names << FProfileCombo->itemText(i);
-            if (SelectListItemFromStrings(tr("Список профайлов поиска"), &names, -1, true) ==
-                mrOk)
+            if (SelectListItemFromStrings(tr("Список профайлов поиска"), &names, -1, true) == mrOk)
                 UpdateParamSearchProfileInDB(SelectedListItemIndex);
             CheckParamSearchData();
             return;
@@ -394,8 +393,8 @@ bool TfrmParamSearch::SaveParamSearchProfileToDB(const QString& APSPName) {
     if (APSPName.isEmpty() || FPSClassId == 0 || ReadOnlyDB())
         return false;
     quint32 id = 0;
-    if (!TKVSearchProfiles::SaveNew(APSPName, FPSClassDBId, FPSClassId,
-                                    FUnionCombo->currentIndex(), FConditions, id))
+    if (!TKVSearchProfiles::SaveNew(APSPName, FPSClassDBId, FPSClassId, FUnionCombo->currentIndex(),
+                                    FConditions, id))
         return false;
     FPSPList.push_back({id, APSPName.left(TKVSearchProfiles::NameMaxLength)});
     FPSPLoading = true;
@@ -486,28 +485,17 @@ void TfrmParamSearch::done(int AResult) {
 }
 
 bool TfrmParamSearch::eventFilter(QObject* AObject, QEvent* AEvent) {
-    if (AEvent->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(AEvent);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            done(mrOk);
+    if (CloseOnEnterOrEscape(AEvent))
+        return true;
+    if (AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Delete) {
+        if (AObject == FClassEdit->LineEdit()) {
+            ClearClass();
             return true;
-        case Qt::Key_Escape:
-            done(mrCancel);
+        }
+        if (AObject == FListView) {
+            DeleteItem();
             return true;
-        case Qt::Key_Delete:
-            if (AObject == FClassEdit->LineEdit()) {
-                ClearClass();
-                return true;
-            }
-            if (AObject == FListView) {
-                DeleteItem();
-                return true;
-            }
-            break;
-        default:
-            break;
         }
     }
     return TKVDialog::eventFilter(AObject, AEvent);

@@ -228,8 +228,7 @@ void TfrmParamSearchItemEdit::done(int AResult) {
 void TfrmParamSearchItemEdit::SelectBaseParamClick() {
     TKVSelectedItemDBData selected;
     SelectBaseParam(ParamSearchItemValue.PSClassDBId, ParamSearchItemValue.PSClassId,
-                    ParamSearchItemValue.BaseParamDBId, ParamSearchItemValue.BaseParamId,
-                    selected);
+                    ParamSearchItemValue.BaseParamDBId, ParamSearchItemValue.BaseParamId, selected);
     if (!selected.Select)
         return;
     ParamSearchItemValue.BaseParamDBId = selected.DBId;
@@ -246,25 +245,13 @@ void TfrmParamSearchItemEdit::ClearBaseParam() {
 }
 
 bool TfrmParamSearchItemEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
-    if (AEvent->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(AEvent);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            done(mrOk);
-            return true;
-        case Qt::Key_Escape:
-            done(mrCancel);
-            return true;
-        case Qt::Key_Delete:
-            if (AObject == FBaseParamEdit->LineEdit()) {
-                ClearBaseParam();
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
+    if (CloseOnEnterOrEscape(AEvent))
+        return true;
+    if (AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Delete &&
+        AObject == FBaseParamEdit->LineEdit()) {
+        ClearBaseParam();
+        return true;
     }
     return TKVDialog::eventFilter(AObject, AEvent);
 }

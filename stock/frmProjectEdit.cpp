@@ -4,6 +4,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
 #include "stock/KVProjectWriteOff.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr quint32 kIcon = 2114;
 constexpr int kDescriptionLength = 2047;
 const QString kCategoryFile = QStringLiteral("projcatdesc.txt");
-// The date a date editor shows as empty.
-const QDate kNoDate(1900, 1, 1);
 
 TKVCardBook ProjectCardBook() {
     TKVCardBook book;
@@ -52,7 +51,7 @@ TKVCardBook ProjectCardBook() {
 }
 
 TDateTime DateValue(const QDateEdit* AEditor) {
-    return TfrmProjectEdit::DateEmpty(AEditor)
+    return OptionalDateEmpty(AEditor)
                ? 0
                : DateTimeFromQDateTime(QDateTime(AEditor->date(), QTime(0, 0)));
 }
@@ -73,7 +72,8 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
     };
     FScheduledSpin =
         spin("ProjectDeviceScheduledCount_SpinEdit", tr("Количество запланированных устройств"));
-    FCompleteSpin = spin("ProjectDeviceCompleteCount_SpinEdit", tr("Количество созданных устройств"));
+    FCompleteSpin =
+        spin("ProjectDeviceCompleteCount_SpinEdit", tr("Количество созданных устройств"));
 
     FCategoryEdit = AddButtonTextEditor("ProjectCategory_MRUEdit", tr("Категория"),
                                         KVDescriptionLength, tr("Список категорий"));
@@ -109,27 +109,13 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
 }
 
 QDateEdit* TfrmProjectEdit::NewDateEdit(const char* AName) {
-    auto* editor = new QDateEdit(this);
-    editor->setObjectName(QLatin1String(AName));
-    editor->setCalendarPopup(true);
-    editor->setMinimumDate(kNoDate);
-    // The least date stands for no date and shows as an empty editor (Del sets it).
-    editor->setSpecialValueText(QStringLiteral(" "));
-    editor->setDate(kNoDate);
-    editor->installEventFilter(this);
+    // Empty while the project has no period; Del empties it.
+    QDateEdit* editor = NewOptionalDateEdit(this, AName);
     connect(editor, &QDateEdit::dateChanged, this, [this] {
         if (!FFilling)
             TextEditPropertiesChange();
     });
     return editor;
-}
-
-bool TfrmProjectEdit::DateEmpty(const QDateEdit* AEditor) {
-    return AEditor->date() <= kNoDate;
-}
-
-void TfrmProjectEdit::ClearDate(QDateEdit* AEditor) {
-    AEditor->setDate(kNoDate);
 }
 
 bool TfrmProjectEdit::Init(quint32 AId, bool ACreateCopyFlag) {
@@ -162,7 +148,8 @@ void TfrmProjectEdit::FillCategoryList() {
 void TfrmProjectEdit::ProjectCategory_MRUEditPropertiesButtonClick() {
     if (ShowUserListEditDlg(kCategoryFile) == mrOk && dmMain &&
         QFile::exists(dmMain->AppFolder() + kCategoryFile))
-        dmMain->ProjectCategoryDesc = TdmMain::ReadUserListFile(dmMain->AppFolder() + kCategoryFile);
+        dmMain->ProjectCategoryDesc =
+            TdmMain::ReadUserListFile(dmMain->AppFolder() + kCategoryFile);
     FillCategoryList();
 }
 
@@ -202,13 +189,13 @@ void TfrmProjectEdit::FillEditors() {
     FCompleteSpin->setValue(row.CountDeviceComplete());
     FCategoryEdit->setText(row.Category());
     FIconBox->setCurrentIndex(row.IconId() >= 0 && row.IconId() < FIconBox->count() ? row.IconId()
-                                                                                   : -1);
+                                                                                    : -1);
     if (row.DateBegin() > 0 && row.DateEnd() > 0) {
         FBeginEdit->setDate(QDateTimeFromDateTime(row.DateBegin()).date());
         FEndEdit->setDate(QDateTimeFromDateTime(row.DateEnd()).date());
     } else {
-        ClearDate(FBeginEdit);
-        ClearDate(FEndEdit);
+        ClearOptionalDate(FBeginEdit);
+        ClearOptionalDate(FEndEdit);
     }
     FProgressBox->setCurrentIndex(row.InProgress() ? 0 : 1);
     FOldDeviceCompleteCount = row.CountDeviceComplete();
@@ -221,8 +208,8 @@ bool TfrmProjectEdit::CheckEditors() {
         return false;
     }
     // A period has both its dates, the first not after the second, or none.
-    const bool noBegin = DateEmpty(FBeginEdit);
-    const bool noEnd = DateEmpty(FEndEdit);
+    const bool noBegin = OptionalDateEmpty(FBeginEdit);
+    const bool noEnd = OptionalDateEmpty(FEndEdit);
     if (noBegin != noEnd) {
         QDateEdit* missing = noBegin ? FBeginEdit : FEndEdit;
         missing->setFocus();
@@ -279,7 +266,7 @@ bool TfrmProjectEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             if (AObject == FBeginEdit || AObject == FEndEdit) {
-                ClearDate(static_cast<QDateEdit*>(AObject));
+                ClearOptionalDate(static_cast<QDateEdit*>(AObject));
                 SetModifedData(true);
                 return true;
             }

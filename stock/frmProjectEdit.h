@@ -47,9 +47,6 @@ public:
     QDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
     QDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
     QComboBox* ProjectProgress_ComboBox() const { return FProgressBox; }
-    // Whether a date editor shows no date.
-    static bool DateEmpty(const QDateEdit* AEditor);
-    static void ClearDate(QDateEdit* AEditor);
 
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;

@@ -3,6 +3,7 @@
 #include "core/KVCommon.h"
 #include "refbooks/frmStorage.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 #include "stock/frmElementAvail.h"
@@ -18,11 +19,6 @@
 
 TKVRevDateSearchCriteria RevDateSearchCriteria;
 
-namespace {
-// The least date of the editors stands for no date and shows as an empty field.
-const QDate kNoDate(1900, 1, 1);
-} // namespace
-
 TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     : TKVDialog(QStringLiteral("ElementAvailRevDateSearch"), QStringLiteral("PopupMenu"),
                 AParent ? AParent : TKVDialog::OwnerWindow()) {
@@ -34,8 +30,8 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FStorageEdit->setObjectName(QStringLiteral("Storage_ButtonEdit"));
     FStorageEdit->LineEdit()->setReadOnly(true);
     FStorageEdit->LineEdit()->installEventFilter(this);
-    FBeginEdit = NewDateEdit("RevDateBegin_DateEdit");
-    FEndEdit = NewDateEdit("RevDateEnd_DateEdit");
+    FBeginEdit = NewOptionalDateEdit(this, "RevDateBegin_DateEdit");
+    FEndEdit = NewOptionalDateEdit(this, "RevDateEnd_DateEdit");
     FNoteLabel = new QLabel(tr("Одна из дат может не указыватся"), this);
     FOkCancel = new T_frmOkCancel(this);
     FOkCancel->OkBtn()->setText(tr("Поиск"));
@@ -61,25 +57,10 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FBeginEdit->setFocus();
 }
 
-QDateEdit* TfrmRevDateSearch::NewDateEdit(const char* AName) {
-    auto* editor = new QDateEdit(this);
-    editor->setObjectName(QLatin1String(AName));
-    editor->setCalendarPopup(true);
-    editor->setMinimumDate(kNoDate);
-    editor->setSpecialValueText(QStringLiteral(" "));
-    editor->setDate(kNoDate);
-    editor->installEventFilter(this);
-    return editor;
-}
-
 TDateTime TfrmRevDateSearch::EditorDate(const QDateEdit* AEditor) {
-    if (AEditor->date() <= kNoDate)
+    if (OptionalDateEmpty(AEditor))
         return KVRevDateNotGiven;
     return DateTimeFromQDateTime(QDateTime(AEditor->date(), QTime(0, 0)));
-}
-
-void TfrmRevDateSearch::ClearDate(QDateEdit* AEditor) {
-    AEditor->setDate(kNoDate);
 }
 
 void TfrmRevDateSearch::StorageButtonClick() {
@@ -96,7 +77,7 @@ TKVRevDateSearchCriteria TfrmRevDateSearch::Criteria() const {
 }
 
 void TfrmRevDateSearch::done(int AResult) {
-    if (AResult == mrOk && FBeginEdit->date() <= kNoDate && FEndEdit->date() <= kNoDate) {
+    if (AResult == mrOk && OptionalDateEmpty(FBeginEdit) && OptionalDateEmpty(FEndEdit)) {
         FBeginEdit->setFocus();
         return;
     }
@@ -113,7 +94,7 @@ bool TfrmRevDateSearch::eventFilter(QObject* AObject, QEvent* AEvent) {
         }
         // Del empties a date field.
         if (AObject == FBeginEdit || AObject == FEndEdit) {
-            ClearDate(static_cast<QDateEdit*>(AObject));
+            ClearOptionalDate(static_cast<QDateEdit*>(AObject));
             return true;
         }
     }

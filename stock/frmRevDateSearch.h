@@ -38,8 +38,6 @@ public:
 
     // An editor's date as a search date: KVRevDateNotGiven while it is empty.
     static TDateTime EditorDate(const QDateEdit* AEditor);
-    // Empties a date editor.
-    static void ClearDate(QDateEdit* AEditor);
 
     // The criteria as the fields stand.
     TKVRevDateSearchCriteria Criteria() const;
@@ -51,7 +49,6 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-    QDateEdit* NewDateEdit(const char* AName);
     void StorageButtonClick();
 
     TKVButtonEdit* FStorageEdit = nullptr;

@@ -482,12 +482,7 @@ protected:
     // reads of every record: a book whose row has texts that cost (numbers or dates made into
     // text) gives the column alone.
     virtual TKVListCell RowCell(const TRecord& ARecord, int AColumn) const {
-        const TKVListRow row = MakeRow(ARecord);
-        TKVListCell cell;
-        if (AColumn < row.Texts.size())
-            cell.Text = row.Texts[AColumn];
-        cell.DataValue = row.DataValue;
-        return cell;
+        return MakeRow(ARecord).Cell(AColumn);
     }
     // Whether the record passes the text filter (MatchesFilter on the texts the list tests).
     virtual bool RecordMatchesText(const TRecord& ARecord) const = 0;

@@ -27,19 +27,15 @@ void TKVListRows::AssignPending(std::vector<TKVDBKey> AKeys) {
 void TKVListRows::Clear() {
     FKeys.clear();
     FMade.clear();
-    FIndex.clear();
+    FIndex.Clear();
     FIndexValid = false;
 }
 
 void TKVListRows::Append(TKVListRow ARow) {
     FKeys.push_back(ARow.Key);
     FMade.push_back(ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow)));
-    if (FIndexValid) {
-        if ((FIndexed + 1) * 2 > FIndex.size())
-            FIndexValid = false;
-        else
-            IndexPosition(Count() - 1);
-    }
+    if (FIndexValid && FIndex.Find(FKeys.back().Packed()) == TKVKeyIndex::kNone)
+        FIndex.Put(FKeys.back().Packed(), static_cast<quint32>(Count() - 1));
 }
 
 void TKVListRows::Replace(int AIndex, TKVListRow ARow) {
@@ -79,57 +75,29 @@ std::unique_ptr<TKVListRow> TKVListRows::MakeRow(const TKVDBKey& AKey) const {
 }
 
 TKVListCell TKVListRows::Cell(int AIndex, int AColumn) const {
-    const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get();
-    const auto cellOf = [AColumn](const TKVListRow& ARow) {
-        TKVListCell cell;
-        if (AColumn < ARow.Texts.size())
-            cell.Text = ARow.Texts[AColumn];
-        cell.DataValue = ARow.DataValue;
-        return cell;
-    };
-    if (made)
-        return cellOf(*made);
+    if (const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get())
+        return made->Cell(AColumn);
     const TKVDBKey& key = FKeys[static_cast<size_t>(AIndex)];
     if (FCellReader) {
         std::optional<TKVListCell> cell = FCellReader(key, AColumn);
         return cell ? std::move(*cell) : TKVListCell{};
     }
-    return cellOf(*MakeRow(key));
-}
-
-size_t TKVListRows::Slot(const TKVDBKey& AKey) const {
-    return static_cast<size_t>((AKey.Packed() * 0x9E3779B97F4A7C15ull) >> 32) & (FIndex.size() - 1);
-}
-
-void TKVListRows::IndexPosition(int APosition) const {
-    const TKVDBKey& key = FKeys[static_cast<size_t>(APosition)];
-    size_t slot = Slot(key);
-    while (FIndex[slot] >= 0) {
-        if (FKeys[static_cast<size_t>(FIndex[slot])] == key)
-            return;
-        slot = (slot + 1) & (FIndex.size() - 1);
-    }
-    FIndex[slot] = APosition;
-    ++FIndexed;
+    return MakeRow(key)->Cell(AColumn);
 }
 
 int TKVListRows::Find(const TKVDBKey& AKey) const {
     if (!FIndexValid)
         RebuildIndex();
-    for (size_t slot = Slot(AKey); FIndex[slot] >= 0; slot = (slot + 1) & (FIndex.size() - 1))
-        if (FKeys[static_cast<size_t>(FIndex[slot])] == AKey)
-            return FIndex[slot];
-    return -1;
+    const quint32 position = FIndex.Find(AKey.Packed());
+    return position == TKVKeyIndex::kNone ? -1 : static_cast<int>(position);
 }
 
 void TKVListRows::RebuildIndex() const {
-    size_t size = 16;
-    while (size < FKeys.size() * 2 + 2)
-        size <<= 1;
-    FIndex.assign(size, -1);
-    FIndexed = 0;
+    FIndex.Clear();
+    FIndex.Reserve(FKeys.size());
     for (int i = 0; i < Count(); ++i)
-        IndexPosition(i);
+        if (FIndex.Find(FKeys[static_cast<size_t>(i)].Packed()) == TKVKeyIndex::kNone)
+            FIndex.Put(FKeys[static_cast<size_t>(i)].Packed(), static_cast<quint32>(i));
     FIndexValid = true;
 }
 

@@ -12,6 +12,7 @@
 // its own.
 
 #include "core/KVImageList.h"
+#include "core/KVKeyIndex.h"
 #include "core/KVList.h"
 #include "core/KVSortCompare.h"
 
@@ -22,6 +23,13 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// What a sort by one column reads of a row: the column's text (none when the row holds fewer
+// texts) and the row's number.
+struct TKVListCell {
+    std::optional<QString> Text;
+    std::optional<double> DataValue;
+};
 
 struct TKVListRow {
     TKVDBKey Key; // rows keyed by ID alone carry DBId 0
@@ -35,13 +43,13 @@ struct TKVListRow {
         return {std::span<const QString>(Texts.constData(), static_cast<size_t>(Texts.size())),
                 DataValue};
     }
-};
-
-// What a sort by one column reads of a row: the column's text (none when the row holds fewer
-// texts) and the row's number.
-struct TKVListCell {
-    std::optional<QString> Text;
-    std::optional<double> DataValue;
+    TKVListCell Cell(int AColumn) const {
+        TKVListCell cell;
+        if (AColumn >= 0 && AColumn < Texts.size())
+            cell.Text = Texts[AColumn];
+        cell.DataValue = DataValue;
+        return cell;
+    }
 };
 
 class TKVListRows {
@@ -88,10 +96,7 @@ public:
 private:
     // The row of a key made by the filler.
     std::unique_ptr<TKVListRow> MakeRow(const TKVDBKey& AKey) const;
-    // Indexes position APosition unless an earlier row has its key; the index has room.
-    void IndexPosition(int APosition) const;
     void RebuildIndex() const;
-    size_t Slot(const TKVDBKey& AKey) const;
 
     // The rows' keys, and each row once it is made (nullptr: pending, only its key known), so
     // that a long list of rows not shown costs little more than its keys.
@@ -99,11 +104,9 @@ private:
     mutable std::vector<std::unique_ptr<TKVListRow>> FMade;
     TRowFiller FFiller;
     TCellReader FCellReader;
-    // The index from key to the position of its first row: an open-addressed table of
-    // positions (-1: empty) at most half full, the keys read from FKeys. Rebuilt on the next
-    // lookup after a removal or a reordering.
-    mutable std::vector<int> FIndex;
-    mutable size_t FIndexed = 0;
+    // Key to the position of its first row; rebuilt on the next lookup after a removal or a
+    // reordering.
+    mutable TKVKeyIndex FIndex;
     mutable bool FIndexValid = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/KVOpeners.h"
+#include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "stock/KVProjectWriteOff.h"
 #include "stock/KVStock.h"
@@ -59,8 +60,8 @@ protected:
              {AId, ATypeId ? QVariant(1011) : Null(), ATypeId ? QVariant(ATypeId) : Null(),
               ATypeId ? Null() : QVariant(AName), AStorageId, ACount});
     }
-    void AddProject(quint32 AId, const QString& AName, int AComplete, int AScheduled,
-                    bool AInWork, const QString& ADescription = QString()) {
+    void AddProject(quint32 AId, const QString& AName, int AComplete, int AScheduled, bool AInWork,
+                    const QString& ADescription = QString()) {
         Exec(QStringLiteral("INSERT INTO T_PROJECT (ID, S_NAME, S_DESCRIPTION, "
                             "V_COUNTDEV_SCHEDULED, V_COUNTDEV_COMPLETE, F_PROGRESS, V_FLAG) "
                             "VALUES (%1, %2, %3, %4, %5, %6, 0)"),
@@ -213,9 +214,9 @@ TEST_F(ProjectTest, AFailedWriteOffChangesNoCountAndAsksAgain) {
     ASSERT_EQ(FUI.Errors.size(), 1u);
     EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("сбой записи"));
     // The project itself is saved; the increase is still to be written off.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1"))
-                  .toInt(),
-              3);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1")).toInt(),
+        3);
     EXPECT_EQ(card->OldDeviceCompleteCount(), 2);
 
     TKVProjectWriteOff::SetFaultHook(nullptr);
@@ -421,7 +422,7 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
 
     // Del empties a date; with one date left the save is refused.
     QTest::keyClick(card->ProjectBegin_DateEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(TfrmProjectEdit::DateEmpty(card->ProjectBegin_DateEdit()));
+    EXPECT_TRUE(OptionalDateEmpty(card->ProjectBegin_DateEdit()));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     QTest::keyClick(card->ProjectEnd_DateEdit(), Qt::Key_Delete);
@@ -566,9 +567,9 @@ TEST_F(ProjectTest, ItemCardTakesTheStockRecordsTypeAndChecksTheProject) {
     EXPECT_EQ(Messages, QStringList({"Внесение изменений в архивный проект невозможно.",
                                      "Внесение изменений в архивный проект невозможно."}));
     EXPECT_EQ(Main().FindMDIChildren<TfrmProjectItemEdit>().size(), 1u);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ELEMENTAVAILID FROM T_PROJECT_ITEM WHERE ID = 1001"))
-                  .toInt(),
-              3);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT ELEMENTAVAILID FROM T_PROJECT_ITEM WHERE ID = 1001")).toInt(),
+        3);
 }
 
 // ------------------------------------------------------------------------ stock operations
@@ -634,8 +635,11 @@ TEST_F(ProjectTest, QuickCountChangeMovesAnEmptiedRecordAsTheOptionSays) {
         std::optional<int> Answer;
         const char* Count;
         quint32 Storage;
-    } cases[] = {{0, std::nullopt, "0", 1}, {1, mrNo, "0", 1},  {1, mrYes, "0", 9},
-                 {2, std::nullopt, "-1", 9}, {2, std::nullopt, "3", 1}};
+    } cases[] = {{0, std::nullopt, "0", 1},
+                 {1, mrNo, "0", 1},
+                 {1, mrYes, "0", 9},
+                 {2, std::nullopt, "-1", 9},
+                 {2, std::nullopt, "3", 1}};
     for (const auto& c : cases) {
         DB().Exec(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET STORAGEID = 1 WHERE ID = 1"));
         place->BookFrame()->RefreshData();
@@ -648,9 +652,9 @@ TEST_F(ProjectTest, QuickCountChangeMovesAnEmptiedRecordAsTheOptionSays) {
         AnswerCount(QLatin1String(c.Count));
         all->BookFrame()->ChangeCount();
         EXPECT_EQ(Messages.size(), c.Answer ? 1 : 0) << c.Option;
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT STORAGEID FROM T_ELEMENT_AVAIL WHERE ID = 1"))
-                      .toUInt(),
-                  c.Storage)
+        EXPECT_EQ(
+            Scalar(QStringLiteral("SELECT STORAGEID FROM T_ELEMENT_AVAIL WHERE ID = 1")).toUInt(),
+            c.Storage)
             << c.Option << " " << c.Count;
         EXPECT_EQ(Count(1), QString::fromLatin1(c.Count).toDouble());
         // Every open stock window shows it: the place's list drops a moved record.
@@ -660,8 +664,8 @@ TEST_F(ProjectTest, QuickCountChangeMovesAnEmptiedRecordAsTheOptionSays) {
         EXPECT_EQ(all->BookFrame()->Model()->Row(row).Texts.value(3),
                   FloatToStrKV(QString::fromLatin1(c.Count).toDouble()));
     }
-    EXPECT_FALSE(Scalar(QStringLiteral("SELECT U_TIMESTAMP FROM T_ELEMENT_AVAIL WHERE ID = 1"))
-                     .isNull());
+    EXPECT_FALSE(
+        Scalar(QStringLiteral("SELECT U_TIMESTAMP FROM T_ELEMENT_AVAIL WHERE ID = 1")).isNull());
 }
 
 TEST_F(ProjectTest, BulkMoveMovesEveryEmptyRecord) {

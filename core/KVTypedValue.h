@@ -1,0 +1,34 @@
+#pragma once
+
+// Numbers and dates the user types, read by one rule in every editor and import, and dates
+// shown by one rule in every window.
+//
+// Numbers: the locale's decimal separator; where that is a comma, a point serves as well. Group
+// separators are never taken: a text that one would make ambiguous ("1.000" where the point also
+// groups thousands, "1,000" where the comma groups them, "1 000") is refused with a message
+// rather than read as another number. An exponent ("1E-6", "1,5E20") is taken, as the program
+// writes numbers that way.
+//
+// Dates: the user's format dd.MM.yyyy (also d.M.yyyy and a two-digit year) and the locale's
+// short format; a two-digit year is the one nearest to this year's century window.
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The number typed in AText, or nothing with the reason in *AError (a Russian sentence that
+// names the text). Blanks at either end are ignored; an empty text is no number.
+std::optional<double> StrToFloatKV(const QString& AText, QString* AError = nullptr,
+                                   const QLocale& ALocale = QLocale());
+
+// The date typed in AText, or nothing with the reason in *AError. An empty text is no date.
+std::optional<QDate> StrToDateKV(const QString& AText, QString* AError = nullptr,
+                                 const QLocale& ALocale = QLocale());
+
+// The format every window shows dates in: the locale's short date format with a four-digit
+// year, or dd.MM.yyyy where that format names the month in words (Qt's C locale does).
+QString DateFormatKV(const QLocale& ALocale = QLocale());
+// ADate in that format; an invalid date gives an empty text.
+QString DateToStrKV(const QDate& ADate, const QLocale& ALocale = QLocale());

@@ -4,31 +4,15 @@
   pins, analogs, suppliers with prices, storage places, stock records, two projects, notes
   and favourites.
 
-  The script runs on a new, empty main database whose DBID is 1000 (the demo database):
-  shareable rows carry DBID 1000, except a few base-level units and classes (DBID 0) that a
-  real database gets from the base level. Every ID is given explicitly; the generators are
+  The script runs on a new main database whose DBID is 1000 (the demo database) after the
+  base reference data of base.sql: shareable rows carry DBID 1000 and refer to the base-level
+  units and classes (DBID 0) beside their own. Every ID is given explicitly; the generators are
   set past the largest IDs at the end, so rows made later in the program get new numbers.
   Text is Windows-1251 only. Statements end with ';' and use no parameters.
 */
 
 /* ----------------------------------------------------------------- units */
 
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 1, 'Ом', 'Ohm', 'Ом', 'Единица электрического сопротивления', 1, 0, '2023-01-16 10:00:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 2, 'Ф', 'F', 'Фарад', 'Единица электрической ёмкости', 1, 0, '2023-01-16 11:17:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 3, 'Гн', 'H', 'Генри', 'Единица индуктивности', 1, 0, '2023-01-16 12:34:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 4, 'В', 'V', 'Вольт', 'Единица электрического напряжения', 1, 0, '2023-01-16 13:51:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 5, 'А', 'A', 'Ампер', 'Единица силы тока', 1, 0, '2023-01-16 14:08:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 6, 'Вт', 'W', 'Ватт', 'Единица мощности', 1, 0, '2023-01-16 15:25:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 7, 'Гц', 'Hz', 'Герц', 'Единица частоты', 1, 0, '2023-01-16 16:42:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 8, '°C', 'degC', 'Градус Цельсия', 'Единица температуры', 1, 0, '2023-01-16 17:59:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 9, 'шт.', 'pcs', 'Штука', 'Единица счёта', 1, 0, '2023-01-16 18:16:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 10, 'м', 'm', 'Метр', 'Единица длины', 1, 0, '2023-01-16 19:33:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 11, 'г', 'g', 'Грамм', 'Единица массы', 1, 0, '2023-01-16 20:50:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 12, '%', '%', 'Процент', 'Сотая часть', 1, 0, '2023-01-16 21:07:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 13, 'с', 's', 'Секунда', 'Единица времени', 1, 0, '2023-01-16 22:24:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 14, 'кд', 'cd', 'Кандела', 'Единица силы света', 1, 0, '2023-01-16 23:41:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 15, '°', 'deg', 'Градус', 'Единица плоского угла', 1, 0, '2023-01-17 00:58:00');
-INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (0, 16, 'байт', 'B', 'Байт', 'Единица количества информации', 1, 0, '2023-01-17 01:15:00');
 INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (1000, 20, 'мОм', 'mOhm', 'Миллиом', NULL, 0.001, 0, '2023-09-05 02:02:00');
 INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (1000, 21, 'кОм', 'kOhm', 'Килоом', NULL, 1000, 0, '2023-09-05 03:19:00');
 INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACTOR, V_FLAG, C_TIMESTAMP) VALUES (1000, 22, 'МОм', 'MOhm', 'Мегаом', NULL, 1000000, 0, '2023-09-05 03:36:00');
@@ -53,11 +37,6 @@ INSERT INTO T_UNIT (DBID, ID, S_PREFIX, S_NAMEDEF, S_NAME, S_DESCRIPTION, V_FACT
 
 /* ------------------------------------------------------- element classes */
 
-INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (0, 1, NULL, NULL, 'Резисторы', 'Постоянные и переменные резисторы', NULL, 0, '2023-01-16 10:00:00', NULL);
-INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (0, 2, NULL, NULL, 'Конденсаторы', 'Конденсаторы постоянной ёмкости', NULL, 0, '2023-01-16 12:17:00', NULL);
-INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (0, 3, NULL, NULL, 'Диоды', 'Полупроводниковые диоды', NULL, 0, '2023-01-16 14:34:00', NULL);
-INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (0, 4, NULL, NULL, 'Транзисторы', 'Дискретные транзисторы', NULL, 0, '2023-01-16 16:51:00', NULL);
-INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (0, 5, NULL, NULL, 'Микросхемы', 'Интегральные микросхемы', NULL, 0, '2023-01-16 18:08:00', NULL);
 INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (1000, 10, NULL, NULL, 'Катушки индуктивности', 'Дроссели и катушки индуктивности', NULL, 0, '2023-09-04 19:55:00', NULL);
 INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (1000, 11, NULL, NULL, 'Оптоэлектроника', 'Оптопары и индикаторы', NULL, 0, '2023-09-04 22:12:00', '2023-11-20 14:05:00');
 INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP, U_TIMESTAMP) VALUES (1000, 12, NULL, NULL, 'Разъёмы', 'Соединители, штыревые линейки, клеммники', NULL, 0, '2023-09-05 00:29:00', NULL);
@@ -164,6 +143,39 @@ INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE
 INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 46, 'Гнездо питания 5,5/2,1 мм', 'Гнездо питания для монтажа на плату', 3, 1, 0, '2023-09-08 07:15:00');
 INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 47, 'SRR1260', 'Экранированный силовой дроссель 12,5 x 12,5 мм', 2, 2, 0, '2023-09-08 07:32:00');
 INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 48, 'RLB0914', 'Радиальный дроссель диаметром 9 мм', 2, 1, 0, '2023-09-08 08:49:00');
+INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 49, 'PLD-10', 'Штыревой разъём 2 x 5, шаг 2,54 мм', 10, 1, 0, '2023-09-08 09:06:00');
+INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 50, 'PLCC-44', 'Квадратный корпус с J-выводами, шаг 1,27 мм; вывод 1 в середине стороны', 44, 2, 0, '2023-09-08 10:23:00');
+INSERT INTO T_CASE (DBID, ID, S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, V_FLAG, C_TIMESTAMP) VALUES (1000, 51, 'BGA-64', 'Матрица шариковых выводов 8 x 8, шаг 0,8 мм', 64, 2, 0, '2023-09-08 11:40:00');
+
+/* Every case carries the drawing template of its outline. V_CV_PTTTYPE: 1 a line of pins down,
+   2 a line across, 3 two rows numbered round the body, 5 two rows numbered across, 6 four sides
+   numbered from the corner, 7 four sides with pin 1 shifted down the left side, 8 a grid,
+   9 a line across under a body with a mark (P1: 1 circle, 2 arc, 3 ellipse). V_CV_PTTPRM packs
+   P0 + 256 * P1 + 65536 * P2: pins per row or side, the other side, the shift. */
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 2 WHERE DBID = 1000 AND ID = 1;
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 3 WHERE DBID = 1000 AND ID = 2;
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 4 WHERE DBID = 1000 AND ID IN (3, 7);
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 7 WHERE DBID = 1000 AND ID IN (4, 8);
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 8 WHERE DBID = 1000 AND ID IN (5, 9);
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 9 WHERE DBID = 1000 AND ID = 6;
+UPDATE T_CASE SET V_CV_PTTTYPE = 2, V_CV_PTTPRM = 3 WHERE DBID = 1000 AND ID IN (10, 46);
+UPDATE T_CASE SET V_CV_PTTTYPE = 2, V_CV_PTTPRM = 5 WHERE DBID = 1000 AND ID IN (11, 44);
+UPDATE T_CASE SET V_CV_PTTTYPE = 2, V_CV_PTTPRM = 4 WHERE DBID = 1000 AND ID = 12;
+UPDATE T_CASE SET V_CV_PTTTYPE = 9, V_CV_PTTPRM = 3 + 256 * 2 WHERE DBID = 1000 AND ID IN (13, 39);
+UPDATE T_CASE SET V_CV_PTTTYPE = 9, V_CV_PTTPRM = 3 + 256 * 1 WHERE DBID = 1000 AND ID IN (14, 15, 33, 34, 35);
+UPDATE T_CASE SET V_CV_PTTTYPE = 2, V_CV_PTTPRM = 2
+  WHERE DBID = 1000 AND ID IN (16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 31, 32, 37, 45, 47);
+UPDATE T_CASE SET V_CV_PTTTYPE = 6, V_CV_PTTPRM = 8 + 256 * 8 WHERE DBID = 1000 AND ID IN (25, 26);
+UPDATE T_CASE SET V_CV_PTTTYPE = 6, V_CV_PTTPRM = 12 + 256 * 12 WHERE DBID = 1000 AND ID = 27;
+UPDATE T_CASE SET V_CV_PTTTYPE = 9, V_CV_PTTPRM = 2 + 256 * 1 WHERE DBID = 1000 AND ID IN (29, 30, 48);
+UPDATE T_CASE SET V_CV_PTTTYPE = 9, V_CV_PTTPRM = 2 + 256 * 3 WHERE DBID = 1000 AND ID = 36;
+UPDATE T_CASE SET V_CV_PTTTYPE = 9, V_CV_PTTPRM = 2 + 256 * 2 WHERE DBID = 1000 AND ID = 38;
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 2 WHERE DBID = 1000 AND ID = 40;
+UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 5 WHERE DBID = 1000 AND ID = 41;
+UPDATE T_CASE SET V_CV_PTTTYPE = 1, V_CV_PTTPRM = 10 WHERE DBID = 1000 AND ID IN (42, 43);
+UPDATE T_CASE SET V_CV_PTTTYPE = 5, V_CV_PTTPRM = 5 WHERE DBID = 1000 AND ID = 49;
+UPDATE T_CASE SET V_CV_PTTTYPE = 7, V_CV_PTTPRM = 11 + 256 * 11 + 65536 * 5 WHERE DBID = 1000 AND ID = 50;
+UPDATE T_CASE SET V_CV_PTTTYPE = 8, V_CV_PTTPRM = 8 + 256 * 8 WHERE DBID = 1000 AND ID = 51;
 
 /* ------------------------------------------------------- base parameters */
 
@@ -1675,13 +1687,11 @@ INSERT INTO T_PSP_ITEM (ID, PSPID, BASEPARAMDBID, BASEPARAMID, V_SEARCHTYPE, V_F
 /* ------------------------------------------------------------ generators */
 
 /* Past the largest ID of each table: new rows made in the program get new numbers. */
--- Two-row cases carry a drawing template, so their element types with pins can be drawn; one
--- description runs over several lines.
-UPDATE T_CASE SET V_CV_PTTTYPE = 3, V_CV_PTTPRM = 0 WHERE DBID = 1000 AND ID BETWEEN 1 AND 9;
+-- One description runs over several lines.
 UPDATE T_ELEMENT_TYPE SET S_DESCRIPTION = S_DESCRIPTION || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Ряд E96, температурный коэффициент ±100 ppm/°C' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Упаковка: лента 5000 шт.' WHERE DBID = 1000 AND ID = 1;
 
 ALTER SEQUENCE GEN_T_CLASS_ID RESTART WITH 38;
-ALTER SEQUENCE GEN_T_CASE_ID RESTART WITH 49;
+ALTER SEQUENCE GEN_T_CASE_ID RESTART WITH 52;
 ALTER SEQUENCE GEN_T_MAKER_ID RESTART WITH 31;
 ALTER SEQUENCE GEN_T_UNIT_ID RESTART WITH 41;
 ALTER SEQUENCE GEN_T_BASE_PARAM_ID RESTART WITH 101;

@@ -1,11 +1,12 @@
-// kv-createdb: makes a new main database of the program's structure, empty or with the demo
-// catalogue.
+// kv-createdb: makes a new main database of the program's structure: with the base reference
+// data (the units of measure and top element classes of DBID 0), so that stock can be recorded
+// at once; with the demo catalogue besides; or empty.
 //
-//   kv-createdb --dbid N [--description TEXT] [--demo] FILE
+//   kv-createdb --dbid N [--description TEXT] [--demo | --empty] FILE
 //
 // The file must not exist yet; an existing file is never overwritten. With --demo the new
 // database is filled with the demo catalogue, whose rows belong to DBID 1000 (the demo
-// database's own DBID); a file whose filling failed is removed.
+// database's own DBID). A file whose filling failed is removed.
 
 #include "platform/ib/IBDatabase.h"
 #include "schema/DemoData.h"
@@ -33,14 +34,19 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral("Fill the new database with the demo catalogue (use with --dbid 1000)."));
+    const QCommandLineOption emptyOption(
+        QStringLiteral("empty"), QStringLiteral("Make the database without any rows, not even the "
+                                                "base units of measure and classes."));
     parser.addOption(dbidOption);
     parser.addOption(descriptionOption);
     parser.addOption(demoOption);
+    parser.addOption(emptyOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to make."));
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1 || !parser.isSet(dbidOption)) {
+    if (files.size() != 1 || !parser.isSet(dbidOption) ||
+        (parser.isSet(demoOption) && parser.isSet(emptyOption))) {
         err << parser.helpText();
         return 2;
     }
@@ -59,10 +65,12 @@ int main(int argc, char* argv[]) {
         created = true;
         if (parser.isSet(demoOption))
             FillDemoDataBase(files.first());
+        else if (!parser.isSet(emptyOption))
+            FillBaseDataBase(files.first());
     } catch (const Exception& e) {
         err << e.Message() << "\n";
         rc = 1;
-        // A half-filled demo database would be offered as if it were whole.
+        // A half-filled database would be offered as if it were whole.
         if (created)
             QFile::remove(files.first());
     }

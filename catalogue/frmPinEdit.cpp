@@ -7,16 +7,15 @@
 #include "shell/uMessage.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStringListModel>
 
 namespace {
 
-constexpr int kLargestPinNum = 65535;
+// The largest number the pin table's column holds.
+constexpr int kLargestPinNum = 32767;
 const QString kPinNameFile = QStringLiteral("pindesc.txt");
 
 TKVCardBook PinCardBook() {
@@ -52,11 +51,7 @@ TfrmPinEdit::TfrmPinEdit(QWidget* AParent) : TKVBookCard(PinCardBook(), AParent)
     connect(FNumEdit, &QSpinBox::valueChanged, this, &TfrmPinEdit::TextEditPropertiesChange);
     AddEditorRow(tr("Номер"), FNumEdit);
     FNameEdit = AddButtonTextEditor("PinName_MRUEdit", tr("Обозначение"), KVNameLength,
-                                    tr("Редактировать список стандартных обозначений"));
-    FNameCompleter = new QCompleter(this);
-    FNameCompleter->setModel(new QStringListModel(FNameCompleter));
-    FNameCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    FNameEdit->LineEdit()->setCompleter(FNameCompleter);
+                                    tr("Редактировать список стандартных обозначений"), true);
     connect(FNameEdit, &TKVButtonEdit::ButtonClick, this,
             &TfrmPinEdit::PinName_MRUEditPropertiesButtonClick);
     FDescEdit = AddTextEditor("PinDesc_TextEdit", tr("Описание"), KVDescriptionLength);
@@ -83,11 +78,11 @@ bool TfrmPinEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 A
 }
 
 QStringList TfrmPinEdit::StandardNames() const {
-    return static_cast<QStringListModel*>(FNameCompleter->model())->stringList();
+    return FNameEdit->DropDownItems();
 }
 
 void TfrmPinEdit::SetStandardNames(const QStringList& ANames) {
-    static_cast<QStringListModel*>(FNameCompleter->model())->setStringList(ANames);
+    FNameEdit->SetDropDownItems(ANames);
 }
 
 void TfrmPinEdit::PinName_MRUEditPropertiesButtonClick() {
@@ -169,6 +164,8 @@ void TfrmPinEdit::SetEditorsReadOnly(bool AValue) {
     TKVBookCard::SetEditorsReadOnly(AValue);
     FNumEdit->setReadOnly(AValue);
     FNameEdit->LineEdit()->setReadOnly(AValue);
+    // Its list would change the text: it opens only where the text may change.
+    FNameEdit->DropDown()->setEnabled(!AValue);
     FTypeBox->setEnabled(!AValue);
 }
 
@@ -220,7 +217,9 @@ void TfrmPinEdit::OpenCopy() {
         OpenCardPin(DBId(), Id(), true, FElementTypeDBId, FElementTypeId);
 }
 
-QString TfrmPinEdit::RecordCardName() const {
+QString TfrmPinEdit::LoadedCardName() const {
+    // The element type and the pin's number, for a new pin and a copy too; once saved the card
+    // is named by the designation (RecordCardName).
     return QStringLiteral("%1 - %2 %3")
         .arg(Row()->ElementTypeName(), tr("Вывод"))
         .arg(Row()->Num());

@@ -1,15 +1,15 @@
 #pragma once
 
-// The card of one pin of an element type: its number (1 to 65535, unique among the type's
-// pins), designation (required; the drop-down offers the user's list of standard pin names,
-// "pindesc.txt", which the button edits), description and pin type. A new pin, and a copy, is
-// proposed the number after the largest the type has.
+// The card of one pin of an element type: its number (1 to 32767, what the pin table holds,
+// unique among the type's pins), designation (required; the drop-down offers the user's list of
+// standard pin names, "pindesc.txt", which the button edits), description and pin type. A new
+// pin, and a copy, is proposed the number after the largest the type has. The caption names the
+// element type and the pin's number until a save names the card by the designation.
 
 #include "core/KVPin.h"
 #include "views/KVRecordCard.h"
 
 class QComboBox;
-class QCompleter;
 class QSpinBox;
 class TKVButtonEdit;
 
@@ -46,7 +46,7 @@ protected:
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
+    QString LoadedCardName() const override;
     QLineEdit* NewRecordEditor() const override;
     void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
@@ -60,7 +60,6 @@ private:
     quint32 FElementTypeId = 0;
     QSpinBox* FNumEdit = nullptr;
     TKVButtonEdit* FNameEdit = nullptr;
-    QCompleter* FNameCompleter = nullptr;
     QLineEdit* FDescEdit = nullptr;
     QComboBox* FTypeBox = nullptr;
 };

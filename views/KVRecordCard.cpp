@@ -127,8 +127,9 @@ TKVButtonEdit* TKVRecordCard::AddLinkEditor(const char* AName, const QString& AL
 }
 
 TKVButtonEdit* TKVRecordCard::AddButtonTextEditor(const char* AName, const QString& ALabel,
-                                                  int AMaxLength, const QString& AButtonHint) {
-    auto* editor = new TKVButtonEdit(this);
+                                                  int AMaxLength, const QString& AButtonHint,
+                                                  bool ADropDown) {
+    auto* editor = new TKVButtonEdit(this, ADropDown);
     editor->setObjectName(QLatin1String(AName));
     editor->LineEdit()->setMaxLength(AMaxLength);
     editor->Button()->setToolTip(AButtonHint);
@@ -392,10 +393,8 @@ bool TKVRecordCard::LoadData(quint32 ACopyFromDBId, quint32 ACopyFromId) {
     FillEditors();
     if (FPicture)
         FPicture->Box->SetImage(FPicture->LoadedImage);
-    if (Id() != 0) {
-        SetCardName(RecordCardName());
-    } else {
-        SetCardName(FCardBook.NewRecordText);
+    SetCardName(LoadedCardName());
+    if (Id() == 0) {
         if (QLineEdit* editor = NewRecordEditor(); editor && ACopyFromId == 0) {
             editor->setText(FCardBook.NewRecordText);
             editor->selectAll();
@@ -405,6 +404,10 @@ bool TKVRecordCard::LoadData(quint32 ACopyFromDBId, quint32 ACopyFromId) {
     setWindowTitle(CardName());
     SetModifedData(false);
     return found;
+}
+
+QString TKVRecordCard::LoadedCardName() const {
+    return Id() != 0 ? RecordCardName() : FCardBook.NewRecordText;
 }
 
 bool TKVRecordCard::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {

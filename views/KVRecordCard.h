@@ -188,6 +188,9 @@ protected:
     virtual TDateTime RecordCreateDateTime() const = 0;
     // The name of a stored record shown in the caption.
     virtual QString RecordCardName() const = 0;
+    // The name LoadData shows in the caption: a stored record's, or the book's new-record text
+    // for a new record or a copy.
+    virtual QString LoadedCardName() const;
     // The editor that shows the new-record text of a new record: the first required text
     // editor (nullptr: none).
     virtual QLineEdit* NewRecordEditor() const;
@@ -203,9 +206,10 @@ protected:
     TKVButtonEdit* AddLinkEditor(const char* AName, const QString& ALabel, TKVCardLink ALink);
     // A labelled text editor with an ellipsis button (hint AButtonHint) whose click the book
     // handles: the text is typed, limited and checked as AddTextEditor's, and the button works
-    // on a read-only card too.
+    // on a read-only card too. With ADropDown the editor also offers a list of texts to take
+    // (TKVButtonEdit::SetDropDownItems).
     TKVButtonEdit* AddButtonTextEditor(const char* AName, const QString& ALabel, int AMaxLength,
-                                       const QString& AButtonHint);
+                                       const QString& AButtonHint, bool ADropDown = false);
     // A labelled memo with a vertical scroll bar; a text longer than AMaxLength characters is
     // refused by CheckData as a text editor's is.
     QPlainTextEdit* AddMemoEditor(const char* AName, const QString& ALabel, int AMaxLength);

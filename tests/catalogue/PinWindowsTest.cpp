@@ -109,13 +109,16 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
     AddPin(2, 2, QStringLiteral("B"));
     TfrmPinEdit* card = OpenCardPin(0, 0, false, 1011, 1);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->windowTitle(), QStringLiteral("New Pin"));
+    // A new pin is named by its element type and proposed number.
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("К155ЛА3 - Вывод 3"));
     card->PinName_MRUEdit()->setText(QStringLiteral("X"));
     struct TBad {
         int Num;
         QString Name;
     };
-    const TBad bad[] = {{0, QStringLiteral("X")},   {70000, QStringLiteral("X")},
+    // The pin table holds numbers up to 32767.
+    const TBad bad[] = {{0, QStringLiteral("X")},   {32768, QStringLiteral("X")},
+                        {70000, QStringLiteral("X")},
                         {2, QStringLiteral("X")}, // used by pin B
                         {3, QStringLiteral("   ")}, {3, QString(129, u'N')},
                         {3, QStringLiteral("名")}}; // not in Windows-1251
@@ -130,8 +133,17 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
             EXPECT_TRUE(Messages.isEmpty()); // only the focus moves
         else
             EXPECT_EQ(Messages.size(), 1) << b.Num;
+        if (b.Num > 32767)
+            EXPECT_EQ(Messages.value(0), QStringLiteral("Номер вывода должен быть от 1 до 32767"));
+        EXPECT_TRUE(FUI.Errors.empty()) << b.Num; // no engine error
     }
     EXPECT_EQ(StoredNums(), (QStringList{"1", "2"}));
+    // The largest number the table holds is taken; saved, the card is named by the designation.
+    card->PinNum_SpinEdit()->setValue(32767);
+    card->PinName_MRUEdit()->setText(QStringLiteral("OUT"));
+    ASSERT_TRUE(card->SaveItem());
+    EXPECT_EQ(StoredNums(), (QStringList{"1", "2", "32767"}));
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("OUT"));
 
     // Editing pin 2 may keep its own number.
     TfrmPinEdit* edit = OpenCardPin(1011, 2, false, 1011, 1);
@@ -149,6 +161,7 @@ TEST_F(PinWindowsTest, CopyTakesTheSourceButTheNextNumber) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Id(), 0u);
     EXPECT_EQ(copy->PinNum_SpinEdit()->value(), 5);
+    EXPECT_EQ(copy->windowTitle(), QStringLiteral("К155ЛА3 - Вывод 5"));
     EXPECT_EQ(copy->PinDesc_TextEdit()->text(), QStringLiteral("такт"));
     EXPECT_EQ(copy->PinAssign_ComboBox()->currentIndex(), static_cast<int>(ptClock));
     ASSERT_TRUE(copy->SaveItem());

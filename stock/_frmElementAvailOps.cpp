@@ -16,15 +16,18 @@
 
 void T_frmElementAvail::AddStockOperations(QMenu* AMenu) {
     AddRecordCommand(AMenu, {"pmiChangeCount", tr("&Количество..."), 92, QKeySequence(Qt::Key_Insert),
-                             [this] { ChangeCount(); }, "ChangeCount_ToolButton", tr("Кол-во"),
-                             tr("Изменить количество"), true});
+                             [this] { ChangeCount(); }, "ChangeCount_ToolButton", tr("Количество"),
+                             tr("Быстрое изменение количества"), true});
     AddRecordCommand(AMenu, {"pmiAddToProject", tr("&Добавить в состав проекта..."), 20,
                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J),
                              [this] { AddToProject(); }, nullptr, QString(), QString(), true});
     QMenu* functions = AddFunctionsMenu(AMenu);
     QAction* move = functions->addAction(tr("Переместить все пустые записи в спец. место хран."));
     move->setObjectName(QStringLiteral("pmiAddFunct_MoveEmpty"));
-    move->setEnabled(Writable());
+    // Only where a place for emptied records is chosen: without one there is nowhere to move
+    // them to.
+    move->setEnabled(ActionState() && Writable() && ::LocalConfig && dmMain &&
+                     dmMain->StorageForEmptyId() != 0);
     connect(move, &QAction::triggered, this, [this] { pmiAddFunct_MoveEmptyClick(); });
 }
 

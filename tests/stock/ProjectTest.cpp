@@ -13,6 +13,7 @@
 #include "stock/KVProjectWriteOff.h"
 #include "stock/KVStock.h"
 #include "stock/KVStockOperations.h"
+#include "stock/KVStockDialogs.h"
 #include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -666,6 +668,53 @@ TEST_F(ProjectTest, QuickCountChangeMovesAnEmptiedRecordAsTheOptionSays) {
     }
     EXPECT_FALSE(
         Scalar(QStringLiteral("SELECT U_TIMESTAMP FROM T_ELEMENT_AVAIL WHERE ID = 1")).isNull());
+}
+
+TEST_F(ProjectTest, MoveOfEmptyRecordsIsOfferedOnlyWithAPlaceForThem) {
+    AddProjects();
+    DB();
+    const struct {
+        bool LocalConfig;
+        quint32 Place;
+        bool ReadOnly;
+        bool Enabled;
+    } cases[] = {{true, 9, false, true},
+                 {false, 9, false, false},
+                 {true, 0, false, false},
+                 {false, 0, false, false},
+                 {true, 9, true, false}};
+    for (const auto& c : cases) {
+        ::LocalConfig = c.LocalConfig;
+        ::ReadOnly = c.ReadOnly;
+        dmMain->SetStorageForEmpty(c.Place, c.Place ? QStringLiteral("Пустые") : QString());
+        TfrmElementAvail* list = OpenRBElementAvailOnStorage(1);
+        ASSERT_NE(list, nullptr);
+        QAction* move = list->BookFrame()->MenuItem(QStringLiteral("pmiAddFunct_MoveEmpty"));
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->isEnabled(), c.Enabled)
+            << c.LocalConfig << " " << c.Place << " " << c.ReadOnly;
+        // The quick count change on the tool bar.
+        QToolButton* count = list->BookFrame()->ToolButton(QStringLiteral("ChangeCount_ToolButton"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QStringLiteral("Количество"));
+        EXPECT_EQ(count->toolTip(), QStringLiteral("Быстрое изменение количества"));
+        list->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The picker's list moves nothing.
+    ::LocalConfig = true;
+    ::ReadOnly = false;
+    dmMain->SetStorageForEmpty(9, QStringLiteral("Пустые"));
+    bool offered = true;
+    AnswerModal<TfrmSelectElementAvail>([&offered](TfrmSelectElementAvail* ADialog) {
+        offered = ADialog->BookFrame()
+                      ->MenuItem(QStringLiteral("pmiAddFunct_MoveEmpty"))
+                      ->isEnabled();
+        ADialog->reject();
+    });
+    TKVSelectedLocalItemDBData picked;
+    SelectElementAvail(0, easdmAll, 0, 0, 0, picked);
+    EXPECT_FALSE(offered);
 }
 
 TEST_F(ProjectTest, BulkMoveMovesEveryEmptyRecord) {

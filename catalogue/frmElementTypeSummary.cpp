@@ -4,6 +4,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "resources/KVResources.h"
+#include "shell/KVWidgets.h"
 #include "shell/uHelpContext.h"
 #include "shell/ufrmMain.h"
 #include "views/KVPictureBox.h"
@@ -48,6 +49,13 @@ const char* const kCaptions[] = {"Класс",  "Наименование",  "О
 
 QString Tr(const char* AText) {
     return QCoreApplication::translate("TfrmElementTypeSummary", AText);
+}
+
+QList<int> AllColumns(const QTreeWidget* AList) {
+    QList<int> columns;
+    for (int i = 0; i < AList->columnCount(); ++i)
+        columns << i;
+    return columns;
 }
 
 } // namespace
@@ -104,6 +112,8 @@ TfrmElementTypeSummary::TfrmElementTypeSummary(QWidget* AParent) : TKVMDIChild(A
         value->setObjectName(QStringLiteral("Value%1_Label").arg(i));
         value->setFont(valueFont);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long value wraps within its column, beside the picture.
+        value->setWordWrap(true);
         value->setMinimumWidth(220);
         value->setMaximumWidth(300);
         labels->addWidget(caption, static_cast<int>(i), 0, Qt::AlignTop);
@@ -179,8 +189,27 @@ bool TfrmElementTypeSummary::Init(quint32 AElementTypeDBId, quint32 AElementType
     }
     SetPartsActive();
     SelectPage(0);
+    // Every list opens with its captions and texts whole; stored widths take their place.
+    for (QTreeWidget* list : FLists) {
+        FitHeaderSections(list->header());
+        FitColumnsToContent(list, AllColumns(list));
+    }
     LoadRBLocalConfig();
     return true;
+}
+
+void TfrmElementTypeSummary::FitWindowToLists() {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub)
+        return;
+    sub->adjustSize();
+    int need = 0;
+    for (const QTreeWidget* list : FLists)
+        need = std::max(need, ColumnsViewWidth(list));
+    if (const int more = need - FNotebook->width(); more > 0)
+        FitWindowToContent(sub, QSize(0, 0), sub->size() + QSize(more, 0));
+    for (QTreeWidget* list : FLists)
+        FitColumnsToWidth(list, AllColumns(list), FNotebook->width());
 }
 
 bool TfrmElementTypeSummary::LoadData() {
@@ -346,8 +375,7 @@ TfrmElementTypeSummary* OpenCardElementTypeSummary(quint32 AElementTypeDBId,
         return nullptr;
     TfrmElementTypeSummary* placed = window.release(); // the workspace owns it from here
     placed->ShowMDIChild();
-    if (QMdiSubWindow* sub = placed->SubWindow())
-        sub->adjustSize();
+    placed->FitWindowToLists();
     return placed;
 }
 

@@ -58,6 +58,9 @@ public:
 
     void LoadRBLocalConfig();
     void SaveRBLocalConfig();
+    // Once placed: the window as wide as the widest list needs, where the workspace has room;
+    // without the room those lists narrow their widest columns.
+    void FitWindowToLists();
 
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 

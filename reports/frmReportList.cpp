@@ -68,6 +68,7 @@ void TfrmReportList::RefreshList() {
     for (const TKVReportPluginInfo& plugin : ListReportPlugins(FFolder))
         FListView->addTopLevelItem(
             new QTreeWidgetItem(QStringList{plugin.Name, plugin.FileName, plugin.Version}));
+    FitColumnsToContent(FListView, {0, 1, 2});
     FOkBtn->setEnabled(!FListView->selectedItems().isEmpty());
 }
 

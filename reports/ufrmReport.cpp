@@ -154,8 +154,12 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     FModel->SetReport(std::move(data.Columns), std::move(data.Rows));
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         FListView->header()->resizeSection(i, widths[i]);
-    // The plug-in's widths are the least a column gets: none cuts its caption.
+    // The plug-in's widths are the least a column gets: none cuts its caption or its texts.
     FitHeaderSections(FListView->header());
+    QList<int> columns;
+    for (int i = 0; i < static_cast<int>(widths.size()); ++i)
+        columns << i;
+    FitColumnsToContent(FListView, columns);
     FSortedType = 0;
 
     QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
@@ -164,6 +168,12 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     const int width = ReportWindowWidth(widthSum, frame->width(), border, scroll);
     if (width != frame->width())
         frame->resize(width, frame->height());
+    // Wider where the texts need it and the workspace has room; without the room the widest
+    // columns narrow.
+    if (QMdiSubWindow* sub = SubWindow())
+        if (const int more = ColumnsViewWidth(FListView) - FListView->width(); more > 0)
+            FitWindowToContent(sub, QSize(0, 0), sub->size() + QSize(more, 0));
+    FitColumnsToWidth(FListView, columns);
 
     switch (data.Outcome) {
     case roDone:

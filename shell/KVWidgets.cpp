@@ -3,12 +3,15 @@
 #include "core/udmMain.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -84,7 +87,11 @@ void FitWindowToContent(QWidget* AWindow, const QSize& ASmallest, const QSize& A
 
     // Content is never cut to fit the area: a window whose content needs more than the area
     // reaches past it (the workspace scrolls), placed where most of it shows.
-    const QSize smallest = ASmallest.expandedTo(AWindow->minimumSizeHint());
+    QSize smallest = ASmallest.expandedTo(AWindow->minimumSizeHint());
+    // A window of the window system shows its caption whole.
+    if (AWindow->isWindow())
+        smallest.setWidth(std::max(smallest.width(), std::min(WindowTitleWidth(AWindow),
+                                                              room.width())));
     const QSize size =
         ASize.expandedTo(AWindow->sizeHint() + AHintExtra).boundedTo(room).expandedTo(smallest);
     const QSize before = AWindow->size();
@@ -143,6 +150,118 @@ void FitHeaderSections(QHeaderView* AHeader) {
     for (int i = 0; i < AHeader->count(); ++i)
         if (!AHeader->isSectionHidden(i) && AHeader->sectionSize(i) < AHeader->sectionSizeHint(i))
             AHeader->resizeSection(i, AHeader->sectionSizeHint(i));
+}
+
+int ColumnContentWidth(const QTreeView* AView, int AColumn) {
+    if (!AView->model() || AView->model()->rowCount() == 0)
+        return 0;
+    QHeaderView* header = AView->header();
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(ContentColumnRows);
+    // The tree's own measure (icons, indentation and margins included), reached through its base.
+    const int width = static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(AColumn);
+    header->setResizeContentsPrecision(precision);
+    return std::min(width, MaxContentColumnWidth);
+}
+
+void FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns) {
+    QHeaderView* header = AView->header();
+    for (const int i : AColumns) {
+        if (i < 0 || i >= header->count() || header->isSectionHidden(i))
+            continue;
+        const int need = ColumnContentWidth(AView, i);
+        if (header->sectionSize(i) < need)
+            header->resizeSection(i, need);
+    }
+}
+
+int ColumnsViewWidth(const QTreeView* AView) {
+    return AView->header()->length() + 2 * AView->frameWidth() +
+           AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
+}
+
+void FitColumnsToWidth(QTreeView* AView, const QList<int>& AColumns, int AWidth) {
+    QHeaderView* header = AView->header();
+    // A last column that takes the rest of the view already ends at its edge.
+    if (header->stretchLastSection())
+        return;
+    if (AWidth < 0)
+        AWidth = AView->width();
+    const int excess = ColumnsViewWidth(AView) - AWidth;
+    if (excess <= 0)
+        return;
+    struct TColumn {
+        int Index;
+        int Width;
+        int Least; // its caption
+    };
+    std::vector<TColumn> columns;
+    int widest = 0;
+    for (const int i : AColumns)
+        if (i >= 0 && i < header->count() && !header->isSectionHidden(i)) {
+            columns.push_back({i, header->sectionSize(i), header->sectionSizeHint(i)});
+            widest = std::max(widest, header->sectionSize(i));
+        }
+    // The largest width every column may keep that frees the excess: the widest give way first.
+    const auto freed = [&columns](int ALimit) {
+        int sum = 0;
+        for (const TColumn& c : columns)
+            sum += c.Width - std::max(c.Least, std::min(c.Width, ALimit));
+        return sum;
+    };
+    int low = 0;
+    int high = widest;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (freed(middle) >= excess)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    for (const TColumn& c : columns)
+        header->resizeSection(c.Index, std::max(c.Least, std::min(c.Width, low)));
+}
+
+int WindowTitleWidth(const QWidget* AWindow) {
+    QString title = AWindow->windowTitle();
+    // The window system shows the program's name after the window's own caption.
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && title != program)
+        title = title.isEmpty() ? program : title + QStringLiteral(" \u2014 ") + program;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The icon at the left, three buttons at the right, each about as wide as the caption is
+    // high.
+    const int bar = std::max(AWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                           AWindow),
+                             metrics.height() + 8);
+    return metrics.horizontalAdvance(title) + 4 * bar;
+}
+
+namespace {
+
+// Watches the program's events for one-line editors being shown.
+class TTextBeginningFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Show)
+            if (auto* edit = qobject_cast<QLineEdit*>(AObject);
+                edit && !edit->hasSelectedText() &&
+                // A spin box's or date editor's cursor picks what its keys change.
+                !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                edit->setCursorPosition(0);
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowTextBeginningsWhenShown(QObject* AOwner) {
+    QCoreApplication::instance()->installEventFilter(new TTextBeginningFilter(AOwner));
 }
 
 TKVInfoWindowButtons LayOutInfoWindow(QDialog* ADialog, QTabWidget* APages,

@@ -5,6 +5,7 @@
 // no date.
 
 #include <QIcon>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -12,10 +13,12 @@ class QAbstractItemView;
 class QDateEdit;
 class QDialog;
 class QHeaderView;
+class QObject;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 class QWidget;
 
 // The rows a list shows when its window opens.
@@ -36,6 +39,34 @@ QSize ListViewShortfall(const QAbstractItemView* AView, int ARows = UsefulListRo
 
 // Widens every column of AHeader that is narrower than its caption.
 void FitHeaderSections(QHeaderView* AHeader);
+
+// The widest a column grows to show its texts: a longer text (a description) is cut rather than
+// push the list past its window.
+constexpr int MaxContentColumnWidth = 400;
+// The rows whose texts a column's width is measured on, those in view first.
+constexpr int ContentColumnRows = 250;
+
+// The width column AColumn of AView needs for its texts (measured on ContentColumnRows rows),
+// at most MaxContentColumnWidth; 0 for a list without rows.
+int ColumnContentWidth(const QTreeView* AView, int AColumn);
+// Widens each of the columns AColumns of AView that cuts its texts to ColumnContentWidth.
+void FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns);
+// The width AView must have to show all its columns without scrolling sideways (its frame and
+// a vertical scroll bar included).
+int ColumnsViewWidth(const QTreeView* AView);
+// Where the columns of AView need more than AWidth (its width; by default the width it has),
+// narrows the widest of AColumns, never below their captions, until they fit: a list shows its
+// columns without scrolling sideways, each text as whole as the room allows.
+void FitColumnsToWidth(QTreeView* AView, const QList<int>& AColumns, int AWidth = -1);
+
+// The width the window system needs to show the caption of the top-level window AWindow whole:
+// the caption as it is shown (with the program's name after it), the window's icon and the
+// caption's buttons.
+int WindowTitleWidth(const QWidget* AWindow);
+
+// From now on, as long as AOwner lives, every one-line editor of the program that is shown with
+// no selection shows the beginning of its text: a long path or name reads from its start.
+void ShowTextBeginningsWhenShown(QObject* AOwner);
 
 // Shows the hourglass while it lives.
 class TWaitCursor {

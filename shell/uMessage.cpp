@@ -1,5 +1,7 @@
 #include "shell/uMessage.h"
 
+#include "shell/KVWidgets.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,8 +189,9 @@ TMessageDlg::TMessageDlg(const QString& AText, TMessageDlgKind AKind, TMessageDl
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         FButtons.append(button);
     }
-    const int width =
-        std::max({FLabel->width() + 2 * kMargin, spec.MinWidth, totalWidth + kMargin});
+    // Wide enough for the caption too.
+    const int width = std::max({FLabel->width() + 2 * kMargin, spec.MinWidth,
+                                totalWidth + kMargin, WindowTitleWidth(this)});
 
     // Right-aligned: the last button ends kMargin before the right edge, each one before it
     // ends kMargin before the next begins.

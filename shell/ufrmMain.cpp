@@ -10,6 +10,7 @@
 #include "shell/frmConnect.h"
 #include "shell/frmDBInfo.h"
 #include "shell/frmDebug.h"
+#include "shell/frmHelp.h"
 #include "shell/frmIconDescEdit.h"
 #include "shell/frmLogo.h"
 #include "shell/frmNews.h"
@@ -158,6 +159,8 @@ TfrmMain::TfrmMain(const QString& AProgramFolder, QWidget* AParent)
     FMDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMDIArea->setBackground(palette().brush(QPalette::Dark));
     FMDIArea->viewport()->installEventFilter(this);
+    // A window opened on a long path or name shows its beginning.
+    ShowTextBeginningsWhenShown(this);
 
     CreateMenus();
     CreateToolBar();
@@ -274,7 +277,12 @@ void TfrmMain::FormShow() {
         ShowLogoDlg(dmMain->LogoText());
     NextDefaultStatusHint();
     SetDefaultStatus();
+    const bool helpShown = HelpWindow() && HelpWindow()->isVisible();
     dmMain->ShowWhatsNewInThisVer();
+    // The news page is read first: what the start opens after it (the connect dialog, the
+    // main window taking the focus back from it) leaves it in front.
+    const QPointer<QWidget> news =
+        !helpShown && HelpWindow() && HelpWindow()->isVisible() ? HelpWindow() : nullptr;
     if (FVersionInfo.viDebug)
         ShowMessageDlg(tr("Внимание!\n"
                           "Эта сборка программы предназначена для тестирования и может работать "
@@ -285,6 +293,10 @@ void TfrmMain::FormShow() {
                        mdkWarning, mdbOK, 0);
     if (AutoLogin)
         ConnectDB();
+    if (news && news->isVisible()) {
+        news->raise();
+        news->activateWindow();
+    }
 }
 
 QString TfrmMain::DefaultStatusHint(int ANumber) {
@@ -880,6 +892,14 @@ void TfrmMain::MainFormUnInit() {
 QMdiSubWindow* TfrmMain::AddMDIChild(TKVMDIChild* AChild) {
     QMdiSubWindow* sub = FMDIArea->addSubWindow(AChild);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The window menu's close keeps Ctrl+F4; Ctrl+W belongs to the lists' web search, which
+    // would else be an ambiguous shortcut that runs nothing.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                action->setShortcuts(keys);
+        }
     FMDIChildren << AChild;
     return sub;
 }

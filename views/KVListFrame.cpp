@@ -325,6 +325,21 @@ void TKVListFrame::Init(bool AActionState) {
     FillListView();
     HideProgress();
     LoadRBLocalConfig();
+    FitColumnsToContent(FListView, UnstoredColumns());
+}
+
+QList<int> TKVListFrame::UnstoredColumns() const {
+    QList<int> unstored;
+    for (int i = 0; i < FModel->columnCount(); ++i)
+        if (!FStoredColumnWidths.contains(i))
+            unstored << i;
+    return unstored;
+}
+
+void TKVListFrame::FitColumnsToView() {
+    if (QLayout* frame = layout())
+        frame->activate();
+    FitColumnsToWidth(FListView, UnstoredColumns());
 }
 
 void TKVListFrame::SetColumns(std::vector<TKVListColumn> AColumns) {
@@ -696,6 +711,7 @@ void TKVListFrame::ListViewSelectItem() {
         FSelectedItemDBData = ::SetSelectedItemDBData(false, 0, 0, 0, QString());
         SetSelectionCommands(false);
     }
+    emit SelectedItemChanged();
 }
 
 TKVSelectedLocalItemDBData TKVListFrame::SelectedLocalItemDBData() const {
@@ -1025,6 +1041,7 @@ void TKVListFrame::AddOrUpdateListItem(const TKVDBKey& AKey) {
 // --------------------------------------------------------------------------- layout rows
 
 void TKVListFrame::LoadRBLocalConfig() {
+    FStoredColumnWidths.clear();
     if (!Connected() || !::LocalConfig)
         return;
     FRBWinWidth = FBook.DefaultWidth;
@@ -1045,8 +1062,10 @@ void TKVListFrame::LoadRBLocalConfig() {
                 FRBWinHeight = value;
             } else if (param.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0) {
                 const int column = query.FieldByName("V_PARAMID").AsInteger();
-                if (column >= 0 && column < columns)
+                if (column >= 0 && column < columns) {
                     FListView->header()->resizeSection(column, std::min(value, kMaxColumnWidth));
+                    FStoredColumnWidths << column;
+                }
             }
             query.Next();
         }

@@ -162,11 +162,15 @@ public:
     void SaveRBLocalConfig();
     // Reloads the records from the database; the rows shown do not change (FillListView).
     void LoadData();
-    // Sets the frame up, loads and shows the records and reads the layout rows. Books with a
-    // context store it before they call this.
+    // Sets the frame up, loads and shows the records and reads the layout rows; a column whose
+    // width no layout row gives opens as wide as its texts. Books with a context store it
+    // before they call this.
     void Init(bool AActionState);
     // Saves the layout rows and lets the records go; nothing is called after it.
     void UnInit();
+    // Once the window holding the frame has its size: where it has no room for every column
+    // the opening widened to its texts, those narrow until the list needs no sideways scrolling.
+    void FitColumnsToView();
     // A card reports that a record changed (iatChange: read it again with the one-row SELECT of
     // the list's mode; a record no longer returned leaves the list) or went (iatDelete).
     void ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId, TKVItemActionType AActionType);
@@ -268,6 +272,10 @@ public:
     virtual void ListViewEnterKey();
     // A double click on the list (manage mode): as Enter.
     virtual void ListViewDblClick();
+
+signals:
+    // The selection record (SelectedItemDBData) was set anew.
+    void SelectedItemChanged();
 
 protected:
     explicit TKVListFrame(TKVListBook ABook, QWidget* AParent = nullptr);
@@ -414,6 +422,10 @@ private:
     TKVSelectedItemDBData FSelectedItemDBData;
     int FRBWinWidth = 0;
     int FRBWinHeight = 0;
+    // The columns whose widths the layout rows gave.
+    QList<int> FStoredColumnWidths;
+    // The columns as wide as their texts: those the layout rows gave no width.
+    QList<int> UnstoredColumns() const;
     std::unique_ptr<TIBQuery> FQuery; // the frame's query (Name + "_IBQuery")
 
     QToolBar* FToolBar = nullptr;

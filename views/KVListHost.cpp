@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -45,6 +46,8 @@ void TKVListHost::ShowHost() {
     // of rows and its columns whole.
     FitWindowToContent(sub, FHostSize.MinSize, size,
                        FFrame ? ListViewShortfall(FFrame->ListView()) : QSize(0, 0));
+    if (FFrame)
+        FFrame->FitColumnsToView();
 }
 
 bool TKVListHost::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
@@ -93,6 +96,17 @@ void TKVSelectDialog::SetFrame(TKVListFrame* AFrame) {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, AFrame, 1);
     connect(AFrame->ListView(), &QTreeView::doubleClicked, this,
             &TKVSelectDialog::ListViewDblClick);
+    connect(AFrame, &TKVListFrame::SelectedItemChanged, this, &TKVSelectDialog::UpdateOkBtn);
+    UpdateOkBtn();
+}
+
+void TKVSelectDialog::UpdateOkBtn() {
+    FButtonPanel->OkBtn()->setEnabled(FFrame && FFrame->SelectedItemDBData().Select);
+}
+
+void TKVSelectDialog::accept() {
+    if (FFrame && FFrame->SelectedItemDBData().Select)
+        QDialog::accept();
 }
 
 void TKVSelectDialog::ApplyStoredSize() {
@@ -112,6 +126,7 @@ void TKVSelectDialog::showEvent(QShowEvent* AEvent) {
         move(screen->availableGeometry().center() - rect().center());
     if (!FFrame)
         return;
+    FFrame->FitColumnsToView();
     FFrame->ListView()->setFocus();
     if (FSelectId != 0)
         FFrame->SelectRecord(FSelectDBId, FSelectId);

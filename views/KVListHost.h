@@ -10,7 +10,8 @@
 //
 // TKVSelectDialog: the book's modal picker (selection mode) with "Выбрать" and "Отмена". It
 // selects a preset record when shown, accepts a double click on a selected record, and hands
-// back the frame's selection record, or an empty one (Select false) when cancelled.
+// back the frame's selection record, or an empty one (Select false) when cancelled. "Выбрать"
+// is enabled only while a record is selected, so OK never hands back nothing.
 
 #include "core/KVCommon.h"
 #include "resources/KVResources.h"
@@ -97,6 +98,8 @@ public:
 
     // The list's double click: OK when a record is selected.
     void ListViewDblClick();
+    // OK only while a record is selected (Enter on the list and the default button come here).
+    void accept() override;
 
 protected:
     TKVSelectDialog(TKVSelectDialogSize ASize, QWidget* AParent = nullptr);
@@ -108,6 +111,9 @@ protected:
     void FormClose();
 
 private:
+    // "Выбрать" follows the frame's selection.
+    void UpdateOkBtn();
+
     TKVSelectDialogSize FSize;
     quint32 FSelectDBId = 0;
     quint32 FSelectId = 0;

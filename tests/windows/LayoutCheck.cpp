@@ -1,12 +1,16 @@
 #include "tests/windows/LayoutCheck.h"
 
+#include "shell/KVWidgets.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTabBar>
@@ -60,7 +64,8 @@ bool IsQtInternal(const QWidget* AWidget) {
                        parent->inherits("QComboBox")));
 }
 
-void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
+// ARoom: how much wider the window may grow in its area.
+void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck, int ARoom,
                  QStringList& AFaults) {
     const QString name = WidgetName(AWidget, AWindow);
     const QSizePolicy policy = AWidget->sizePolicy();
@@ -127,6 +132,28 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
                                .arg(header->sectionSize(i))
                                .arg(header->sectionSizeHint(i));
         }
+        // A column cuts none of its texts (up to the widest a column grows for them) while the
+        // window has room to show them.
+        if (auto* view = qobject_cast<QTreeView*>(header->parentWidget())) {
+            QStringList cut;
+            int more = 0;
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+                    continue;
+                const int need = ColumnContentWidth(view, i);
+                if (header->sectionSize(i) < need) {
+                    more += need - header->sectionSize(i);
+                    cut << QStringLiteral("%1: column %2 \"%3\" is %4 wide, its texts need %5")
+                               .arg(WidgetName(view, AWindow))
+                               .arg(i)
+                               .arg(header->model()->headerData(i, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(i))
+                               .arg(need);
+                }
+            }
+            if (more > 0 && more <= ARoom)
+                AFaults << cut;
+        }
         // A list (not a spreadsheet) shows its columns without scrolling sideways.
         if (auto* view = qobject_cast<QTreeView*>(header->parentWidget());
             view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
@@ -136,6 +163,15 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
                            .arg(header->length())
                            .arg(view->viewport()->width());
     }
+
+    // A one-line editor shows the beginning of a text longer than itself (unless a selection
+    // shows what is chosen); a spin box's editor shows its number as it is.
+    if (auto* edit = qobject_cast<QLineEdit*>(AWidget);
+        edit && !edit->hasSelectedText() && edit->cursorPosition() > 0 &&
+        !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) &&
+        edit->fontMetrics().horizontalAdvance(edit->displayText()) > edit->width())
+        AFaults << QStringLiteral("%1: shows the end of its text \"%2\"")
+                       .arg(name, edit->displayText().left(40));
 
     if (auto* view = qobject_cast<QAbstractItemView*>(AWidget); view && !header && view->model()) {
         int rowHeight = view->model()->rowCount() > 0 ? view->sizeHintForRow(0) : -1;
@@ -174,12 +210,13 @@ void CheckOverlaps(QWidget* AParent, QWidget* AWindow, QStringList& AFaults) {
                                .arg(WidgetName(placed[i], AWindow), WidgetName(placed[j], AWindow));
 }
 
-void CheckVisibleWidgets(QWidget* AWindow, const TLayoutCheck& ACheck, QStringList& AFaults) {
+void CheckVisibleWidgets(QWidget* AWindow, const TLayoutCheck& ACheck, int ARoom,
+                         QStringList& AFaults) {
     const std::function<void(QWidget*)> walk = [&](QWidget* AWidget) {
         if (!AWidget->isVisible())
             return;
         if (!IsQtInternal(AWidget))
-            CheckWidget(AWidget, AWindow, ACheck, AFaults);
+            CheckWidget(AWidget, AWindow, ACheck, ARoom, AFaults);
         CheckOverlaps(AWidget, AWindow, AFaults);
         for (QObject* child : AWidget->children())
             if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
@@ -193,8 +230,17 @@ void CheckVisibleWidgets(QWidget* AWindow, const TLayoutCheck& ACheck, QStringLi
 QStringList LayoutFaults(QWidget* AWindow, const QRect& AArea, const TLayoutCheck& ACheck) {
     QStringList faults;
     QCoreApplication::processEvents();
+    // A window of the window system is wide enough for its caption.
+    if (AWindow->isWindow() && AWindow->width() < WindowTitleWidth(AWindow))
+        faults << QStringLiteral("%1: %2 wide, its caption \"%3\" needs %4")
+                      .arg(WidgetName(AWindow, AWindow))
+                      .arg(AWindow->width())
+                      .arg(AWindow->windowTitle())
+                      .arg(WindowTitleWidth(AWindow));
+    int room = QWIDGETSIZE_MAX;
     if (AArea.isValid()) {
         const QRect place = AWindow->isWindow() ? AWindow->frameGeometry() : AWindow->geometry();
+        room = std::max(0, AArea.width() - place.width());
         if (!AArea.contains(place))
             faults << QStringLiteral("%1: at (%2, %3) %4 outside the area (%5, %6) %7")
                           .arg(WidgetName(AWindow, AWindow))
@@ -205,7 +251,7 @@ QStringList LayoutFaults(QWidget* AWindow, const QRect& AArea, const TLayoutChec
                           .arg(AArea.y())
                           .arg(SizeText(AArea.size()));
     }
-    CheckVisibleWidgets(AWindow, ACheck, faults);
+    CheckVisibleWidgets(AWindow, ACheck, room, faults);
 
     // Every page of every tab widget, one at a time; the page shown first is shown again after.
     for (QTabWidget* tabs : AWindow->findChildren<QTabWidget*>()) {
@@ -216,7 +262,7 @@ QStringList LayoutFaults(QWidget* AWindow, const QRect& AArea, const TLayoutChec
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();
             if (tabs->isVisible())
-                CheckVisibleWidgets(tabs->currentWidget(), ACheck, faults);
+                CheckVisibleWidgets(tabs->currentWidget(), ACheck, room, faults);
         }
         tabs->setCurrentIndex(shown);
     }

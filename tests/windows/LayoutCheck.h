@@ -3,8 +3,9 @@
 // What a user sees cut in a window as it is shown now: a widget smaller than its minimum size
 // hint (a clipped caption, an elided button text, a label cut at the top or bottom), a tool bar
 // that hides commands behind its extension button, a tab row that scrolls, a column caption
-// cut, a list that needs a horizontal scroll bar or shows too few rows, a window outside the
-// area it lives in. Every page of every tab widget is looked at.
+// cut, a column that cuts its texts, a list that needs a horizontal scroll bar or shows too few
+// rows, a one-line editor that shows the end of a long text, a window narrower than its
+// caption or outside the area it lives in. Every page of every tab widget is looked at.
 
 #include <QRect>
 #include <QStringList>

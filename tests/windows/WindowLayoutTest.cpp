@@ -5,10 +5,14 @@
 // without a horizontal scroll bar and a useful number of rows, and every window lies in its
 // workspace or on the screen.
 
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/windows/LayoutCheck.h"
+#include "tests/windows/DemoWindowTest.h"
 
+#include "catalogue/KVCatalogue.h"
+#include "catalogue/frmCaseVis.h"
 #include "catalogue/frmElementType.h"
+#include "catalogue/frmElementTypeSummary.h"
+#include "catalogue/frmParam.h"
+#include "catalogue/frmPin.h"
 #include "catalogue/frmElementTypeEdit.h"
 #include "core/KVCommon.h"
 #include "exchange/frmExport.h"
@@ -60,6 +64,8 @@
 #include "shell/frmUserListEdit.h"
 #include "shell/uHelpContext.h"
 #include "stock/KVStock.h"
+#include "stock/KVStockDialogs.h"
+#include "stock/frmElementAvail.h"
 #include "stock/frmProjectEdit.h"
 #include "stock/frmProjectItem.h"
 #include "stock/frmProjectItemEdit.h"
@@ -80,128 +86,7 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-// The rows a list window shows when it opens.
-constexpr int kListWindowRows = 8;
-
-QString Faults(const QStringList& AFaults) {
-    return AFaults.join(u'\n');
-}
-
-QRect ScreenArea() {
-    return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-} // namespace
-
-class WindowLayoutTest : public TMainWindowTest {
-protected:
-    void SetUp() override {
-        TMainWindowTest::SetUp();
-        RegisterReferenceBookWindows();
-        FDemoDir.emplace();
-        ASSERT_TRUE(FDemoDir->isValid());
-        FDemoFile = FDemoDir->filePath(QStringLiteral("demo.fdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_DEMO_DB), FDemoFile));
-        QFile::setPermissions(FDemoFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        SysTestSeams::SetDriveType(FDemoDir->path(), dtFixed);
-        FResponder.emplace([this](const TMessageDlgRequest& ARequest) {
-            Messages << ARequest.Text;
-            return mrOk;
-        });
-    }
-    void TearDown() override {
-        if (FMain) {
-            Main().CloseAllWindow();
-            Settle();
-            if (dmMain && dmMain->DBConnected()) {
-                int error = 0;
-                dmMain->DataBaseDisconnect(error);
-            }
-        }
-        FResponder.reset();
-        TMainWindowTest::TearDown();
-        ClearBookWindows();
-    }
-
-    static void Settle() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
-    // The main window on the demo database, shown at its default size (or as large as the
-    // screen when AFullScreen).
-    void Connect(bool AFullScreen) {
-        Main().show();
-        if (AFullScreen)
-            Main().setGeometry(ScreenArea());
-        Main().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-        int error = 0;
-        ASSERT_EQ(dmMain->DataBaseConnect(FDemoFile, dmMain->CurrentUser(), error), crOk);
-        Main().MainFormInit();
-        Settle();
-    }
-
-    QRect Workspace() { return Main().MDIArea()->viewport()->rect(); }
-
-    // The faults of the active child window of the workspace, which is closed after.
-    QStringList ActiveChildFaults(const TLayoutCheck& ACheck = {}) {
-        Settle();
-        QMdiSubWindow* sub = Main().MDIArea()->activeSubWindow();
-        if (!sub)
-            return {QStringLiteral("no window opened")};
-        QStringList faults = LayoutFaults(sub, Workspace(), ACheck);
-        if (auto* child = qobject_cast<TKVMDIChild*>(sub->widget())) {
-            if (auto* card = qobject_cast<TKVCard*>(child))
-                card->ForciblyCloseItem();
-            else
-                child->CloseWindow();
-        }
-        Settle();
-        return faults;
-    }
-
-    // Runs AOpen, which shows a modal dialog, and returns the faults of the dialog, which is
-    // closed with Cancel.
-    QStringList ModalFaults(const std::function<void()>& AOpen, const TLayoutCheck& ACheck = {}) {
-        QStringList faults{QStringLiteral("no dialog opened")};
-        AnswerModal<QDialog>([&faults, ACheck](QDialog* ADialog) {
-            faults = LayoutFaults(ADialog, ScreenArea(), ACheck);
-            ADialog->reject();
-        });
-        AOpen();
-        Settle();
-        return faults;
-    }
-
-    // The first key of a table in key order.
-    TKVDBKey FirstKey(const char* ATable, bool AKeyHasDBId = true) {
-        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-        TKVDBKey key;
-        dmMain->ExecuteInTransaction([&] {
-            query.SetSQL(AKeyHasDBId ? QStringLiteral("SELECT FIRST 1 DBID, ID FROM %1 ORDER BY "
-                                                      "DBID DESC, ID")
-                                           .arg(QLatin1String(ATable))
-                                     : QStringLiteral("SELECT FIRST 1 ID FROM %1 ORDER BY ID")
-                                           .arg(QLatin1String(ATable)));
-            query.Open();
-            key.Id = static_cast<quint32>(query.FieldByName("ID").AsInt64());
-            if (AKeyHasDBId)
-                key.DBId = static_cast<quint32>(query.FieldByName("DBID").AsInt64());
-            query.Close();
-        });
-        return key;
-    }
-
-    QStringList Messages;
-    std::optional<QTemporaryDir> FDemoDir;
-    QString FDemoFile;
-
-private:
-    std::optional<TMessageDlgResponderScope> FResponder;
-};
+class WindowLayoutTest : public TDemoWindowTest {};
 
 TEST_F(WindowLayoutTest, MainWindowAtItsDefaultSizeShowsEveryCommandAndStatusPanel) {
     Main().show();
@@ -393,6 +278,57 @@ TEST_F(WindowLayoutTest, ProjectWindowsShowTheirContentsWhole) {
         open();
         EXPECT_EQ(Faults(ActiveChildFaults(check)), QString()) << name;
     }
+}
+
+TEST_F(WindowLayoutTest, CatalogueAndStockWindowsShowTheirContentsWhole) {
+    RegisterCatalogueWindows();
+    RegisterStockWindows();
+    Connect(true);
+    TLayoutCheck lists;
+    lists.MinListRows = kListWindowRows;
+    // The LM358P: parameters with units, eight pins, stock and suppliers.
+    const std::tuple<const char*, std::function<void()>, TLayoutCheck> opens[] = {
+        {"parameters of an element type", [] { OpenRBParam(1000, 61); }, lists},
+        {"parameters of a resistor", [] { OpenRBParam(1000, 1); }, lists},
+        {"pins of an element type", [] { OpenRBPin(1000, 61); }, lists},
+        {"stock", [] { OpenRBElementAvail(); }, lists},
+        {"drawing of a case", [] { OpenCaseVisualOnElementType(1000, 61); }, {}},
+    };
+    for (const auto& [name, open, check] : opens) {
+        open();
+        EXPECT_EQ(Faults(ActiveChildFaults(check)), QString()) << name;
+    }
+
+    // Every page of the summary.
+    TfrmElementTypeSummary* summary = OpenCardElementTypeSummary(1000, 61);
+    ASSERT_NE(summary, nullptr);
+    for (int page = 0; page < 7; ++page) {
+        summary->PageButton(page)->click();
+        Settle();
+        EXPECT_EQ(Faults(LayoutFaults(summary->SubWindow(), Workspace())), QString())
+            << "summary page " << page;
+    }
+    summary->CloseWindow();
+    Settle();
+
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"count",
+         [] {
+             double count = 12;
+             ShowChangeCountDlg(count, QStringLiteral("Количество элементов"),
+                                QStringLiteral("шт."));
+         }},
+        {"input text on a long text",
+         [] {
+             ShowInputTextDlg(QStringLiteral("Название"),
+                              QStringLiteral("Очень длинное название, которое начинается здесь "
+                                             "и продолжается далеко за правым краем поля ввода, "
+                                             "так что видна только его часть"),
+                              255, false);
+         }},
+    };
+    for (const auto& [name, open] : dialogs)
+        EXPECT_EQ(Faults(ModalFaults(open)), QString()) << name;
 }
 
 TEST_F(WindowLayoutTest, MessageBoxesOfEveryButtonLayoutShowTheirCaptionsWhole) {

@@ -190,9 +190,9 @@ bool TfrmElementTypeSummary::Init(quint32 AElementTypeDBId, quint32 AElementType
     SetPartsActive();
     SelectPage(0);
     // Every list opens with its captions and texts whole; stored widths take their place.
-    for (QTreeWidget* list : FLists) {
-        FitHeaderSections(list->header());
-        FitColumnsToContent(list, AllColumns(list));
+    for (size_t page = 0; page < FLists.size(); ++page) {
+        FitHeaderSections(FLists[page]->header());
+        FFittedColumns[page] = FitColumnsToContent(FLists[page], AllColumns(FLists[page]));
     }
     LoadRBLocalConfig();
     return true;
@@ -208,8 +208,8 @@ void TfrmElementTypeSummary::FitWindowToLists() {
         need = std::max(need, ColumnsViewWidth(list));
     if (const int more = need - FNotebook->width(); more > 0)
         FitWindowToContent(sub, QSize(0, 0), sub->size() + QSize(more, 0));
-    for (QTreeWidget* list : FLists)
-        FitColumnsToWidth(list, AllColumns(list), FNotebook->width());
+    for (size_t page = 0; page < FLists.size(); ++page)
+        FitColumnsToWidth(FLists[page], FFittedColumns[page], FNotebook->width());
 }
 
 bool TfrmElementTypeSummary::LoadData() {

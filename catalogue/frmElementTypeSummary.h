@@ -8,6 +8,8 @@
 #include "catalogue/KVElementTypeSummary.h"
 #include "shell/KVMDIChild.h"
 
+#include <QMap>
+
 #include <array>
 
 class QLabel;
@@ -87,6 +89,8 @@ private:
     QToolButton* FViewElementButton = nullptr;
     QToolButton* FViewCaseButton = nullptr;
     std::array<QTreeWidget*, KVSummaryPageCount> FLists{};
+    // Per list: the columns the opening widened to their texts, with the widths they had.
+    std::array<QMap<int, int>, KVSummaryPageCount> FFittedColumns{};
 };
 
 // Opens a new summary of the element type; nullptr without a main window or when the type does

@@ -52,7 +52,7 @@ protected:
     void OpenCopy() override;
 
 private:
-    // The number after the largest of the element type's pins (at most 65535).
+    // The number after the largest of the element type's pins (at most 32767).
     quint16 NextPinNum(TIBQuery& AQuery) const;
     void SetStandardNames(const QStringList& ANames);
 

@@ -159,7 +159,7 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     QList<int> columns;
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         columns << i;
-    FitColumnsToContent(FListView, columns);
+    const QMap<int, int> fitted = FitColumnsToContent(FListView, columns);
     FSortedType = 0;
 
     QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
@@ -170,10 +170,11 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
         frame->resize(width, frame->height());
     // Wider where the texts need it and the workspace has room; without the room the widest
     // columns narrow.
-    if (QMdiSubWindow* sub = SubWindow())
-        if (const int more = ColumnsViewWidth(FListView) - FListView->width(); more > 0)
-            FitWindowToContent(sub, QSize(0, 0), sub->size() + QSize(more, 0));
-    FitColumnsToWidth(FListView, columns);
+    if (QMdiSubWindow* sub = SubWindow();
+        sub && FListView->header()->length() > FListView->viewport()->width())
+        FitWindowToContent(sub, QSize(0, 0),
+                           sub->size() + QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
+    FitColumnsToWidth(FListView, fitted);
 
     switch (data.Outcome) {
     case roDone:

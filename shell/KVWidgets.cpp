@@ -164,15 +164,18 @@ int ColumnContentWidth(const QTreeView* AView, int AColumn) {
     return std::min(width, MaxContentColumnWidth);
 }
 
-void FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns) {
+QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns) {
+    QMap<int, int> before;
     QHeaderView* header = AView->header();
     for (const int i : AColumns) {
         if (i < 0 || i >= header->count() || header->isSectionHidden(i))
             continue;
+        before.insert(i, header->sectionSize(i));
         const int need = ColumnContentWidth(AView, i);
         if (header->sectionSize(i) < need)
             header->resizeSection(i, need);
     }
+    return before;
 }
 
 int ColumnsViewWidth(const QTreeView* AView) {
@@ -180,7 +183,7 @@ int ColumnsViewWidth(const QTreeView* AView) {
            AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
 }
 
-void FitColumnsToWidth(QTreeView* AView, const QList<int>& AColumns, int AWidth) {
+void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& AFittedFrom, int AWidth) {
     QHeaderView* header = AView->header();
     // A last column that takes the rest of the view already ends at its edge.
     if (header->stretchLastSection())
@@ -193,14 +196,15 @@ void FitColumnsToWidth(QTreeView* AView, const QList<int>& AColumns, int AWidth)
     struct TColumn {
         int Index;
         int Width;
-        int Least; // its caption
+        int Least; // the width it had before its texts widened it
     };
     std::vector<TColumn> columns;
     int widest = 0;
-    for (const int i : AColumns)
-        if (i >= 0 && i < header->count() && !header->isSectionHidden(i)) {
-            columns.push_back({i, header->sectionSize(i), header->sectionSizeHint(i)});
-            widest = std::max(widest, header->sectionSize(i));
+    for (auto it = AFittedFrom.cbegin(); it != AFittedFrom.cend(); ++it)
+        if (it.key() >= 0 && it.key() < header->count() && !header->isSectionHidden(it.key())) {
+            const int width = header->sectionSize(it.key());
+            columns.push_back({it.key(), width, std::min(width, it.value())});
+            widest = std::max(widest, width);
         }
     // The largest width every column may keep that frees the excess: the widest give way first.
     const auto freed = [&columns](int ALimit) {

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QString>
 
@@ -49,15 +50,17 @@ constexpr int ContentColumnRows = 250;
 // The width column AColumn of AView needs for its texts (measured on ContentColumnRows rows),
 // at most MaxContentColumnWidth; 0 for a list without rows.
 int ColumnContentWidth(const QTreeView* AView, int AColumn);
-// Widens each of the columns AColumns of AView that cuts its texts to ColumnContentWidth.
-void FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns);
+// Widens each of the columns AColumns of AView that cuts its texts to ColumnContentWidth; the
+// widths the columns had before, by column.
+QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns);
 // The width AView must have to show all its columns without scrolling sideways (its frame and
 // a vertical scroll bar included).
 int ColumnsViewWidth(const QTreeView* AView);
 // Where the columns of AView need more than AWidth (its width; by default the width it has),
-// narrows the widest of AColumns, never below their captions, until they fit: a list shows its
-// columns without scrolling sideways, each text as whole as the room allows.
-void FitColumnsToWidth(QTreeView* AView, const QList<int>& AColumns, int AWidth = -1);
+// narrows the widest of the columns AFittedFrom holds, never below the width it gives them (what
+// FitColumnsToContent found), until they fit: a list widened for its texts needs no sideways
+// scrolling for them, each text as whole as the room allows.
+void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& AFittedFrom, int AWidth = -1);
 
 // The width the window system needs to show the caption of the top-level window AWindow whole:
 // the caption as it is shown (with the program's name after it), the window's icon and the

@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 TfrmMain* frmMain = nullptr;
@@ -67,12 +68,32 @@ constexpr int kAlertMs = 1000;
 
 // A text panel of the status bar: a text wider than the panel is cut with an ellipsis and shown
 // whole as the panel's tool tip, so a long file name or command tip never widens the window.
+// The texts it must show whole (the rotating tips) set its least width, measured in the font it
+// paints with: a fraction of a pixel short would cut them too.
 class TKVStatusPanel : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override {
-        return QSize(minimumWidth(), QLabel::minimumSizeHint().height());
+    // At least ALeastWidth wide, and as wide as each of ATexts needs.
+    void SetWholeTexts(const QStringList& ATexts, int ALeastWidth) {
+        FWholeTexts = ATexts;
+        FLeastWidth = ALeastWidth;
+        updateGeometry();
     }
+    QSize minimumSizeHint() const override {
+        int width = std::max(minimumWidth(), FLeastWidth);
+        const QFontMetricsF metrics(font());
+        for (const QString& text : FWholeTexts)
+            width = std::max(width, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) +
+                                        2 * (margin() + frameWidth()) + 1);
+        return QSize(width, QLabel::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override {
+        return QLabel::sizeHint().expandedTo(minimumSizeHint());
+    }
+
+private:
+    QStringList FWholeTexts;
+    int FLeastWidth = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -718,17 +739,15 @@ void TfrmMain::CreateStatusBar() {
             panel = label;
         }
         panel->setObjectName(QStringLiteral("MainStatusBar_Panel%1").arg(n));
-        if (n < StatusPanelCount - 1)
+        // The tip panel's least width follows its tips (a fixed minimum would hide its hint).
+        if (n > 0 && n < StatusPanelCount - 1)
             panel->setMinimumWidth(kPanelWidths[n]);
         // Every tip fits the first panel whole.
         if (n == 0) {
-            auto* label = static_cast<QLabel*>(panel);
-            int tipWidth = kPanelWidths[0];
+            QStringList tips;
             for (int tip = 0; tip < DefaultStatusHintCount; ++tip)
-                tipWidth = std::max(tipWidth,
-                                    label->fontMetrics().horizontalAdvance(DefaultStatusHint(tip)) +
-                                        2 * (label->margin() + label->frameWidth()));
-            label->setMinimumWidth(tipWidth);
+                tips << DefaultStatusHint(tip);
+            static_cast<TKVStatusPanel*>(panel)->SetWholeTexts(tips, kPanelWidths[0]);
         }
         // The tip and the progress bar share the left part; the file, DBID and mode panels
         // are permanent, so nothing a status bar shows of its own can hide them.

@@ -325,21 +325,17 @@ void TKVListFrame::Init(bool AActionState) {
     FillListView();
     HideProgress();
     LoadRBLocalConfig();
-    FitColumnsToContent(FListView, UnstoredColumns());
-}
-
-QList<int> TKVListFrame::UnstoredColumns() const {
     QList<int> unstored;
     for (int i = 0; i < FModel->columnCount(); ++i)
         if (!FStoredColumnWidths.contains(i))
             unstored << i;
-    return unstored;
+    FFittedColumns = FitColumnsToContent(FListView, unstored);
 }
 
 void TKVListFrame::FitColumnsToView() {
     if (QLayout* frame = layout())
         frame->activate();
-    FitColumnsToWidth(FListView, UnstoredColumns());
+    FitColumnsToWidth(FListView, FFittedColumns);
 }
 
 void TKVListFrame::SetColumns(std::vector<TKVListColumn> AColumns) {

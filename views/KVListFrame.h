@@ -424,8 +424,8 @@ private:
     int FRBWinHeight = 0;
     // The columns whose widths the layout rows gave.
     QList<int> FStoredColumnWidths;
-    // The columns as wide as their texts: those the layout rows gave no width.
-    QList<int> UnstoredColumns() const;
+    // The columns the opening widened to their texts, with the widths they had before.
+    QMap<int, int> FFittedColumns;
     std::unique_ptr<TIBQuery> FQuery; // the frame's query (Name + "_IBQuery")
 
     QToolBar* FToolBar = nullptr;

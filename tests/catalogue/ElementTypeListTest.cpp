@@ -9,10 +9,12 @@
 #include "shell/KVRecordNotice.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/frmOpenDataMode.h"
+#include "shell/frmSelectCancel.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -299,8 +301,14 @@ TEST_F(ElementTypeListTest, PickerReturnsTheChosenTypeOrNothing) {
     SelectElementType(1011, 2, 1011, 1, selected);
     EXPECT_FALSE(selected.Select);
 
-    // A class that is not there: the message, an empty list, and OK gives nothing.
-    AnswerModal<TfrmSelectElementType>([](TfrmSelectElementType* ADialog) { ADialog->accept(); });
+    // A class that is not there: the message, an empty list, and OK disabled, accepting
+    // nothing.
+    AnswerModal<TfrmSelectElementType>([](TfrmSelectElementType* ADialog) {
+        EXPECT_FALSE(ADialog->ButtonPanel()->OkBtn()->isEnabled());
+        ADialog->accept();
+        EXPECT_TRUE(ADialog->isVisible());
+        ADialog->reject();
+    });
     SelectElementType(0, 0, 1011, 99, selected);
     EXPECT_FALSE(selected.Select);
     ASSERT_EQ(FUI.Errors.size(), 1u);

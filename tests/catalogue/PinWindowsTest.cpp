@@ -129,12 +129,14 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
         card->PinName_MRUEdit()->LineEdit()->setMaxLength(1000);
         card->PinName_MRUEdit()->setText(b.Name);
         EXPECT_FALSE(card->SaveItem()) << b.Num << " " << b.Name.toStdString();
-        if (b.Name.trimmed().isEmpty())
+        if (b.Name.trimmed().isEmpty()) {
             EXPECT_TRUE(Messages.isEmpty()); // only the focus moves
-        else
+        } else {
             EXPECT_EQ(Messages.size(), 1) << b.Num;
-        if (b.Num > 32767)
+        }
+        if (b.Num > 32767) {
             EXPECT_EQ(Messages.value(0), QStringLiteral("Номер вывода должен быть от 1 до 32767"));
+        }
         EXPECT_TRUE(FUI.Errors.empty()) << b.Num; // no engine error
     }
     EXPECT_EQ(StoredNums(), (QStringList{"1", "2"}));

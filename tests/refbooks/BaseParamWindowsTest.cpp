@@ -48,11 +48,14 @@ TEST_F(BaseParamWindowsTest, PickerOffersTheClassRowsAndHandsBackTheChosenOne) {
     EXPECT_EQ(result.Id, 1u);
     EXPECT_EQ(result.Name, QStringLiteral("Сопротивление (Ом)"));
 
-    // A preset of another class selects nothing, and OK then hands back Select false; so does
-    // Cancel.
+    // A preset of another class selects nothing: OK is disabled and accepts nothing, so only
+    // Cancel closes the picker, with Select false.
     result = Pick(1, 3, [&](TfrmSelectBaseParam* APicker) {
         EXPECT_FALSE(APicker->BookFrame()->SelectedItemDBData().Select);
-        APicker->ButtonPanel()->OkBtn()->click();
+        EXPECT_FALSE(APicker->ButtonPanel()->OkBtn()->isEnabled());
+        APicker->accept();
+        EXPECT_TRUE(APicker->isVisible());
+        APicker->ButtonPanel()->CancelBtn()->click();
     });
     EXPECT_FALSE(result.Select);
     EXPECT_EQ(result.Id, 0u);

@@ -198,15 +198,17 @@ TEST_F(UnitWindowsTest, PickerHandsBackTheChosenUnitOrSelectFalse) {
     EXPECT_TRUE(Cards().empty());
     EXPECT_EQ(Main().MDIChildCount(), 0);
 
-    // Cancel, and OK with nothing selected (a preset that is not in the list): Select false.
+    // Cancel, and nothing selected (a preset that is not in the list), where OK is disabled
+    // and accepts nothing: Select false.
     for (quint32 preset : {1u, 77u}) {
         result = Pick(1011, preset, [&](TfrmSelectUnit* APicker) {
-            if (preset == 1)
-                APicker->ButtonPanel()->CancelBtn()->click();
-            else {
+            if (preset != 1) {
                 EXPECT_FALSE(APicker->BookFrame()->SelectedItemDBData().Select);
-                APicker->ButtonPanel()->OkBtn()->click();
+                EXPECT_FALSE(APicker->ButtonPanel()->OkBtn()->isEnabled());
+                APicker->accept();
+                EXPECT_TRUE(APicker->isVisible());
             }
+            APicker->ButtonPanel()->CancelBtn()->click();
         });
         EXPECT_FALSE(result.Select) << preset;
         EXPECT_EQ(result.DBId, 0u);

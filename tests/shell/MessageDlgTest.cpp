@@ -1,3 +1,4 @@
+#include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
 
 #include <QLabel>
@@ -95,7 +96,7 @@ TEST(MessageDlg, EveryLayoutHasItsButtonsInPlace) {
         TMessageDlg dlg(QStringLiteral("Слово"), mdkConfirmation, c.Buttons);
         EXPECT_EQ(dlg.Layout(), c.Layout);
         // A one-word text leaves the box at the layout's minimum width, or at what its buttons
-        // need when their captions make them wider.
+        // or its caption need when they make it wider.
         const int w = dlg.width();
         EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "the box cannot be resized";
 
@@ -116,7 +117,8 @@ TEST(MessageDlg, EveryLayoutHasItsButtonsInPlace) {
             EXPECT_EQ(dlg.ButtonResult(b), e.Result);
             EXPECT_EQ(b->isDefault(), i == 0);
         }
-        EXPECT_EQ(w, std::max(c.MinWidth, w - right)) << "no wider than the buttons need";
+        EXPECT_EQ(w, std::max({c.MinWidth, w - right, WindowTitleWidth(&dlg)}))
+            << "no wider than the buttons or the caption need";
         if (c.Expected.empty())
             EXPECT_EQ(dlg.height(), label->height() + 16);
         else

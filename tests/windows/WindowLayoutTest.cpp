@@ -74,7 +74,9 @@
 #include "views/KVRecordCard.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -99,10 +101,14 @@ TEST_F(WindowLayoutTest, MainWindowAtItsDefaultSizeShowsEveryCommandAndStatusPan
     EXPECT_EQ(Main().minimumSize(), Main().size());
     TLayoutCheck check;
     EXPECT_EQ(Faults(LayoutFaults(&Main(), ScreenArea(), check)), QString());
-    // Every tip fits the first panel.
+    // Every tip fits the first panel, to the fraction of a pixel its painting elides at.
+    const auto* tip = static_cast<const QLabel*>(Main().StatusPanel(0));
     for (int i = 0; i < TfrmMain::DefaultStatusHintCount; ++i) {
         Main().NextDefaultStatusHint();
         EXPECT_EQ(Faults(LayoutFaults(Main().StatusPanel(0), QRect(), check)), QString()) << i;
+        EXPECT_LE(QFontMetricsF(tip->font()).horizontalAdvance(tip->text()),
+                  tip->contentsRect().width() - 2 * tip->margin())
+            << tip->text().toStdString();
     }
 }
 

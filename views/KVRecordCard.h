@@ -216,6 +216,11 @@ protected:
     virtual void SetEditorsReadOnly(bool AValue);
     // The first empty (after trimming) editor gets the focus: false.
     static bool CheckRequired(QLineEdit* AEditor);
+    // A text of at most AMaxLength characters that the database can keep; else a message
+    // naming the field labelled ALabel, and AEditor gets the focus: false. The text editors
+    // are checked so by CheckData; a card checks its other texts with it in CheckEditors.
+    static bool CheckEditorText(QWidget* AEditor, const QString& AText, const QString& ALabel,
+                                int AMaxLength);
     // Shows the DBID-hierarchy warning when the record may not refer to a record of
     // APickedDBId.
     void CheckLinkDBId(quint32 APickedDBId);
@@ -266,10 +271,6 @@ private:
     QToolButton* NewToolButton(const char* AName, const QString& ACaption, const QString& AHint,
                                int AImage);
     bool CheckTextEditors();
-    // A text of at most AMaxLength characters that the database can keep; else a message
-    // naming the field, and AEditor gets the focus: false.
-    static bool CheckEditorText(QWidget* AEditor, const QString& AText, const QString& ALabel,
-                                int AMaxLength);
     const TLinkEditor* FindLink(const TKVButtonEdit* AEditor) const;
     TIBQuery& Query();
 

@@ -536,7 +536,7 @@ TEST_F(ElementTypeCardTest, BadInputIsToldAndNothingIsWritten) {
         QString Message;
     } cases[] = {
         {[&] { card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("R✓")); },
-         QStringLiteral("Значение поля «Маркировка» содержит знак «✓», который нельзя "
+         QStringLiteral("Значение поля «Маркировка» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
         {[&] { card->ElementTypeDesc_Memo()->setPlainText(QString(2048, u'я')); },
          QStringLiteral("Значение поля «Описание» длиннее 2047 символов")},

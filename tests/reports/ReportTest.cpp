@@ -399,6 +399,18 @@ TEST_F(TReportWindowTest, TheValueDialogKeepsAReversedRangeAndUpperCasesTexts) {
     EXPECT_EQ(ReportValues().Int2, 5);
 }
 
+TEST_F(TReportWindowTest, TheValueDialogRefusesATextTheDataBaseCannotHold) {
+    ReportValues().Text = QStringLiteral("ПРЕЖНИЙ");
+    TfrmInputRepVar text;
+    text.SetInputRepValType(irvtText);
+    text.StrVal_TextEdit()->setText(QStringLiteral("ом😀"));
+    text.done(mrOk);
+    EXPECT_EQ(text.result(), 0);
+    EXPECT_EQ(Messages, QStringList{"Текст поиска «ом😀» содержит знак «😀» (U+1F600), которого "
+                                    "нет в базе данных: искать по нему нельзя"});
+    EXPECT_EQ(ReportValues().Text, QStringLiteral("ПРЕЖНИЙ"));
+}
+
 // The program's asker takes the count from the count dialog, a stock record from the picker of
 // all stock records and a project from the picker of the projects in work; a cancelled dialog
 // cancels the question.

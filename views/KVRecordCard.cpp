@@ -521,7 +521,7 @@ void TKVRecordCard::OpenCopy() {
 }
 
 bool TKVRecordCard::SaveItem() {
-    if (!CheckData())
+    if (!CheckData() || !PrepareSave())
         return false;
     const bool ok = Id() != 0 ? UpdateData() : InsertData();
     SetCardName(RecordCardName());

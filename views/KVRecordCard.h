@@ -174,6 +174,10 @@ protected:
     virtual void ExecInsert(TIBQuery& AQuery) = 0;
     // Gives the saved new record its key.
     virtual void SetRecordKey(quint32 ADBId, quint32 AId) = 0;
+    // The checked record is about to be saved: what the save's statements still need from the
+    // user is asked here, before its transaction starts (none stays open across a question);
+    // false saves nothing and keeps the card as it is.
+    virtual bool PrepareSave() { return true; }
     // The save of the record (UPDATE or insert) has been committed; values the card remembers
     // from the stored record follow only here, so a rolled-back save leaves them as they were.
     virtual void RecordCommitted() {}

@@ -267,7 +267,8 @@ int TdmMain::DataBaseConnect(const QString& ADataBaseFile, const QString& AUserN
         }
         // Variables that could not all be read leave the identity and the read-only flag of
         // the database unknown: such a database is refused, and so is one without an
-        // identity (no DBID, or a NULL one), in which no row could be added.
+        // identity (no DBID, or a NULL one), in which no row could be added, or with two
+        // (new rows would be stamped with another than the one shown).
         if (!LoadDBSysVar() || !FDBIdRead ||
             !IsSupportedDBVersion(static_cast<int>(FDataBase.MajorVersion()),
                                                      static_cast<int>(FDataBase.MinorVersion()),
@@ -329,26 +330,57 @@ bool TdmMain::LoadDBSysVar() {
     FDataBase.DBSysUpdateClear();
     FDataBase.PackageImportedClear();
     FDBIdRead = false;
-    return ExecuteInTransaction([this] {
-        MainIBQuery.Close();
-        MainIBQuery.SetSQL(QStringLiteral(
-            "SELECT ID, S_PARAM, V_INTEGER, V_FLOAT, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
-        MainIBQuery.Open();
-        while (!MainIBQuery.Eof()) {
-            const QString name = KVDescription(MainIBQuery.FieldByName("S_PARAM").AsString());
-            // The last DBID row takes effect, as in TKVDataBase.
-            if (name == QLatin1String("DBID"))
-                FDBIdRead = !MainIBQuery.FieldByName("V_INTEGER").IsNull();
-            FDataBase.AddSysVar(static_cast<quint32>(MainIBQuery.FieldByName("ID").AsInt64()),
-                                name,
-                                MainIBQuery.FieldByName("V_INTEGER").AsInteger(),
-                                MainIBQuery.FieldByName("V_FLOAT").AsDouble(),
-                                KVDescription(MainIBQuery.FieldByName("V_STRING").AsString()),
-                                MainIBQuery.FieldByName("V_TIMESTAMP").AsDateTime());
-            MainIBQuery.Next();
+    int dbIdRows = 0;
+    QString badName; // the variable whose number could not be read, and its text
+    QString badText;
+    try {
+        RunInTransaction(MainIBTransaction, epRethrow, [&] {
+            MainIBQuery.Close();
+            MainIBQuery.SetSQL(QStringLiteral(
+                "SELECT ID, S_PARAM, V_INTEGER, V_FLOAT, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
+            MainIBQuery.Open();
+            while (!MainIBQuery.Eof()) {
+                const QString name = KVDescription(MainIBQuery.FieldByName("S_PARAM").AsString());
+                const TIBField& integer = MainIBQuery.FieldByName("V_INTEGER");
+                if (name == QLatin1String("DBID")) {
+                    ++dbIdRows;
+                    FDBIdRead = !integer.IsNull();
+                }
+                // A number kept as a text that is no number: the message names the variable.
+                const TIBField& real = MainIBQuery.FieldByName("V_FLOAT");
+                badName = name;
+                badText = integer.AsString();
+                const qint32 integerValue = integer.AsInteger();
+                badText = real.AsString();
+                const double floatValue = real.AsDouble();
+                badName.clear();
+                FDataBase.AddSysVar(static_cast<quint32>(MainIBQuery.FieldByName("ID").AsInt64()),
+                                    name, integerValue, floatValue,
+                                    KVDescription(MainIBQuery.FieldByName("V_STRING").AsString()),
+                                    MainIBQuery.FieldByName("V_TIMESTAMP").AsDateTime());
+                MainIBQuery.Next();
+            }
+            MainIBQuery.Close();
+        });
+    } catch (const Exception& e) {
+        if (badName.isEmpty()) {
+            ShowExceptionBox(e);
+        } else {
+            KVUserInterface().ShowSystemErrorDetails(
+                e.ClassName(),
+                QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «%1» вместо "
+                               "числа записан текст «%2»: такую базу программа не открывает.")
+                    .arg(badName, badText.trimmed()),
+                e.Message(), true);
         }
-        MainIBQuery.Close();
-    });
+        FDBIdRead = false;
+        return false;
+    }
+    // Two identities: the program would show one while new rows are stamped with the other,
+    // so the identity counts as unread.
+    if (dbIdRows > 1)
+        FDBIdRead = false;
+    return true;
 }
 
 bool TdmMain::SetDBDescription(const QString& ADBDescription) {

@@ -261,7 +261,7 @@ private:
     QString SettingsFile() const { return FAppFolder + SettingsFileName; }
 
     TKVDataBase FDataBase;
-    // The last SYS_VAR row read was a DBID with a value: the database has an identity.
+    // SYS_VAR holds one DBID row, with a value: the database has an identity.
     bool FDBIdRead = false;
     TLockFile FLockFile;
     QString FUserLogin;

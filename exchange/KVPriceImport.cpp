@@ -5,6 +5,7 @@
 #include "exchange/KVPackageTables.h"
 #include "exchange/KVWorkbookTemplate.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
 
 #include <QDate>
@@ -25,6 +26,28 @@ constexpr int kNoteColumn = 2;
 QString NowText() {
     return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
            TimeToStrKV(QTime::currentTime());
+}
+
+// Why the real run could not write the row r with APrice and ANote into T_ELEMENT_SUPPLIER
+// (V_PRICE DOUBLE PRECISION, S_TEXT VARCHAR(255) in Windows-1251); empty when it can. The test
+// run asks the same, so both skip the same rows with the same line.
+QString RowRefusal(int ARow, double APrice, const QString& ANote) {
+    if (!std::isfinite(APrice))
+        return QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
+            .arg(ARow)
+            .arg(kPriceColumn);
+    if (ANote.size() > KVDescriptionLength)
+        return QStringLiteral("Ошибка: примечание в ячейке [%1; %2] длиннее %3 символов;")
+            .arg(ARow)
+            .arg(kNoteColumn)
+            .arg(KVDescriptionLength);
+    if (const QString lacked = Win1251LackedChar(ANote); !lacked.isEmpty())
+        return QStringLiteral("Ошибка: примечание в ячейке [%1; %2] содержит знак %3, которого "
+                              "нет в базе данных;")
+            .arg(ARow)
+            .arg(kNoteColumn)
+            .arg(CharForMessage(lacked));
+    return QString();
 }
 
 // The key under which a sheet's name and a catalogue's name meet.
@@ -84,6 +107,7 @@ TKVPriceImporter::TKVPriceImporter(TdmMain& ADataModule, TKVExchangeMonitor& AMo
 bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport) {
     FImportedCount = 0;
     FSkippedCount = 0;
+    FDataRowCount = 0;
     if (!FDataModule.DBConnected() || ASheet == nullptr || FSupplierId == 0)
         return true;
     FMonitor.AddLogMsg(QStringLiteral("[%1] Импорт данных начат...").arg(NowText()));
@@ -156,6 +180,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 const QString name = NameKey(sheet.CellText(kNameColumn, r));
                 if (name.isEmpty())
                     continue;
+                ++FDataRowCount;
                 const auto type = types.constFind(name);
                 if (type == types.cend()) {
                     FMonitor.AddLogMsg(QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
@@ -173,6 +198,11 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     continue;
                 }
                 const QString note = sheet.CellText(kNoteColumn, r).trimmed();
+                if (const QString refusal = RowRefusal(r, price, note); !refusal.isEmpty()) {
+                    FMonitor.AddLogMsg(refusal);
+                    ++FSkippedCount;
+                    continue;
+                }
                 if (!ATestImport) {
                     // One statement per row: a row the database refuses changes nothing and
                     // the run goes on.
@@ -194,9 +224,11 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                             .SetAsDateTime(Now());
                         write.ExecSQL();
                     } catch (const Exception& e) {
-                        FMonitor.AddLogMsg(
-                            QStringLiteral("Ошибка: строка %1 не импортирована;").arg(r));
-                        FMonitor.AddLogMsg(ExceptionLogMsg(e));
+                        FMonitor.AddLogMsg(QStringLiteral("Ошибка: строка %1 не импортирована: "
+                                                          "база данных не приняла запись;")
+                                               .arg(r));
+                        FMonitor.AddLogMsg(QStringLiteral("Ответ базы данных (%1): %2")
+                                               .arg(e.ClassName(), e.Message()));
                         ++FSkippedCount;
                         continue;
                     }
@@ -209,6 +241,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
     }
+    if (done && FDataRowCount == 0)
+        FMonitor.AddLogMsg(
+            QStringLiteral("На листе «%1» нет строк с данными для импорта;").arg(sheet.Name()));
     FMonitor.AddLogMsg(QStringLiteral("Всего импортировано записей: %1;").arg(FImportedCount));
     if (FSkippedCount > 0)
         FMonitor.AddLogMsg(QStringLiteral("Пропущено записей с ошибками: %1;").arg(FSkippedCount));

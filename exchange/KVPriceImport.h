@@ -10,8 +10,10 @@
 // the chosen supplier is inserted or updated. The names are looked up in one pass over the
 // element types and the supplier's prices are read once, so the run does not read the catalogue
 // once per row. A row that cannot be imported (no such type, a price that is not a number, a
-// database error) is logged and skipped; the others are written, in one transaction, and the
-// run reports how many were skipped.
+// note the column cannot hold, a database error) is logged and skipped; the others are written,
+// in one transaction, and the run reports how many were skipped. A test run checks each row as
+// the real run does, so it skips the same rows with the same lines; only a refusal of the
+// database itself at the write is left to the real run. A sheet without a row of data says so.
 
 #include "core/KVCommon.h"
 #include "exchange/KVExchangeMonitor.h"
@@ -51,6 +53,8 @@ public:
     // The rows of the last run that were imported, and those that were skipped.
     int ImportedCount() const { return FImportedCount; }
     int SkippedCount() const { return FSkippedCount; }
+    // The rows of the last run that named an element type: 0 when the sheet held no data.
+    int DataRowCount() const { return FDataRowCount; }
 
 private:
     TdmMain& FDataModule;
@@ -60,4 +64,5 @@ private:
     quint32 FSupplierId = 0;
     int FImportedCount = 0;
     int FSkippedCount = 0;
+    int FDataRowCount = 0;
 };

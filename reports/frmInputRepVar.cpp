@@ -1,5 +1,6 @@
 #include "reports/frmInputRepVar.h"
 
+#include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
@@ -185,6 +186,8 @@ void TfrmInputRepVar::done(int AResult) {
         values.Date2 = DateTimeFromQDateTime(FEndDate->date().startOfDay());
         break;
     case irvtText:
+        if (!CheckStorableSearchText(FStrVal->text(), FStrVal))
+            return;
         values.Text = QLocale().toUpper(FStrVal->text());
         break;
     }

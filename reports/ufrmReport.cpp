@@ -175,7 +175,11 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
         ShowMessageDlg(data.Message, mdkWarning, mdbOK);
         break;
     case roSystemError:
-        KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+        if (data.Details.isEmpty())
+            KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+        else
+            KVUserInterface().ShowSystemErrorDetails(data.ErrorClass, data.Message, data.Details,
+                                                     true);
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/udmMain.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmAlias.h"
 #include "shell/uMessage.h"
@@ -646,6 +647,17 @@ void TfrmSetup::DeleteAlias_ButtonClick() {
 // ------------------------------------------------------------------------------------ closing
 
 void TfrmSetup::done(int AResult) {
+    // The description goes to the database: one it cannot hold keeps the dialog open on it.
+    if (AResult == mrOk && dmMain && dmMain->DBConnected() &&
+        !CheckStorableFieldText(FDBDescription_TextEdit->text(), tr("Описание БД"),
+                                FDBDescription_TextEdit)) {
+        for (QTabWidget* tabs : {FPageControl, FLocalCfg_PageControl})
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(FDBDescription_TextEdit))
+                    tabs->setCurrentIndex(i);
+        FDBDescription_TextEdit->setFocus();
+        return;
+    }
     if (AResult == mrOk && dmMain && !dmMain->AppDriveReadOnly())
         StoreSettings();
     TKVDialog::done(AResult);

@@ -3,7 +3,6 @@
 #include "catalogue/frmElementType.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/Win1251.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmStorage.h"
 #include "refbooks/frmUnit.h"
@@ -543,26 +542,8 @@ bool TfrmElementAvailEdit::CheckEditors() {
     if (FNominalBox->isChecked() && !number(FNominalEdit, tr("Номинал"), false, FCheckedNominal))
         return false;
     // The cell is a text of the card as the others are.
-    const QString cell = FCellBox->currentText();
-    if (cell.size() > KVNameLength) {
-        FCellBox->setFocus();
-        ShowMessageDlg(tr("Значение поля «%1» длиннее %2 символов")
-                           .arg(tr("Ячейка места хранения"))
-                           .arg(KVNameLength),
-                       mdkWarning, mdbOK);
-        return false;
-    }
-    QByteArray encoded;
-    QString badChar;
-    if (!TryToWin1251(cell, encoded, &badChar)) {
-        FCellBox->setFocus();
-        ShowMessageDlg(tr("Значение поля «%1» содержит знак «%2», который нельзя сохранить в "
-                          "базе данных")
-                           .arg(tr("Ячейка места хранения"), badChar),
-                       mdkWarning, mdbOK);
-        return false;
-    }
-    return true;
+    return CheckEditorText(FCellBox, FCellBox->currentText(), tr("Ячейка места хранения"),
+                           KVNameLength);
 }
 
 void TfrmElementAvailEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {

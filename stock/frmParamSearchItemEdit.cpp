@@ -3,6 +3,7 @@
 #include "core/KVCommon.h"
 #include "refbooks/frmBaseParam.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 #include "stock/frmChangeCount.h"
@@ -207,6 +208,8 @@ bool TfrmParamSearchItemEdit::CheckParamSearchData() {
             FStrValEdit->setFocus();
             return false;
         }
+        if (!CheckStorableSearchText(FStrValEdit->text(), FStrValEdit))
+            return false;
         value.StrVal = FStrValEdit->text();
         return true;
     case pstLogic:

@@ -252,13 +252,25 @@ void TfrmProjectEdit::OpenCopy() {
     OpenCardProject(Id(), true);
 }
 
-bool TfrmProjectEdit::SaveItem() {
-    if (!TKVBookCard::SaveItem())
-        return false;
-    FOldDeviceCompleteCount = TKVProjectWriteOff::AfterProjectSaved(
+bool TfrmProjectEdit::PrepareSave() {
+    FWriteOffDevices = TKVProjectWriteOff::DevicesToWriteOff(
         Id(), Row()->InProgress(), FOldDeviceCompleteCount, Row()->CountDeviceComplete(),
         ::WriteOffAvailItemsInProject);
-    return true;
+    return FWriteOffDevices >= 0;
+}
+
+int TfrmProjectEdit::ExecUpdate(TIBQuery& AQuery) {
+    const int changed = TKVBookCard::ExecUpdate(AQuery);
+    // The write-off goes into the project's own transaction: the larger completed count is
+    // never stored without it.
+    if (changed > 0 && FWriteOffDevices > 0)
+        TKVProjectWriteOff::WriteOffAvailItemsInProject(AQuery, Id(),
+                                                        static_cast<quint32>(FWriteOffDevices));
+    return changed;
+}
+
+void TfrmProjectEdit::RecordCommitted() {
+    FOldDeviceCompleteCount = Row()->CountDeviceComplete();
 }
 
 bool TfrmProjectEdit::eventFilter(QObject* AObject, QEvent* AEvent) {

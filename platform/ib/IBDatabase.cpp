@@ -308,6 +308,26 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* ADatabase) {
         FDatabase->FTransactions.insert(this);
 }
 
+void TIBTransaction::SetReadOnly(bool AValue) {
+    FParams.removeIf([](const QString& AParam) {
+        const QString name = AParam.trimmed().toLower();
+        return name == QLatin1String("read") || name == QLatin1String("write");
+    });
+    FParams << (AValue ? QStringLiteral("read") : QStringLiteral("write"));
+}
+
+bool TIBTransaction::ReadOnly() const {
+    bool readOnly = false;
+    for (const QString& p : FParams) {
+        const QString name = p.trimmed().toLower();
+        if (name == QLatin1String("read"))
+            readOnly = true;
+        else if (name == QLatin1String("write"))
+            readOnly = false;
+    }
+    return readOnly;
+}
+
 QByteArray TIBTransaction::BuildTpb() const {
     using namespace IBClient;
     static const struct {

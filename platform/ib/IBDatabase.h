@@ -117,6 +117,11 @@ public:
     // transaction that fails at once on an update conflict instead of waiting, since every
     // transaction of the program lives on one thread.
     QStringList& Params() { return FParams; }
+    // A read-only transaction: the engine refuses every write of its statements, also those
+    // of the autonomous transactions they start ("attempted update during read-only
+    // transaction"). Takes effect at the next StartTransaction.
+    void SetReadOnly(bool AValue);
+    bool ReadOnly() const;
 
     void StartTransaction();
     void Commit();

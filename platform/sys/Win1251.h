@@ -19,8 +19,17 @@ inline QString FromWin1251(const QByteArray& AData) {
 QByteArray ToWin1251(const QString& AText);
 
 // Encodes AText when every character exists in Windows-1251. Returns false otherwise and
-// then sets ABadChar to the first character that does not.
+// then sets ABadChar to the first character that does not (as Win1251LackedChar gives it).
 bool TryToWin1251(const QString& AText, QByteArray& AResult, QString* ABadChar = nullptr);
+
+// The first character of AText that Windows-1251 lacks, as the user sees it: a character
+// outside the basic plane (an emoji, say) whole, both halves of its UTF-16 pair. Empty when
+// the database can keep every character of AText.
+QString Win1251LackedChar(QStringView AText);
+
+// A character named for a message: «c» (U+XXXX), with the code point of the whole character
+// (U+1F600 for an emoji, never half of its pair).
+QString CharForMessage(const QString& AChar);
 
 // Encodes AText into AOut, which holds AText.size() bytes. Returns the position of the first
 // character that Windows-1251 lacks (AOut then holds the bytes before it), or -1 when every

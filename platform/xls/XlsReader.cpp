@@ -745,6 +745,10 @@ void ReadStream(const QByteArray& AStream, TXlsWorkbook& ABook) {
         if (globals.FSheets[tab].FWorksheet)
             order.push_back(tab);
     }
+    // Charts, macro sheets and modules hold no cells: a book of those alone has nothing to read.
+    if (order.empty())
+        Refuse(QStringLiteral("в книге нет ни одного листа с ячейками (рабочего листа) — только "
+                              "диаграммы, макросы или модули."));
     std::vector<std::pair<quint32, size_t>> byPosition;
     int active = 0;
     for (size_t tab : order) {

@@ -155,11 +155,12 @@ public:
     TXlsSheet* ActiveSheet();
     const TXlsSheet* ActiveSheet() const;
 
-    // Replaces the content with the workbook in the file: its worksheets (chart sheets are
-    // left out), texts, numbers, the formatting above, column widths and row heights. A
-    // formula cell holds its last result; a number shown as a date or time comes in as the
-    // text "YYYY-MM-DD", "HH:MM:SS" or both, a boolean as 1 or 0, an error as its code
-    // ("#DIV/0!"). On failure EXlsError naming the file, and the content stays as it was.
+    // Replaces the content with the workbook in the file: its worksheets (chart sheets, macro
+    // sheets and modules are left out; a book of those alone is refused), texts, numbers, the
+    // formatting above, column widths and row heights. A formula cell holds its last result; a
+    // number shown as a date or time comes in as the text "YYYY-MM-DD", "HH:MM:SS" or both, a
+    // boolean as 1 or 0, an error as its code ("#DIV/0!"). On failure EXlsError naming the
+    // file, and the content stays as it was.
     void LoadFromFile(const QString& AFileName);
     // Writes the workbook to the file, replacing one that exists. The file appears only
     // complete: on failure (EXlsError) a file of that name stays as it was.

@@ -258,7 +258,7 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierDesk_TextEdit()->setText(QStringLiteral("цена ✓"));
          },
-         QStringLiteral("Значение поля «Примечание» содержит знак «✓», который нельзя "
+         QStringLiteral("Значение поля «Примечание» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierSupplier_ButtonEdit()->LineEdit()->setFocus();

@@ -587,7 +587,7 @@ TEST_F(ParamValuesTest, BadInputIsToldAndNothingWritten) {
          },
          "Значение поля «Типовое значение» должно быть числом"},
         {[&] { card->ParamParamUPID_TextEdit()->setText(QStringLiteral("Ωx")); },
-         "Значение поля «Униф. парам. индекс (UPID)» содержит знак «Ω», который нельзя "
+         "Значение поля «Униф. парам. индекс (UPID)» содержит знак «Ω» (U+03A9), который нельзя "
          "сохранить в базе данных"}};
     for (const auto& c : cases) {
         Messages.clear();

@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -179,10 +180,14 @@ TEST_F(TPriceImportTest, ClassNarrowsTheLookup) {
 }
 
 TEST_F(TPriceImportTest, SheetShapes) {
-    // Only the header: nothing to import, a success.
+    // Only the header, or rows without a type name: nothing to import, and the log says so.
     FillSheet(*FSheet, {});
     EXPECT_TRUE(Run());
-    EXPECT_EQ(Log(), QStringList{"Всего импортировано записей: 0;"});
+    EXPECT_EQ(Log(), (QStringList{"На листе «Лист1» нет строк с данными для импорта;",
+                                  "Всего импортировано записей: 0;"}));
+    FillSheet(*FSheet, {{"", "5", "без имени"}});
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Log().value(0), "На листе «Лист1» нет строк с данными для импорта;");
 
     // Name and price without a note column.
     FBook.Clear();
@@ -203,17 +208,47 @@ TEST_F(TPriceImportTest, SheetShapes) {
     EXPECT_TRUE(FMonitor.Lines.isEmpty());
 }
 
-TEST_F(TPriceImportTest, ARowTheDataBaseRefusesIsLoggedAndTheRunGoesOn) {
-    // A note longer than the column takes.
-    FillSheet(*FSheet,
-              {{"К561ИЕ1", "1", QString(300, u'ж')}, {"К561ИЕ2", "2", ""}, {"К561ИЕ3", "3", ""}});
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(FImported, 2);
-    EXPECT_EQ(FSkipped, 1);
-    EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована;");
-    EXPECT_TRUE(Log().value(1).startsWith("Error ")) << Log().value(1).toStdString();
+// What the columns of T_ELEMENT_SUPPLIER cannot hold is found before the write, alike by the
+// test run and the real run; what the database itself refuses at the write is logged in
+// Russian with the database's words after.
+TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefusalIsLogged) {
+    FillSheet(*FSheet, {{"К561ИЕ1", "1", QString(256, u'ж')},
+                        {"К561ИЕ2", "2", QString(255, u'ж')},
+                        {"К561ИЕ3", "3", QStringLiteral("лента 😀")},
+                        {"К561ИЕ77", "#0", ""}});
+    FSheet->SetCellNumber(1, 4, std::numeric_limits<double>::infinity());
+    const QStringList skipped{
+        "Ошибка: примечание в ячейке [1; 2] длиннее 255 символов;",
+        "Ошибка: примечание в ячейке [3; 2] содержит знак «😀» (U+1F600), которого нет в базе "
+        "данных;",
+        "Ошибка: не удалось опеределить значение в ячейке [4; 1];",
+        "Всего импортировано записей: 1;", "Пропущено записей с ошибками: 3;"};
+    for (const bool test : {true, false}) {
+        EXPECT_FALSE(Run(test));
+        QStringList log = Log();
+        if (test)
+            log.removeFirst(); // the test run's warning
+        EXPECT_EQ(log, skipped) << test;
+    }
+    EXPECT_EQ(Prices(FDB->FileName()), QStringList{"1011:2 2 " + QString(255, u'ж')});
     EXPECT_TRUE(FUI.Errors.empty());
-    EXPECT_EQ(Prices(FDB->FileName()), (QStringList{"1011:2 2 <NULL>", "1011:3 3 <NULL>"}));
+
+    // A write the database refuses (a trigger here) skips the row and the run goes on.
+    FDB->Exec(QStringLiteral("CREATE EXCEPTION E_NO_PRICE 'no price for this type'"));
+    FDB->Exec(QStringLiteral(
+        "CREATE TRIGGER T_ELEMENT_SUPPLIER_NO FOR T_ELEMENT_SUPPLIER BEFORE INSERT AS BEGIN IF "
+        "(NEW.ELEMENTTYPEID = 1) THEN EXCEPTION E_NO_PRICE; END"));
+    FBook.Clear();
+    FSheet = &FBook.AddSheet(QStringLiteral("Лист1"));
+    FillSheet(*FSheet, {{"К561ИЕ1", "1", ""}, {"К561ИЕ3", "3", ""}});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(FImported, 1);
+    EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована: база данных не приняла запись;");
+    EXPECT_TRUE(Log().value(1).startsWith("Ответ базы данных (EIBError): "))
+        << Log().value(1).toStdString();
+    EXPECT_TRUE(Log().value(1).contains("no price for this type")) << Log().value(1).toStdString();
+    EXPECT_EQ(Prices(FDB->FileName()),
+              (QStringList{"1011:2 2 " + QString(255, u'ж'), "1011:3 3 <NULL>"}));
 }
 
 TEST(PriceSheet, CutNamesAndParsePrices) {
@@ -364,6 +399,52 @@ TEST_F(TPriceDialogTest, ImportFromTheGridReportsSkippedRows) {
 
     QTest::keyClick(Dlg().SupplierEdit()->LineEdit(), Qt::Key_Delete);
     EXPECT_FALSE(Dlg().ImportButton()->isEnabled());
+}
+
+// A book of chart sheets alone holds no cells: it is refused when opened. Without a sheet, or on
+// a sheet without a row of data, the import says so instead of reporting a success.
+TEST_F(TPriceDialogTest, ABookWithoutAWorksheetIsRefusedAndAnEmptySheetIsToldSo) {
+    Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"Нет листа с прайсом для импорта: откройте книгу MS Excel "
+                                    "97-2003 с прайсом или создайте шаблон и заполните его"});
+    EXPECT_FALSE(Dlg().SaveLogButton()->isEnabled());
+
+    // The book our writer makes, with its one sheet turned into a chart sheet.
+    TXlsWorkbook chart;
+    FillSheet(chart.AddSheet(QStringLiteral("Диаграмма")), {{"К561ИЕ1", "1", ""}});
+    QByteArray stream = XlsBuildStream(chart, QStringLiteral("chart.xls"));
+    const auto u16 = [&stream](qsizetype APos) {
+        return quint16(quint8(stream.at(APos)) | quint8(stream.at(APos + 1)) << 8);
+    };
+    for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+        const quint16 type = u16(pos);
+        const quint16 size = u16(pos + 2);
+        if (type == XlsRecord::BoundSheet)
+            stream[pos + 4 + 5] = 2; // the sheet's kind: a chart
+        pos += 4 + size;
+    }
+    const QString file = File(QStringLiteral("chart.xls"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(XlsWrapStream(stream));
+    }
+    EXPECT_FALSE(Dlg().OpenWorkbook(file));
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_TRUE(FUI.Errors[0].Text.endsWith(
+        "в книге нет ни одного листа с ячейками (рабочего листа) — только диаграммы, макросы "
+        "или модули."))
+        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(Dlg().SpreadSheetBook()->ActiveSheet(), nullptr);
+
+    MakePriceTemplate(Dlg().SpreadSheetBook()->Workbook(), QStringLiteral("руб."));
+    Dlg().SpreadSheetBook()->WorkbookChanged();
+    Messages.clear();
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"На листе «blank» нет строк с данными для импорта: под "
+                                    "заголовком нет ни одного названия типа элемента"});
+    EXPECT_TRUE(Dlg().LogLines().contains("На листе «blank» нет строк с данными для импорта;"));
 }
 
 TEST_F(TPriceDialogTest, FilesThatAreNoWorkbooksAreRefusedAndTheGridStays) {

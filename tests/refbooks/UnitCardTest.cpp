@@ -320,8 +320,9 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
          QStringLiteral("Множитель к базовой ед. изм. должен быть числом")},
         {"character the database cannot keep", card->UnitDesc_TextEdit(),
          QStringLiteral("сопротивление Ω"),
-         QStringLiteral("Значение поля «Описание» содержит знак «Ω», который нельзя сохранить в "
-                        "базе данных")},
+         QStringLiteral(
+             "Значение поля «Описание» содержит знак «Ω» (U+03A9), который нельзя сохранить в "
+             "базе данных")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

@@ -357,6 +357,55 @@ TEST_F(TReportWindowTest, TheWindowShowsTheReportSortsItsColumnsAndFitsTheirWidt
     EXPECT_EQ(Messages.value(0), "File \"" + FFolder + "Gone.so\" not found");
 }
 
+// The statement runs in a read-only transaction: a write is refused by the engine, also one made
+// in an autonomous transaction, which no rollback could undo.
+TEST_F(TReportWindowTest, AStatementThatWritesChangesNothingEvenInAnAutonomousTransaction) {
+    DB().Exec(
+        QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, V_FLAG) VALUES (1011, 1, 'A', 0)"));
+    DB().Exec(
+        QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, V_FLAG) VALUES (1011, 2, 'B', 0)"));
+    const char* statements[] = {
+        "EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO DELETE FROM T_MAKER; END",
+        "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'DELETE FROM T_MAKER' WITH AUTONOMOUS "
+        "TRANSACTION; END",
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN IN AUTONOMOUS TRANSACTION DO UPDATE T_MAKER "
+        "SET S_NAME = 'X'; N = 1; SUSPEND; END",
+        "DELETE FROM T_MAKER",
+    };
+    for (const char* sql : statements) {
+        TPluginEnv env;
+        env.Set("KVR_TEST_SQL", sql);
+        Messages.clear();
+        TfrmReport* report = OpenReportWindow(FFolder, QStringLiteral("TestReport.so"), Asker);
+        ASSERT_NE(report, nullptr) << sql;
+        EXPECT_EQ(Messages, QStringList{"Данные не могут быть изменены"}) << sql;
+        EXPECT_TRUE(FUI.Errors.empty()) << sql;
+        EXPECT_EQ(report->ReportModel()->columnCount(), 1) << sql;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_MAKER WHERE S_NAME IN ('A', "
+                                        "'B')"))
+                      .toInt(),
+                  2)
+            << sql;
+        EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
+    }
+}
+
+// A positional parameter cannot be bound: the message says so in Russian, the layer's words go
+// to the details.
+TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
+    Env.Set("KVR_TEST_SQL", "SELECT 1 FROM RDB$DATABASE WHERE 1 = ? AND 2 = :RV_INT");
+    TfrmReport* report = OpenReportWindow(FFolder, QStringLiteral("TestReport.so"), Asker);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(Asker.Asked.isEmpty());
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_EQ(FUI.Errors[0].Caption, "EIBError");
+    EXPECT_EQ(FUI.Errors[0].Text,
+              "Запрос отчета содержит параметр «?» без имени, а программа задает значения только "
+              "параметрам с именами RV_ (например, :RV_INT): отчет построить нельзя.");
+    EXPECT_FALSE(FUI.Errors[0].Details.isEmpty());
+    EXPECT_EQ(report->ReportModel()->rowCount(), 0);
+}
+
 TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
     TfrmReportList list(FFolder);
     EXPECT_FALSE(list.OkBtn()->isEnabled());
@@ -397,6 +446,18 @@ TEST_F(TReportWindowTest, TheValueDialogKeepsAReversedRangeAndUpperCasesTexts) {
     dates.done(mrCancel);
     EXPECT_EQ(dates.result(), mrCancel);
     EXPECT_EQ(ReportValues().Int2, 5);
+}
+
+TEST_F(TReportWindowTest, TheValueDialogRefusesATextTheDataBaseCannotHold) {
+    ReportValues().Text = QStringLiteral("ПРЕЖНИЙ");
+    TfrmInputRepVar text;
+    text.SetInputRepValType(irvtText);
+    text.StrVal_TextEdit()->setText(QStringLiteral("ом😀"));
+    text.done(mrOk);
+    EXPECT_EQ(text.result(), 0);
+    EXPECT_EQ(Messages, QStringList{"Текст поиска «ом😀» содержит знак «😀» (U+1F600), которого "
+                                    "нет в базе данных: искать по нему нельзя"});
+    EXPECT_EQ(ReportValues().Text, QStringLiteral("ПРЕЖНИЙ"));
 }
 
 // The program's asker takes the count from the count dialog, a stock record from the picker of

@@ -196,37 +196,57 @@ TEST_F(ProjectTest, WriteOffFollowsTheOption) {
     EXPECT_EQ(Count(1), 92);
 }
 
-TEST_F(ProjectTest, AFailedWriteOffChangesNoCountAndAsksAgain) {
+// The project and its write-off are one transaction: a write-off that fails stores neither the
+// larger completed count nor any stock count, and the next save offers the same write-off again.
+TEST_F(ProjectTest, AFailedWriteOffStoresNeitherTheCountNorTheWriteOffAndAsksAgain) {
     AddProjects();
     DB();
     ::WriteOffAvailItemsInProject = 1;
-    // The second stock record's UPDATE fails after the first was written.
-    int updates = 0;
-    TKVProjectWriteOff::SetFaultHook([&](quint32) {
-        if (++updates == 2)
-            throw Exception(QStringLiteral("сбой записи"));
-    });
+    // The database refuses the UPDATE of stock record B, after A's was made.
+    DB().Exec(QStringLiteral("CREATE EXCEPTION E_STOCK_LOCKED 'stock record B is locked'"));
+    DB().Exec(QStringLiteral("CREATE TRIGGER T_ELEMENT_AVAIL_LOCK FOR T_ELEMENT_AVAIL BEFORE "
+                             "UPDATE AS BEGIN IF (OLD.ID = 2) THEN EXCEPTION E_STOCK_LOCKED; END"));
     TfrmProjectEdit* card = OpenCardProject(1, false);
+    card->ProjectName_TextEdit()->setText(QStringLiteral("Усилитель 2"));
     Answers.push_back(mrYes);
-    ASSERT_TRUE(SaveCompleted(card, 3));
-    EXPECT_EQ(updates, 2);
-    EXPECT_EQ(Counts(), std::vector<double>({100, 2, 50}));
+    EXPECT_FALSE(SaveCompleted(card, 3));
+    EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
+                                     "элементов из наличия?"}));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("сбой записи"));
-    // The project itself is saved; the increase is still to be written off.
-    EXPECT_EQ(
-        Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1")).toInt(),
-        3);
+    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("stock record B is locked")))
+        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(Counts(), std::vector<double>({100, 2, 50}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE || ' ' || S_NAME FROM T_PROJECT "
+                                    "WHERE ID = 1"))
+                  .toString(),
+              QStringLiteral("2 Усилитель"));
+    EXPECT_TRUE(card->ModifedData());
     EXPECT_EQ(card->OldDeviceCompleteCount(), 2);
 
-    TKVProjectWriteOff::SetFaultHook(nullptr);
+    // Once the stock can be written the same save stores both. Between the project's UPDATE and
+    // the last stock UPDATE nothing is committed: a crash or a kill there loses both alike.
+    DB().Exec(QStringLiteral("DROP TRIGGER T_ELEMENT_AVAIL_LOCK"));
+    std::vector<std::pair<int, double>> seen; // stored count and stock of A, as others see them
+    TKVProjectWriteOff::SetFaultHook([&](quint32) {
+        seen.emplace_back(
+            Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1"))
+                .toInt(),
+            Count(1));
+    });
     Messages.clear();
+    FUI.Errors.clear();
     Answers.push_back(mrYes);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
                                      "элементов из наличия?"}));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, double>>{{2, 100}, {2, 100}}));
     EXPECT_EQ(Counts(), std::vector<double>({98, -1, 50}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE || ' ' || S_NAME FROM T_PROJECT "
+                                    "WHERE ID = 1"))
+                  .toString(),
+              QStringLiteral("3 Усилитель 2"));
     EXPECT_EQ(card->OldDeviceCompleteCount(), 3);
+    TKVProjectWriteOff::SetFaultHook(nullptr);
 
     // A save that fails writes nothing off.
     DB().Exec(QStringLiteral("DELETE FROM T_PROJECT_ITEM WHERE PROJECTID = 1"));

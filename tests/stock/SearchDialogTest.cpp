@@ -241,6 +241,41 @@ TEST_F(SearchDialogTest, FindCommandsMatchWildcardAndQuoteCharactersLiterally) {
     EXPECT_TRUE(FUI.Errors.empty());
 }
 
+// A text the database cannot hold finds nothing: every search refuses it before a query, names
+// the character as the user sees it, and opens no window.
+TEST_F(SearchDialogTest, TextsTheDataBaseCannotHoldAreRefusedBeforeTheQuery) {
+    AddAvail(1, QStringLiteral("R-10"));
+    DB();
+    const QString emojiMessage =
+        QStringLiteral("Текст поиска «R😀» содержит знак «😀» (U+1F600), "
+                       "которого нет в базе данных: искать по нему нельзя");
+    for (const char* action : {"mmiFindOnElementAvailName", "mmiFindOnElementAvailMarking",
+                               "mmiFindOnElementTypeName", "mmiFindOnElementTypeMarking"}) {
+        SCOPED_TRACE(action);
+        Messages.clear();
+        // The dialog stays open on the text; the user then gives up.
+        RunCommand<TfrmFind>(action, [&](TfrmFind* ADialog) {
+            ADialog->Find_ComboBox()->setEditText(QStringLiteral("R😀"));
+            ADialog->OkCancel()->OkBtn()->click();
+            EXPECT_TRUE(ADialog->isVisible());
+            EXPECT_EQ(ADialog->result(), 0);
+            ADialog->reject();
+        });
+        EXPECT_EQ(Messages, QStringList{emojiMessage});
+        EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
+        EXPECT_TRUE(Main().FindMDIChildren<TfrmElementType>().empty());
+    }
+    // The openers refuse such a text on their own as well.
+    Messages.clear();
+    ShowElementAvailOnName(QStringLiteral("*電阻*"));
+    ShowElementAvailOnMarking(QStringLiteral("*電阻*"));
+    EXPECT_EQ(Messages,
+              QStringList(2, QStringLiteral("Текст поиска «*電阻*» содержит знак «電» (U+96FB), "
+                                            "которого нет в базе данных: искать по нему нельзя")));
+    EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
+    EXPECT_TRUE(FUI.Errors.empty());
+}
+
 TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenChosen) {
     AddUnit(1011, 1, QStringLiteral("Ом"), QStringLiteral("Ом"));
     AddUnit(1011, 2, QStringLiteral("кОм"), QStringLiteral("кОм"));

@@ -11,7 +11,8 @@
 // element types and the supplier's prices are read once, so the run does not read the catalogue
 // once per row. A row that cannot be imported (no such type, a price that is not a number, a
 // database error) is logged and skipped; the others are written, in one transaction, and the
-// run reports how many were skipped.
+// run reports how many were skipped. A price is a number cell, or a text cell read as every
+// window reads a typed number (StrToFloatKV); a refused text is logged with the reason.
 
 #include "core/KVCommon.h"
 #include "exchange/KVExchangeMonitor.h"
@@ -30,9 +31,6 @@ void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor = nul
 // Makes the workbook the empty template: one active sheet "blank" with the header row
 // "Тип элемента", "Цена (<currency>)", "Примечание".
 void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName);
-// A price as the user writes it: a decimal number with the separator of the default locale and
-// no group separators, blanks around it allowed. False when the text is not such a number.
-bool ParsePriceText(const QString& AText, double& AValue);
 
 class TKVPriceImporter {
 public:

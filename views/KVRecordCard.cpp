@@ -4,6 +4,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/Win1251.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmItemInfo.h"
@@ -458,6 +459,10 @@ bool TKVRecordCard::CheckData() {
         return false;
     for (const TTextEditor& text : FTextEditors)
         if (text.Required && !CheckRequired(text.Editor))
+            return false;
+    // Whole numbers still being typed are read now: one that is refused keeps the card unsaved.
+    for (TKVIntSpinEdit* spin : findChildren<TKVIntSpinEdit*>())
+        if (!spin->Read())
             return false;
     if (!CheckEditors() || !CheckTextEditors())
         return false;

@@ -384,5 +384,16 @@ QString LeadingNumberText(const QString& AText) {
     qsizetype end = start;
     while (end < AText.size() && numeric(AText.at(end)))
         ++end;
+    // An exponent, as FloatToStrKV writes very small and very large numbers ("1E-6", "1,5E20").
+    if (end < AText.size() && (AText.at(end) == u'E' || AText.at(end) == u'e')) {
+        qsizetype digits = end + 1;
+        if (digits < AText.size() && (AText.at(digits) == u'-' || AText.at(digits) == u'+'))
+            ++digits;
+        qsizetype last = digits;
+        while (last < AText.size() && AText.at(last) >= u'0' && AText.at(last) <= u'9')
+            ++last;
+        if (last > digits)
+            end = last;
+    }
     return AText.mid(start, end - start);
 }

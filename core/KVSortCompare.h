@@ -77,7 +77,7 @@ TKVListViewCompare ListViewCompareByTag(int ATag);
 int SortedTypeOnColumnClick(int ASortedType, int AColumn);
 
 // The first run of numeric characters (digits, "-" and the user's decimal separator) in
-// AText; the whole text when it has none.
+// AText, with the exponent that follows it ("1,5E20"); the whole text when it has none.
 QString LeadingNumberText(const QString& AText);
 
 // The strict weak order of a comparator: AItem1 goes before AItem2 only when the comparator

@@ -1,6 +1,7 @@
 #include "exchange/KVPriceImport.h"
 
 #include "core/KVTransaction.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "exchange/KVPackageTables.h"
 #include "exchange/KVWorkbookTemplate.h"
@@ -13,7 +14,7 @@
 #include <QLocale>
 #include <QSet>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -88,17 +89,6 @@ void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName) {
     MakeWorkbookTemplate(ABook, {{QStringLiteral("Тип элемента"), 200},
                                  {QStringLiteral("Цена (%1)").arg(ACurrencyName), 60},
                                  {QStringLiteral("Примечание"), 300}});
-}
-
-bool ParsePriceText(const QString& AText, double& AValue) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(AText.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    AValue = value;
-    return true;
 }
 
 TKVPriceImporter::TKVPriceImporter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor)
@@ -187,13 +177,19 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     ++FSkippedCount;
                     continue;
                 }
+                // A price cell holds a number, or a text typed as every window takes a number.
                 const TXlsCell& priceCell = sheet.Cell(kPriceColumn, r);
-                double price = priceCell.Number();
-                if (priceCell.Kind() != xckNumber && !ParsePriceText(priceCell.Text(), price)) {
+                QString priceError;
+                const std::optional<double> price =
+                    priceCell.Kind() == xckNumber
+                        ? std::optional<double>(priceCell.Number())
+                        : StrToFloatKV(priceCell.Text(), &priceError);
+                if (!price) {
                     FMonitor.AddLogMsg(
                         QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
                             .arg(r)
                             .arg(kPriceColumn));
+                    FMonitor.AddLogMsg(priceError + QLatin1Char(';'));
                     ++FSkippedCount;
                     continue;
                 }
@@ -214,7 +210,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                         write.ParamByName("VAR_ELEMENTTYPEID")
                             .SetAsInteger(qint32(quint32(*type & 0xFFFFFFFFu)));
                         write.ParamByName("VAR_SUPPLIERID").SetAsInteger(qint32(FSupplierId));
-                        write.ParamByName("VAR_V_PRICE").SetAsDouble(price);
+                        write.ParamByName("VAR_V_PRICE").SetAsDouble(*price);
                         if (note.isEmpty())
                             write.ParamByName("VAR_S_TEXT").Clear();
                         else

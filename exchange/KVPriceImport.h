@@ -14,6 +14,8 @@
 // in one transaction, and the run reports how many were skipped. A test run checks each row as
 // the real run does, so it skips the same rows with the same lines; only a refusal of the
 // database itself at the write is left to the real run. A sheet without a row of data says so.
+// A price is a number cell, or a text cell read as every window reads a typed number
+// (StrToFloatKV); a refused text is logged with the reason.
 
 #include "core/KVCommon.h"
 #include "exchange/KVExchangeMonitor.h"
@@ -32,9 +34,6 @@ void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor = nul
 // Makes the workbook the empty template: one active sheet "blank" with the header row
 // "Тип элемента", "Цена (<currency>)", "Примечание".
 void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName);
-// A price as the user writes it: a decimal number with the separator of the default locale and
-// no group separators, blanks around it allowed. False when the text is not such a number.
-bool ParsePriceText(const QString& AText, double& AValue);
 
 class TKVPriceImporter {
 public:

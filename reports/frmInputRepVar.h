@@ -2,13 +2,14 @@
 
 // The report-value dialog: asks for one value or one range of a report parameter while a
 // report's parameters are bound. OK stores the answer in ReportValues(); a range whose second
-// end lies below the first keeps the dialog open.
+// end lies below the first keeps the dialog open. Numbers are typed as every window takes them
+// (ReadNumberEdit); one that is no number, or no whole number where an integer is asked, is said
+// and keeps the dialog open.
 
 #include "reports/KVReportBuild.h"
 #include "shell/KVDialog.h"
 
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QStackedWidget;
 class T_frmOkCancel;
@@ -23,9 +24,9 @@ public:
     void SetInputRepValType(TInputRepValType AValue);
 
     QStackedWidget* InputRepVar_Notebook() const { return FNotebook; }
-    QDoubleSpinBox* NumVal_SpinEdit() const { return FNumVal; }
-    QDoubleSpinBox* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
-    QDoubleSpinBox* EndNumRangVal_SpinEdit() const { return FEndNum; }
+    QLineEdit* NumVal_SpinEdit() const { return FNumVal; }
+    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
+    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndNum; }
     QDateEdit* DateVal_DateEdit() const { return FDateVal; }
     QDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
     QDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
@@ -39,9 +40,9 @@ private:
 
     TInputRepValType FInputRepValType = irvtInt;
     QStackedWidget* FNotebook = nullptr;
-    QDoubleSpinBox* FNumVal = nullptr;
-    QDoubleSpinBox* FBeginNum = nullptr;
-    QDoubleSpinBox* FEndNum = nullptr;
+    QLineEdit* FNumVal = nullptr;
+    QLineEdit* FBeginNum = nullptr;
+    QLineEdit* FEndNum = nullptr;
     QDateEdit* FDateVal = nullptr;
     QDateEdit* FBeginDate = nullptr;
     QDateEdit* FEndDate = nullptr;

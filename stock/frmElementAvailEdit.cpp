@@ -1,14 +1,15 @@
 #include "stock/frmElementAvailEdit.h"
 
 #include "catalogue/frmElementType.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmStorage.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/uMessage.h"
-#include "stock/frmChangeCount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,7 +173,7 @@ TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
         // A nominal above 0 asks for the nominal to be stored.
         if (FFilling)
             return;
-        const std::optional<double> value = TfrmChangeCount::ParseNumber(AText);
+        const std::optional<double> value = StrToFloatKV(AText);
         if (value && *value > 0)
             FNominalBox->setChecked(true);
     });
@@ -525,13 +526,9 @@ bool TfrmElementAvailEdit::CheckEditors() {
             AValue = 0;
             return true;
         }
-        const std::optional<double> value = TfrmChangeCount::ParseNumber(AEditor->text());
-        if (!value) {
-            AEditor->setFocus();
-            ShowMessageDlg(tr("Значение поля «%1» должно быть числом").arg(ALabel), mdkWarning,
-                           mdbOK);
+        const std::optional<double> value = ReadNumberEdit(AEditor, ALabel);
+        if (!value)
             return false;
-        }
         AValue = *value;
         return true;
     };

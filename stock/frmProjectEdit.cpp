@@ -4,6 +4,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
@@ -62,7 +63,7 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
     FNameEdit = AddTextEditor("ProjectName_TextEdit", tr("Название"), KVNameLength, true);
 
     const auto spin = [this](const char* AName, const QString& ALabel) {
-        auto* editor = new QSpinBox(this);
+        auto* editor = new TKVIntSpinEdit(this);
         editor->setObjectName(QLatin1String(AName));
         editor->setRange(0, 65535);
         connect(editor, &QSpinBox::valueChanged, this, &TfrmProjectEdit::TextEditPropertiesChange);

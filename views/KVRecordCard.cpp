@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
@@ -451,6 +452,10 @@ bool TKVRecordCard::CheckData() {
         return false;
     for (const TTextEditor& text : FTextEditors)
         if (text.Required && !CheckRequired(text.Editor))
+            return false;
+    // Whole numbers still being typed are read now: one that is refused keeps the card unsaved.
+    for (TKVIntSpinEdit* spin : findChildren<TKVIntSpinEdit*>())
+        if (!spin->Read())
             return false;
     if (!CheckEditors() || !CheckTextEditors())
         return false;

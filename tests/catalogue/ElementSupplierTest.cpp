@@ -246,11 +246,11 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("12.5.1"));
          },
-         QStringLiteral("Цена «12.5.1» не является числом")},
+         QStringLiteral("Значение поля «Цена»: «12.5.1» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QString());
          },
-         QStringLiteral("Цена «» не является числом")},
+         QStringLiteral("Значение поля «Цена»: «» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("-3"));
          },

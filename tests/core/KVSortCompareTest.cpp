@@ -4,6 +4,9 @@
 
 #include "core/KVSortCompare.h"
 
+#include "core/KVCommon.h"
+#include "tests/core/CoreTestUtils.h"
+
 #include <QList>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -113,6 +116,8 @@ TEST(KVSortCompareTest, LeadingNumberTextAndTags) {
     EXPECT_EQ(LeadingNumberText("ab12cd"), "12");
     EXPECT_EQ(LeadingNumberText("x"), "x");
     EXPECT_EQ(LeadingNumberText("U=-1,5В"), "-1,5");
+    EXPECT_EQ(LeadingNumberText("~1,5E-20 шт"), "1,5E-20");
+    EXPECT_EQ(LeadingNumberText("12E шт"), "12");
     EXPECT_EQ(LeadingNumberText(""), "");
 
     EXPECT_EQ(ListViewCompareByTag(lckInteger), &ListViewCompareInt);
@@ -124,6 +129,42 @@ TEST(KVSortCompareTest, LeadingNumberTextAndTags) {
     EXPECT_EQ(ListViewCompareByTag(lckDateTime), &ListViewCompareDateTime);
     EXPECT_EQ(ListViewCompareByTag(7), &ListViewCompareText);
     EXPECT_EQ(ListViewCompareByTag(-1), &ListViewCompareText);
+}
+
+// The lists show numbers as FloatToStrKV writes them; under each locale a numeric column reads
+// those texts back in the order of the numbers, through the comparators and the sort keys.
+TEST(KVSortCompareTest, NumbersTheListsWriteSortInTheirOrderUnderEveryLocale) {
+    const double ascending[] = {-1e20, -2.5, 0, 1e-6, 0.001, 1, 2.5, 12.345, 1000, 1234.5, 1.5e20};
+    for (const QLocale& locale :
+         {QLocale(QLocale::Russian, QLocale::Russia), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        TLocaleGuard guard(locale);
+        std::vector<TRow> rows;
+        for (const double value : ascending)
+            rows.push_back({{FloatToStrKV(value), FloatToStrKV(value) + QStringLiteral(" шт")},
+                            std::nullopt, 0});
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const std::string where =
+                rows[i - 1].Texts[0].toStdString() + " < " + rows[i].Texts[0].toStdString() +
+                " in " + locale.name().toStdString();
+            EXPECT_EQ(ListViewCompareFloat(ItemOf(rows[i - 1]), ItemOf(rows[i]), 1), -1) << where;
+            EXPECT_EQ(ListViewCompareFloat(ItemOf(rows[i]), ItemOf(rows[i - 1]), 1), 1) << where;
+            EXPECT_EQ(ListViewCompareNumberPrefix(ItemOf(rows[i - 1]), ItemOf(rows[i]), 2), -1)
+                << where;
+            EXPECT_EQ(ListViewCompareNumberPrefix(ItemOf(rows[i]), ItemOf(rows[i - 1]), 2), 1)
+                << where;
+        }
+        for (const TKVListViewCompare compare : {ListViewCompareFloat, ListViewCompareNumberPrefix}) {
+            // Added largest first: the ascending order is the reverse.
+            TKVSortKeys keys(compare, compare == ListViewCompareFloat ? 1 : 2, rows.size());
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                keys.Add(ItemOf(*it));
+            const std::vector<size_t> order = keys.SortedOrder();
+            ASSERT_EQ(order.size(), rows.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                EXPECT_EQ(order[i], rows.size() - 1 - i) << locale.name().toStdString();
+        }
+    }
 }
 
 TEST(KVSortCompareTest, ColumnClickSetsSortedType) {

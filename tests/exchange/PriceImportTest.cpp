@@ -4,6 +4,7 @@
 // damaged files refused).
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/shell/TypedNumberTestSupport.h"
 
 #include "exchange/KVPriceImport.h"
 #include "exchange/frmImportPrice.h"
@@ -116,7 +117,7 @@ TEST_F(TPriceImportTest, UnknownNamesAndBadPricesAreSkippedAndCounted) {
                         {"К561ИЕ2", "#3.25", ""},
                         {"Нет такого", "1", ""},
                         {"", "5", "пустое имя пропускается молча"},
-                        {"К561ИЕ3", "1.5", ""},
+                        {"К561ИЕ3", "1,5р", ""},
                         {"К561ИЕ77", "1 000", ""},
                         {"ЕЩЁ НЕТ", "", ""},
                         {"к561ие3", "0,75", ""}});
@@ -126,7 +127,10 @@ TEST_F(TPriceImportTest, UnknownNamesAndBadPricesAreSkippedAndCounted) {
     EXPECT_EQ(Log(), (QStringList{
                          "Тип элемента \" НЕТ ТАКОГО \" не найден;",
                          "Ошибка: не удалось опеределить значение в ячейке [5; 1];",
+                         "«1,5р» не является числом;",
                          "Ошибка: не удалось опеределить значение в ячейке [6; 1];",
+                         "Число «1 000» не может быть прочитано однозначно: разделители разрядов "
+                         "не допускаются, десятичный разделитель — «,»;",
                          "Тип элемента \" ЕЩЁ НЕТ \" не найден;",
                          "Всего импортировано записей: 3;",
                          "Пропущено записей с ошибками: 4;",
@@ -251,7 +255,7 @@ TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefus
               (QStringList{"1011:2 2 " + QString(255, u'ж'), "1011:3 3 <NULL>"}));
 }
 
-TEST(PriceSheet, CutNamesAndParsePrices) {
+TEST(PriceSheet, CutNames) {
     const std::pair<const char*, const char*> cuts[] = {
         {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"}, {"BC547.B", "BC547"},
         {"LM317;TO-220", "LM317"},          {" начало с пробела", ""},   {"", ""}};
@@ -265,26 +269,52 @@ TEST(PriceSheet, CutNamesAndParsePrices) {
     EXPECT_EQ(sheet.CellText(0, 0), "Тип элемента");
     EXPECT_EQ(sheet.CellText(0, 1), "КТ315Б");
     EXPECT_EQ(sheet.CellText(0, 2), "КТ361");
+}
 
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const struct {
-        const char* Text;
-        bool Ok;
-        double Value;
-    } prices[] = {{"12,5", true, 12.5}, {" 3 ", true, 3},  {"-0,25", true, -0.25},
-                  {"12.5", false, 0},   {"1 000", false, 0}, {"", false, 0},
-                  {"abc", false, 0},    {"inf", false, 0}};
-    for (const auto& p : prices) {
-        double value = 0;
-        EXPECT_EQ(ParsePriceText(QString::fromUtf8(p.Text), value), p.Ok) << p.Text;
-        if (p.Ok) {
-            EXPECT_EQ(value, p.Value) << p.Text;
+// A price cell of text is read as every window reads a typed number: what the import wrote is
+// read back from the database; a refused text is logged with its reason and writes nothing.
+TEST_F(TPriceImportTest, PriceTextsAreReadAsEveryWindowReadsANumber) {
+    const auto price = [this]() -> std::optional<double> {
+        std::optional<double> value;
+        TDirectDataBase db(FDB->FileName());
+        db.Run([&](TIBQuery& q) {
+            q.SetSQL(QStringLiteral("SELECT V_PRICE FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1 "
+                                    "AND ELEMENTTYPEID = 1"));
+            q.Open();
+            if (!q.Eof())
+                value = q.Fields(0).AsDouble();
+            q.Close();
+            q.SetSQL(QStringLiteral("DELETE FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1"));
+            q.ExecSQL();
+        });
+        return value;
+    };
+    const auto check = [&](const QString& AText, std::optional<double> AExpected,
+                           const std::string& AWhere) {
+        FillSheet(*FSheet, {{"К561ИЕ1", AText, ""}});
+        EXPECT_EQ(Run(), AExpected.has_value()) << AWhere;
+        EXPECT_EQ(price(), AExpected) << AWhere;
+        const QStringList log = Log();
+        if (AExpected) {
+            EXPECT_EQ(FImported, 1) << AWhere;
+        } else {
+            ASSERT_GE(log.size(), 2) << AWhere;
+            EXPECT_EQ(log.at(0), QStringLiteral("Ошибка: не удалось опеределить значение в ячейке "
+                                                "[1; 1];"))
+                << AWhere;
+            EXPECT_TRUE(log.at(1).contains(QStringLiteral("«%1»").arg(AText.trimmed())))
+                << AWhere << ": " << log.at(1).toStdString();
         }
-    }
-    QLocale::setDefault(QLocale::c());
-    double value = 0;
-    EXPECT_TRUE(ParsePriceText(QStringLiteral("12.5"), value));
-    EXPECT_EQ(value, 12.5);
+    };
+    ForEachTypedNumber(check);
+
+    // Blanks around a number, a sign, and texts that are no number at all.
+    TLocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::pair<const char*, std::optional<double>> more[] = {
+        {" 3 ", 3}, {"-0,25", -0.25}, {"", std::nullopt}, {"abc", std::nullopt},
+        {"inf", std::nullopt}};
+    for (const auto& [text, expected] : more)
+        check(QString::fromUtf8(text), expected, text);
 }
 
 // ------------------------------------------------------------------------------------ Dialog

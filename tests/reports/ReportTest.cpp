@@ -18,9 +18,9 @@
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
 #include "tests/support/TestDataBase.h"
+#include "tests/shell/TypedNumberTestSupport.h"
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -423,11 +425,11 @@ TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
 TEST_F(TReportWindowTest, TheValueDialogKeepsAReversedRangeAndUpperCasesTexts) {
     TfrmInputRepVar dialog;
     dialog.SetInputRepValType(irvtIntRange);
-    dialog.BeginNumRangVal_SpinEdit()->setValue(5);
-    dialog.EndNumRangVal_SpinEdit()->setValue(3);
+    dialog.BeginNumRangVal_SpinEdit()->setText(QStringLiteral("5"));
+    dialog.EndNumRangVal_SpinEdit()->setText(QStringLiteral("3"));
     dialog.done(mrOk);
     EXPECT_EQ(dialog.result(), 0);
-    dialog.EndNumRangVal_SpinEdit()->setValue(5);
+    dialog.EndNumRangVal_SpinEdit()->setText(QStringLiteral("5"));
     dialog.done(mrOk);
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(ReportValues().Int1, 5);
@@ -458,6 +460,32 @@ TEST_F(TReportWindowTest, TheValueDialogRefusesATextTheDataBaseCannotHold) {
     EXPECT_EQ(Messages, QStringList{"Текст поиска «ом😀» содержит знак «😀» (U+1F600), которого "
                                     "нет в базе данных: искать по нему нельзя"});
     EXPECT_EQ(ReportValues().Text, QStringLiteral("ПРЕЖНИЙ"));
+}
+
+// A report value is read as every window reads a typed number; where the report asks for an
+// integer, a fraction is refused too.
+TEST_F(TReportWindowTest, TheValueDialogReadsTypedNumbersAsEveryWindowDoes) {
+    ForEachTypedNumber([&](const QString& AText, std::optional<double> AExpected,
+                           const std::string& AWhere) {
+        for (const TInputRepValType kind : {irvtFloat, irvtIntRange}) {
+            const bool integer = kind == irvtIntRange;
+            std::optional<double> expected = AExpected;
+            if (integer && expected && std::trunc(*expected) != *expected)
+                expected.reset();
+            const std::string where = (integer ? "integer " : "") + AWhere;
+            ReportValues().Float1 = 7;
+            ReportValues().Int2 = 7;
+            AnswerTypedNumber<TfrmInputRepVar>(
+                [integer](TfrmInputRepVar* ADialog) {
+                    return integer ? ADialog->EndNumRangVal_SpinEdit() : ADialog->NumVal_SpinEdit();
+                },
+                [kind] { return ShowInputRepVarDlg(kind); },
+                [integer] {
+                    return integer ? double(ReportValues().Int2) : ReportValues().Float1;
+                },
+                AText, expected, Messages, where);
+        }
+    });
 }
 
 // The program's asker takes the count from the count dialog, a stock record from the picker of

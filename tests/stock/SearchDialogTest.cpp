@@ -296,12 +296,12 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         // each other.
         ADialog->NumVal_SpinEdit()->selectAll();
         QTest::keyClicks(ADialog->NumVal_SpinEdit(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->NumVal_SpinEdit()->value(), 4.7);
-        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->value(), 4.7);
+        EXPECT_EQ(ADialog->NumVal_SpinEdit()->text(), QStringLiteral("4,7"));
+        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->text(), QStringLiteral("4,7"));
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
         EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
                   QStringLiteral("NUMERIC_RANGE"));
-        ADialog->EndNumRangVal_SpinEdit()->setValue(10);
+        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -313,7 +313,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstMoreOrEqual);
-        ADialog->NumVal_SpinEdit()->setValue(10);
+        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("10"));
         for (int pass = 0; pass < 2; ++pass) {
             AnswerModal<TfrmSelectUnit>([](TfrmSelectUnit* APicker) {
                 APicker->BookFrame()->SelectRecord(1011, 1);
@@ -324,7 +324,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
             if (pass == 0) {
                 QTest::keyClick(ADialog->Unit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
                 EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-                EXPECT_EQ(ADialog->Criteria().UnitId, 0u);
+                EXPECT_EQ(ADialog->Criteria()->UnitId, 0u);
             }
         }
         ADialog->OkCancel()->OkBtn()->click();
@@ -341,7 +341,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstLessOrEqual);
-        ADialog->NumVal_SpinEdit()->setValue(4.7);
+        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -350,8 +350,8 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        ADialog->BeginNumRangVal_SpinEdit()->setValue(10);
-        ADialog->EndNumRangVal_SpinEdit()->setValue(1);
+        ADialog->BeginNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
+        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("1"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {

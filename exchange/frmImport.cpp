@@ -101,6 +101,7 @@ bool TfrmImport::ImportData(bool ATestImport) {
     TWaitCursor wait;
     TKVPackageImporter importer(*dmMain, *this);
     const bool result = importer.ImportData(FCurrentPackageFile, ATestImport);
+    FRefusalText = importer.RefusalText();
     if (importer.ImportPackageTime() != 0)
         FImportPackageTime = importer.ImportPackageTime();
     return result;
@@ -115,7 +116,9 @@ void TfrmImport::Import(bool ATestImport) {
     if (result)
         ShowMessageDlg(tr("Импорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     else
-        ShowMessageDlg(tr("Импорт данных завершен с ошибками"), mdkError, mdbOK, 0);
+        ShowMessageDlg(FRefusalText.isEmpty() ? tr("Импорт данных завершен с ошибками")
+                                              : FRefusalText,
+                       mdkError, mdbOK, 0);
 }
 
 void TfrmImport::SaveLog_ButtonClick() {

@@ -40,6 +40,8 @@ public slots:
 private:
     QString FCurrentPackageFile;
     TDateTime FImportPackageTime = 0;
+    // The refusal of the whole package by the last run, shown in place of the outcome.
+    QString FRefusalText;
 
     QPushButton* FOpen_Button = nullptr;
     QPushButton* FPackageInfo_Button = nullptr;

@@ -1,7 +1,13 @@
 #include "tests/exchange/ExchangeTestSupport.h"
 
+#include "exchange/KVPackageCheck.h"
+#include "tests/support/TestProcessEntry.h"
+
 #include <QJsonDocument>
 #include <QProcess>
+
+// The package readers check a package in a copy of the program: here, of this test program.
+static const bool kPackageCheckRegistered = RegisterTestProcessEntry(&RunPackageCheckProcess);
 
 namespace {
 
@@ -101,6 +107,31 @@ QStringList RegularHeaderSQL(quint32 ADBId) {
         insert.arg(QStringLiteral("2, 'MAJORVERSION', 1, NULL, NULL")),
         insert.arg(QStringLiteral("3, 'MINORVERSION', 2, NULL, NULL")),
         insert.arg(QStringLiteral("4, 'BUILDVERSION', 3, NULL, NULL"))};
+}
+
+int DamagePointerPages(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 32)
+        return 0;
+    // The page size is in bytes 16-17 of the header page; user tables are numbered from 128.
+    const auto word = [&bytes](qsizetype AOffset) {
+        return int(uchar(bytes[AOffset])) | int(uchar(bytes[AOffset + 1])) << 8;
+    };
+    const int pageSize = word(16);
+    int damaged = 0;
+    for (qsizetype page = 0; pageSize > 0 && page + pageSize <= bytes.size(); page += pageSize) {
+        if (bytes[page] != 4 || word(page + 26) < 128)
+            continue;
+        bytes[page + 26] = char(0xE7);
+        bytes[page + 27] = char(0x03);
+        ++damaged;
+    }
+    file.seek(0);
+    file.write(bytes);
+    return damaged;
 }
 
 QByteArray TestPicture(int ASeed) {

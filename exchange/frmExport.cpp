@@ -166,10 +166,10 @@ void TfrmExport::Save_ButtonClick() {
         return;
     // The old package stays until the export has written the new one whole; a folder in
     // which it cannot be replaced is said now.
-    if (QFileInfo::exists(fileName) &&
-        ::access(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK | X_OK) !=
-            0) {
-        ShowMessageDlg(tr("Ошибка при доступе к файлу %1. Код ошибки %2").arg(fileName).arg(errno),
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (QFileInfo::exists(fileName) && ::access(folder.constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        ShowMessageDlg(tr("Ошибка при доступе к файлу %1. Код ошибки %2").arg(fileName).arg(error),
                        mdkError, mdbOK, 0);
         return;
     }

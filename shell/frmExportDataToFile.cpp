@@ -193,32 +193,26 @@ QStringList HtmlHead(const QString& ATitle) {
 class THtmlWriter {
 public:
     explicit THtmlWriter(const QString& AFileName) : FFileName(AFileName) {
-        try {
-            FFile.emplace(AFileName);
-        } catch (const EFileWriteError& e) {
-            Fail(e);
-        }
+        Guard([&] { FFile.emplace(AFileName); });
     }
     void Write(const QStringList& ALines) {
-        try {
-            FFile->Write(
-                ToWin1251(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        } catch (const EFileWriteError& e) {
-            Fail(e);
-        }
+        const QByteArray bytes =
+            ToWin1251(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        Guard([&] { FFile->Write(bytes); });
     }
     void Commit() {
-        try {
-            FFile->Commit();
-        } catch (const EFileWriteError& e) {
-            Fail(e);
-        }
+        Guard([&] { FFile->Commit(); });
     }
 
 private:
-    [[noreturn]] void Fail(const EFileWriteError& AError) {
-        throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
-                              .arg(QDir::toNativeSeparators(FFileName), AError.Details()));
+    // Runs AWork; a file that cannot be written is told as this window tells it.
+    template <class TWork> void Guard(TWork&& AWork) {
+        try {
+            AWork();
+        } catch (const EFileWriteError& e) {
+            throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(FFileName), e.Details()));
+        }
     }
 
     QString FFileName;

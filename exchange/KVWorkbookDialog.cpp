@@ -74,10 +74,10 @@ void TKVWorkbookDialog::Save_ButtonClick() {
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageDlg(
+    if (!KVConfirmSaveTarget(
+            fileName,
             tr("Файл %1 уже существует. Заменить его?").arg(QFileInfo(fileName).fileName()),
-            mdkConfirmation, mdbYes | mdbNo, 0) != mrYes)
+            mdkConfirmation))
         return;
     SaveWorkbook(fileName);
 }

@@ -63,6 +63,7 @@ TfrmImport::~TfrmImport() = default;
 
 void TfrmImport::SetCurrentPackageFile(const QString& AFileName) {
     FCurrentPackageFile = AFileName;
+    FHeldPackage.Hold(AFileName);
     StatusLabel()->setText(AFileName);
     FPackageInfo_Button->setEnabled(!AFileName.isEmpty());
     FImport_Button->setEnabled(!AFileName.isEmpty());

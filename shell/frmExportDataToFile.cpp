@@ -2,6 +2,7 @@
 
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
+#include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
@@ -19,13 +20,13 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 const QString TfrmExportDataToFile::SiteUrl = QStringLiteral("https://korvant.example/");
 
@@ -191,30 +192,31 @@ QStringList HtmlHead(const QString& ATitle) {
 // Writes lines to a file that appears under its name only when complete.
 class THtmlWriter {
 public:
-    explicit THtmlWriter(const QString& AFileName) : FFile(AFileName) {
-        if (!FFile.open(QIODevice::WriteOnly))
-            Fail();
+    explicit THtmlWriter(const QString& AFileName) : FFileName(AFileName) {
+        Guard([&] { FFile.emplace(AFileName); });
     }
     void Write(const QStringList& ALines) {
         const QByteArray bytes =
             ToWin1251(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        if (FFile.write(bytes) != bytes.size())
-            Fail();
+        Guard([&] { FFile->Write(bytes); });
     }
     void Commit() {
-        if (!FFile.commit())
-            Fail();
+        Guard([&] { FFile->Commit(); });
     }
 
 private:
-    [[noreturn]] void Fail() {
-        const QString reason = FFile.errorString();
-        FFile.cancelWriting();
-        throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
-                              .arg(QDir::toNativeSeparators(FFile.fileName()), reason));
+    // Runs AWork; a file that cannot be written is told as this window tells it.
+    template <class TWork> void Guard(TWork&& AWork) {
+        try {
+            AWork();
+        } catch (const EFileWriteError& e) {
+            throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(FFileName), e.Details()));
+        }
     }
 
-    QSaveFile FFile;
+    QString FFileName;
+    std::optional<TSafeFileWriter> FFile;
 };
 
 } // namespace
@@ -449,9 +451,8 @@ void TfrmExportDataToFile::Save_ToolButtonClick() {
     fileName =
         ExportTargetFileName(fileName, chosen == eftWebPage ? eftWebPage : eftWorkbook, fileType);
 
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageDlg(tr("Файл %1 уже существует. Заменить его?").arg(fileName), mdkWarning,
-                       mdbYes | mdbNo) != mrYes)
+    if (!KVConfirmSaveTarget(fileName, tr("Файл %1 уже существует. Заменить его?").arg(fileName),
+                             mdkWarning))
         return;
 
     try {

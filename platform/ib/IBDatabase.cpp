@@ -192,6 +192,7 @@ void TIBDatabase::Open() {
         FAttachment = nullptr;
         IBClient::RaiseStatus(e.getStatus());
     }
+    FHeldFile.Hold(FDatabaseName);
 }
 
 void TIBDatabase::CreateDatabase() {
@@ -210,6 +211,7 @@ void TIBDatabase::CreateDatabase() {
         FAttachment = nullptr;
         IBClient::RaiseStatus(e.getStatus());
     }
+    FHeldFile.Hold(FDatabaseName);
 }
 
 void TIBDatabase::ReleaseChildren() {
@@ -229,6 +231,7 @@ void TIBDatabase::Close() {
     if (!FAttachment)
         return;
     ReleaseChildren();
+    FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
@@ -243,6 +246,7 @@ void TIBDatabase::Close() {
 void TIBDatabase::DropDatabase() {
     CheckConnected();
     ReleaseChildren();
+    FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
     FAttachment = nullptr;

@@ -7,6 +7,7 @@
 // converted to and from QString here.
 
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/UserFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,8 @@ private:
     QString FDatabaseName;
     QStringList FParams;
     Firebird::IAttachment* FAttachment = nullptr;
+    // The attached file, which no file the program writes may replace.
+    THeldFile FHeldFile;
     std::set<TIBTransaction*> FTransactions;
     std::set<TIBQuery*> FQueries;
 };

@@ -127,13 +127,18 @@ QByteArray ToWin1251(const QString& AText) {
     return result;
 }
 
-QString DecodeUtf8OrWin1251(const QByteArray& AData) {
+QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding,
+                            bool* AByteOrderMark) {
     QByteArrayView data(AData);
-    if (data.startsWith("\xEF\xBB\xBF"))
+    const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark)
         data = data.sliced(3);
+    if (AByteOrderMark)
+        *AByteOrderMark = byteOrderMark;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(data);
-    if (!decoder.hasError())
-        return text;
-    return FromWin1251(data.data(), data.size());
+    const bool utf8 = !decoder.hasError();
+    if (AEncoding)
+        *AEncoding = utf8 ? teUtf8 : teWin1251;
+    return utf8 ? text : FromWin1251(data.data(), data.size());
 }

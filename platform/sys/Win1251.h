@@ -36,7 +36,12 @@ QString CharForMessage(const QString& AChar);
 // character was encoded.
 qsizetype EncodeWin1251(QStringView AText, char* AOut);
 
+// The encodings of a text file that people edit.
+enum TTextEncoding { teUtf8, teWin1251 };
+
 // Decodes the bytes of a text file that people edit: UTF-8 (a byte-order mark is dropped), or
 // Windows-1251 when the bytes are not valid UTF-8, so that a file written on another system
-// still reads.
-QString DecodeUtf8OrWin1251(const QByteArray& AData);
+// still reads. AEncoding, when given, receives the encoding read, and AByteOrderMark whether
+// a UTF-8 byte-order mark led the bytes.
+QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding = nullptr,
+                            bool* AByteOrderMark = nullptr);

@@ -4,15 +4,16 @@
 // and one XF per distinct cell style, STYLE, one BOUNDSHEET per sheet, SST with its CONTINUE
 // records, EXTSST, EOF), then per sheet BOF, COLINFO, DIMENSIONS, blocks of 32 rows (ROW
 // records, then LABELSST / NUMBER / BLANK cells), WINDOW2, EOF. Texts are UTF-16 throughout.
-// The stream is built in memory, wrapped by libgsf, and the file is written through
-// QSaveFile, so that it appears under its name only when complete.
+// The stream is built in memory, wrapped by libgsf, and the file is written through a
+// temporary file, so that it appears under its name only when complete.
 
 #include "platform/xls/XlsFile.h"
+
+#include "platform/sys/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -499,14 +500,9 @@ void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName) {
         writer.Fail(QStringLiteral("папки «%1» нет.").arg(info.absolutePath()));
     if (info.isDir())
         writer.Fail(QStringLiteral("под этим именем уже есть папка."));
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        writer.Fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        writer.Fail(reason);
+    try {
+        WriteFileSafely(AFileName, data);
+    } catch (const EFileWriteError& e) {
+        writer.Fail(e.Details());
     }
-    if (!file.commit())
-        writer.Fail(file.errorString());
 }

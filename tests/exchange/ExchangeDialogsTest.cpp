@@ -183,7 +183,8 @@ TEST_F(TExchangeDialogTest, ExportDialogFromSelectionToPackageAndLog) {
     EXPECT_EQ(dlg.ExportListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
 
-    // A file that exists: No keeps it and takes nothing, Yes removes it and takes it.
+    // A file that exists: No keeps it and takes nothing, Yes takes it and keeps it until the
+    // export has made the new package whole.
     const QString package = TempFile(QStringLiteral("package.fdb"));
     {
         QFile old(package);
@@ -202,7 +203,11 @@ TEST_F(TExchangeDialogTest, ExportDialogFromSelectionToPackageAndLog) {
     EXPECT_EQ(
         Messages,
         (QStringList(2, QStringLiteral("Пакет %1 будет перезаписан. Продолжить?").arg(package))));
-    EXPECT_FALSE(QFileInfo::exists(package));
+    {
+        QFile old(package);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(old.readAll()), QStringLiteral("старый"));
+    }
     EXPECT_EQ(dlg.CurrentPackageFile(), package);
     EXPECT_TRUE(dlg.ExportButton()->isEnabled());
     ASSERT_EQ(FileRequests.size(), 2u);

@@ -1,6 +1,7 @@
 #include "exchange/KVPriceImport.h"
 
 #include "core/KVTransaction.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "exchange/KVPackageTables.h"
 #include "exchange/KVWorkbookTemplate.h"
@@ -23,8 +24,7 @@ constexpr int kNoteColumn = 2;
 
 // The current date and time as the log's first and last lines show them.
 QString NowText() {
-    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           TimeToStrKV(QTime::currentTime());
+    return DateToStrKV(QDate::currentDate()) + QLatin1Char(' ') + TimeToStrKV(QTime::currentTime());
 }
 
 // The key under which a sheet's name and a catalogue's name meet.

@@ -1,10 +1,10 @@
 #include "reports/frmInputRepVar.h"
 
+#include "shell/KVDateEdit.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,11 +27,9 @@ QDoubleSpinBox* NewSpinEdit(const char* AName, QWidget* AParent) {
     return edit;
 }
 
-QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
-    auto* edit = new QDateEdit(AParent);
+TKVDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
+    auto* edit = new TKVDateEdit(false, AParent);
     edit->setObjectName(QLatin1String(AName));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     edit->setMinimumWidth(120);
     return edit;
 }
@@ -176,9 +174,13 @@ void TfrmInputRepVar::done(int AResult) {
         }
         break;
     case irvtDate:
+        if (!FDateVal->CheckDate())
+            return;
         values.Date1 = DateTimeFromQDateTime(FDateVal->date().startOfDay());
         break;
     case irvtDateRange:
+        if (!FBeginDate->CheckDate() || !FEndDate->CheckDate())
+            return;
         if (FEndDate->date() < FBeginDate->date())
             return;
         values.Date1 = DateTimeFromQDateTime(FBeginDate->date().startOfDay());

@@ -2,15 +2,16 @@
 
 // The report-value dialog: asks for one value or one range of a report parameter while a
 // report's parameters are bound. OK stores the answer in ReportValues(); a range whose second
-// end lies below the first keeps the dialog open.
+// end lies below the first keeps the dialog open, and so does a date that cannot be read (with
+// a message that names it).
 
 #include "reports/KVReportBuild.h"
 #include "shell/KVDialog.h"
 
-class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
 class QStackedWidget;
+class TKVDateEdit;
 class T_frmOkCancel;
 
 class TfrmInputRepVar : public TKVDialog {
@@ -26,9 +27,9 @@ public:
     QDoubleSpinBox* NumVal_SpinEdit() const { return FNumVal; }
     QDoubleSpinBox* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
     QDoubleSpinBox* EndNumRangVal_SpinEdit() const { return FEndNum; }
-    QDateEdit* DateVal_DateEdit() const { return FDateVal; }
-    QDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
-    QDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
+    TKVDateEdit* DateVal_DateEdit() const { return FDateVal; }
+    TKVDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
+    TKVDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
     QLineEdit* StrVal_TextEdit() const { return FStrVal; }
     T_frmOkCancel* OkCancelFrame() const { return FOkCancel; }
 
@@ -42,9 +43,9 @@ private:
     QDoubleSpinBox* FNumVal = nullptr;
     QDoubleSpinBox* FBeginNum = nullptr;
     QDoubleSpinBox* FEndNum = nullptr;
-    QDateEdit* FDateVal = nullptr;
-    QDateEdit* FBeginDate = nullptr;
-    QDateEdit* FEndDate = nullptr;
+    TKVDateEdit* FDateVal = nullptr;
+    TKVDateEdit* FBeginDate = nullptr;
+    TKVDateEdit* FEndDate = nullptr;
     QLineEdit* FStrVal = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
 };

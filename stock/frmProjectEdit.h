@@ -13,9 +13,9 @@
 #include "views/KVRecordCard.h"
 
 class QComboBox;
-class QDateEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class TKVDateEdit;
 
 class TfrmProjectEdit : public TKVBookCard<TKVProject> {
     Q_OBJECT
@@ -44,8 +44,8 @@ public:
     QSpinBox* ProjectDeviceCompleteCount_SpinEdit() const { return FCompleteSpin; }
     TKVButtonEdit* ProjectCategory_MRUEdit() const { return FCategoryEdit; }
     QComboBox* ProjectIcon_ImageComboBox() const { return FIconBox; }
-    QDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
-    QDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
+    TKVDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
+    TKVDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
     QComboBox* ProjectProgress_ComboBox() const { return FProgressBox; }
 
 protected:
@@ -61,7 +61,7 @@ protected:
 private:
     void FillIconCombo();
     void FillCategoryList();
-    QDateEdit* NewDateEdit(const char* AName);
+    TKVDateEdit* NewDateEdit(const char* AName);
 
     qint64 FOldDeviceCompleteCount = 0;
     bool FFilling = false;
@@ -71,8 +71,8 @@ private:
     QSpinBox* FCompleteSpin = nullptr;
     TKVButtonEdit* FCategoryEdit = nullptr;
     QComboBox* FIconBox = nullptr;
-    QDateEdit* FBeginEdit = nullptr;
-    QDateEdit* FEndEdit = nullptr;
+    TKVDateEdit* FBeginEdit = nullptr;
+    TKVDateEdit* FEndEdit = nullptr;
     QComboBox* FProgressBox = nullptr;
 };
 

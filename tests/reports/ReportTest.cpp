@@ -12,6 +12,7 @@
 #include "reports/frmInputRepVar.h"
 #include "reports/frmReportList.h"
 #include "reports/ufrmReport.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "stock/_frmElementAvail.h"
 #include "stock/frmChangeCount.h"
@@ -19,7 +20,6 @@
 #include "stock/frmProject.h"
 #include "tests/support/TestDataBase.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
@@ -180,7 +180,7 @@ TEST_F(TReportBuildTest, ValuesShowAsTheRussianLocaleShowsThem) {
     EXPECT_EQ(data.Rows[0][1], "2,5");
     EXPECT_EQ(data.Rows[0][2], "42");
     EXPECT_EQ(data.Rows[0][3], "line1\r\nline2\r\n");
-    EXPECT_EQ(data.Rows[0][4], QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    EXPECT_EQ(data.Rows[0][4], "05.03.2024");
     EXPECT_EQ(data.Rows[0][5], "");
 }
 

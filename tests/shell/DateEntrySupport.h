@@ -4,9 +4,12 @@
 // text replaced key by key, then the focus moved on as the user leaves the field. And the ways
 // a process comes to its locale, under each of which the windows show dates alike.
 
+#include "tests/shell/ShellTestSupport.h"
+
 #include "core/KVTypedValue.h"
 #include "shell/KVDateEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
@@ -65,6 +68,44 @@ inline void TypeDateAndLeave(TKVDateEdit* AField, const QString& AText, QWidget*
     TypeDate(AField, AText);
     ANext->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+}
+
+// Presses AOk of ADialog with the text of ACase typed into AField: a date closes the dialog; a
+// text that is no date keeps it open, named in the one message of AMessages and kept as typed,
+// and ACancel then closes the dialog.
+inline void OkOnTypedDate(QWidget* ADialog, TKVDateEdit* AField, const TTypedDate& ACase,
+                          QAbstractButton* AOk, QAbstractButton* ACancel,
+                          const QStringList& AMessages) {
+    AOk->click();
+    if (ACase.Date.isValid())
+        return;
+    const QString typed = QString::fromUtf8(ACase.Text);
+    EXPECT_TRUE(ADialog->isVisible());
+    EXPECT_EQ(AMessages, QStringList{NotADateMessage(typed)});
+    EXPECT_EQ(AField->text(), typed);
+    ACancel->click();
+}
+
+// One round of a dialog per typed date: AStart clears what the last round left, AOpen opens the
+// dialog of class TDialog, which AAnswer answers with the date's case, and ACheck looks at what
+// came of it.
+template <class TDialog>
+void ForEachTypedDate(const std::function<void()>& AStart,
+                      const std::function<void(TDialog*, const TTypedDate&)>& AAnswer,
+                      const std::function<void()>& AOpen,
+                      const std::function<void(const TTypedDate&)>& ACheck) {
+    for (const TTypedDate& c : TypedDates()) {
+        SCOPED_TRACE(c.Text);
+        AStart();
+        bool answered = false;
+        AnswerModal<TDialog>([&](TDialog* ADialog) {
+            answered = true;
+            AAnswer(ADialog, c);
+        });
+        AOpen();
+        EXPECT_TRUE(answered);
+        ACheck(c);
+    }
 }
 
 // A way the process comes to its default locale.

@@ -139,42 +139,35 @@ TEST_F(DateEntryTest, DelEmptiesAProjectDateAndTheCalendarOfAnEmptyFieldOpensAtT
 
 TEST_F(DateEntryTest, TheRevisionDateSearchTakesTypedDatesAndNamesATextThatIsNoDate) {
     DB();
-    for (const TTypedDate& c : TypedDates()) {
-        SCOPED_TRACE(c.Text);
-        const QString typed = QString::fromUtf8(c.Text);
-        Main().CloseAllWindow();
-        Settle();
-        Messages.clear();
-        bool answered = false;
-        AnswerModal<TfrmRevDateSearch>([&](TfrmRevDateSearch* ADialog) {
-            answered = true;
+    ForEachTypedDate<TfrmRevDateSearch>(
+        [this] {
+            Main().CloseAllWindow();
+            Settle();
+            Messages.clear();
+        },
+        [this](TfrmRevDateSearch* ADialog, const TTypedDate& c) {
             // The first date typed and left; the second typed and searched at once.
-            TypeDateAndLeave(ADialog->RevDateBegin_DateEdit(), typed,
+            TypeDateAndLeave(ADialog->RevDateBegin_DateEdit(), QString::fromUtf8(c.Text),
                              ADialog->RevDateEnd_DateEdit()->LineEdit());
             EXPECT_EQ(ADialog->RevDateBegin_DateEdit()->text(), QString::fromUtf8(c.Shown));
             TypeDate(ADialog->RevDateEnd_DateEdit(), QStringLiteral("31.12.40"));
-            ADialog->OkCancel()->OkBtn()->click();
-            if (c.Date.isValid())
+            OkOnTypedDate(ADialog, ADialog->RevDateBegin_DateEdit(), c,
+                          ADialog->OkCancel()->OkBtn(), ADialog->OkCancel()->CancelBtn(), Messages);
+        },
+        [this] { MainAction("mmiSearchRevDate")->trigger(); },
+        [this](const TTypedDate& c) {
+            const std::vector<TfrmElementAvail*> lists = Main().FindMDIChildren<TfrmElementAvail>();
+            if (!c.Date.isValid()) {
+                EXPECT_TRUE(lists.empty());
                 return;
-            EXPECT_TRUE(ADialog->isVisible());
-            EXPECT_EQ(Messages, QStringList{NotADateMessage(typed)});
-            EXPECT_EQ(ADialog->RevDateBegin_DateEdit()->text(), typed);
-            ADialog->OkCancel()->CancelBtn()->click();
+            }
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+            ASSERT_EQ(lists.size(), 1u);
+            EXPECT_EQ(lists[0]->BookFrame()->RevDateBegin(),
+                      DateTimeFromQDateTime(c.Date.startOfDay()));
+            EXPECT_EQ(lists[0]->BookFrame()->RevDateEnd(),
+                      DateTimeFromQDateTime(QDate(2040, 12, 31).startOfDay()));
+            EXPECT_TRUE(lists[0]->windowTitle().contains(QString::fromUtf8(c.Shown)))
+                << lists[0]->windowTitle().toStdString();
         });
-        MainAction("mmiSearchRevDate")->trigger();
-        EXPECT_TRUE(answered);
-        const std::vector<TfrmElementAvail*> lists = Main().FindMDIChildren<TfrmElementAvail>();
-        if (!c.Date.isValid()) {
-            EXPECT_TRUE(lists.empty());
-            continue;
-        }
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
-        ASSERT_EQ(lists.size(), 1u);
-        EXPECT_EQ(lists[0]->BookFrame()->RevDateBegin(),
-                  DateTimeFromQDateTime(c.Date.startOfDay()));
-        EXPECT_EQ(lists[0]->BookFrame()->RevDateEnd(),
-                  DateTimeFromQDateTime(QDate(2040, 12, 31).startOfDay()));
-        EXPECT_TRUE(lists[0]->windowTitle().contains(QString::fromUtf8(c.Shown)))
-            << lists[0]->windowTitle().toStdString();
-    }
 }

@@ -54,11 +54,11 @@ int ListViewCompareInt(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int
 // The column's texts read as numbers with the user's decimal separator; a text that is not
 // one, or is missing, is 0.
 int ListViewCompareFloat(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
-// The column's texts read as dates in the user's short date format; a text that is not one,
-// or is missing, is 0.
+// The column's texts read as dates as they are shown (DateToStrKV) or typed (StrToDateKV); a
+// text that is not one, or is missing, is 0.
 int ListViewCompareDate(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
-// The column's texts read as "dd.mm.yyyy hh:nn" (DateTimeListText); a text that is not one, or
-// is missing, is 0 (before every date).
+// The column's texts read as DateTimeListText writes them; a text that is not one, or is
+// missing, is 0 (before every date).
 int ListViewCompareDateTime(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
 // The numbers kept with the rows; 0 for a row without one.
 int ListViewCompareDataValue(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
@@ -66,7 +66,9 @@ int ListViewCompareDataValue(const TKVSortItem& AItem1, const TKVSortItem& AItem
 int ListViewCompareNumberPrefix(const TKVSortItem& AItem1, const TKVSortItem& AItem2,
                                 int ASortedType);
 
-// A date and time of day as a list shows it: "dd.mm.yyyy hh:nn".
+// A date and time of day as a list shows it: the date as every window shows dates
+// (DateToStrKV; "dd.mm.yyyy" in Russian) and the 24-hour time to the minute ("hh:nn"). An
+// invalid value gives an empty text.
 QString DateTimeListText(const QDateTime& AValue);
 
 // The comparator of a column of kind ATag (TKVListColumnKind; any other value: text).

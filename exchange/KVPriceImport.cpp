@@ -25,8 +25,7 @@ constexpr int kNoteColumn = 2;
 
 // The current date and time as the log's first and last lines show them.
 QString NowText() {
-    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           TimeToStrKV(QTime::currentTime());
+    return DateToStrKV(QDate::currentDate()) + QLatin1Char(' ') + TimeToStrKV(QTime::currentTime());
 }
 
 // Why the real run could not write the row r with APrice and ANote into T_ELEMENT_SUPPLIER

@@ -1,6 +1,7 @@
 #include "reports/KVReportBuild.h"
 
 #include "core/KVCommon.h"
+#include "core/KVTypedValue.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 
@@ -164,8 +165,7 @@ QString ReportValueText(const TIBField& AField) {
     case SQL_D_FLOAT:
         return FloatToStrKV(AField.AsDouble());
     case SQL_TYPE_DATE:
-        return locale.toString(QDateTimeFromDateTime(AField.AsDateTime()).date(),
-                               QLocale::ShortFormat);
+        return DateToStrKV(QDateTimeFromDateTime(AField.AsDateTime()).date(), locale);
     case SQL_TYPE_TIME:
         return TimeToStrKV(QDateTimeFromDateTime(AField.AsDateTime()).time());
     case SQL_TIMESTAMP:

@@ -1,12 +1,12 @@
 #include "reports/frmInputRepVar.h"
 
+#include "shell/KVDateEdit.h"
 #include "shell/KVNumberEdit.h"
 #include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +22,9 @@ namespace {
 // The pages of the notebook.
 enum { pgNumericValue, pgNumericRange, pgDateValue, pgDateRange, pgString };
 
-QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
-    auto* edit = new QDateEdit(AParent);
+TKVDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
+    auto* edit = new TKVDateEdit(false, AParent);
     edit->setObjectName(QLatin1String(AName));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     edit->setMinimumWidth(120);
     return edit;
 }
@@ -182,9 +180,13 @@ void TfrmInputRepVar::done(int AResult) {
         break;
     }
     case irvtDate:
+        if (!FDateVal->CheckDate())
+            return;
         values.Date1 = DateTimeFromQDateTime(FDateVal->date().startOfDay());
         break;
     case irvtDateRange:
+        if (!FBeginDate->CheckDate() || !FEndDate->CheckDate())
+            return;
         if (FEndDate->date() < FBeginDate->date())
             return;
         values.Date1 = DateTimeFromQDateTime(FBeginDate->date().startOfDay());

@@ -4,14 +4,14 @@
 // report's parameters are bound. OK stores the answer in ReportValues(); a range whose second
 // end lies below the first keeps the dialog open. Numbers are typed as every window takes them
 // (ReadNumberEdit); one that is no number, or no whole number where an integer is asked, is said
-// and keeps the dialog open.
+// and keeps the dialog open; so does a date that cannot be read (with a message that names it).
 
 #include "reports/KVReportBuild.h"
 #include "shell/KVDialog.h"
 
-class QDateEdit;
 class QLineEdit;
 class QStackedWidget;
+class TKVDateEdit;
 class T_frmOkCancel;
 
 class TfrmInputRepVar : public TKVDialog {
@@ -27,9 +27,9 @@ public:
     QLineEdit* NumVal_SpinEdit() const { return FNumVal; }
     QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
     QLineEdit* EndNumRangVal_SpinEdit() const { return FEndNum; }
-    QDateEdit* DateVal_DateEdit() const { return FDateVal; }
-    QDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
-    QDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
+    TKVDateEdit* DateVal_DateEdit() const { return FDateVal; }
+    TKVDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
+    TKVDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
     QLineEdit* StrVal_TextEdit() const { return FStrVal; }
     T_frmOkCancel* OkCancelFrame() const { return FOkCancel; }
 
@@ -43,9 +43,9 @@ private:
     QLineEdit* FNumVal = nullptr;
     QLineEdit* FBeginNum = nullptr;
     QLineEdit* FEndNum = nullptr;
-    QDateEdit* FDateVal = nullptr;
-    QDateEdit* FBeginDate = nullptr;
-    QDateEdit* FEndDate = nullptr;
+    TKVDateEdit* FDateVal = nullptr;
+    TKVDateEdit* FBeginDate = nullptr;
+    TKVDateEdit* FEndDate = nullptr;
     QLineEdit* FStrVal = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/KVNumberEdit.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,10 +51,9 @@ TKVCardBook ProjectCardBook() {
     return book;
 }
 
-TDateTime DateValue(const QDateEdit* AEditor) {
-    return OptionalDateEmpty(AEditor)
-               ? 0
-               : DateTimeFromQDateTime(QDateTime(AEditor->date(), QTime(0, 0)));
+TDateTime DateValue(const TKVDateEdit* AEditor) {
+    const QDate date = AEditor->date();
+    return date.isValid() ? DateTimeFromQDateTime(QDateTime(date, QTime(0, 0))) : 0;
 }
 
 } // namespace
@@ -109,13 +108,15 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
     FDescMemo = AddMemoEditor("ProjectDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
-QDateEdit* TfrmProjectEdit::NewDateEdit(const char* AName) {
+TKVDateEdit* TfrmProjectEdit::NewDateEdit(const char* AName) {
     // Empty while the project has no period; Del empties it.
-    QDateEdit* editor = NewOptionalDateEdit(this, AName);
-    connect(editor, &QDateEdit::dateChanged, this, [this] {
+    auto* editor = new TKVDateEdit(true, this);
+    editor->setObjectName(QLatin1String(AName));
+    connect(editor, &TKVDateEdit::dateChanged, this, [this] {
         if (!FFilling)
             TextEditPropertiesChange();
     });
+    connect(editor, &TKVDateEdit::Edited, this, &TfrmProjectEdit::TextEditPropertiesChange);
     return editor;
 }
 
@@ -195,8 +196,8 @@ void TfrmProjectEdit::FillEditors() {
         FBeginEdit->setDate(QDateTimeFromDateTime(row.DateBegin()).date());
         FEndEdit->setDate(QDateTimeFromDateTime(row.DateEnd()).date());
     } else {
-        ClearOptionalDate(FBeginEdit);
-        ClearOptionalDate(FEndEdit);
+        FBeginEdit->Clear();
+        FEndEdit->Clear();
     }
     FProgressBox->setCurrentIndex(row.InProgress() ? 0 : 1);
     FOldDeviceCompleteCount = row.CountDeviceComplete();
@@ -208,11 +209,15 @@ bool TfrmProjectEdit::CheckEditors() {
         FScheduledSpin->setFocus();
         return false;
     }
+    // The dates as typed, the focus still in one of them or not; a text that is no date is named
+    // and nothing is saved.
+    if (!FBeginEdit->CheckDate() || !FEndEdit->CheckDate())
+        return false;
     // A period has both its dates, the first not after the second, or none.
-    const bool noBegin = OptionalDateEmpty(FBeginEdit);
-    const bool noEnd = OptionalDateEmpty(FEndEdit);
+    const bool noBegin = FBeginEdit->IsEmpty();
+    const bool noEnd = FEndEdit->IsEmpty();
     if (noBegin != noEnd) {
-        QDateEdit* missing = noBegin ? FBeginEdit : FEndEdit;
+        TKVDateEdit* missing = noBegin ? FBeginEdit : FEndEdit;
         missing->setFocus();
         ShowMessageDlg(tr("Укажите обе даты реализации проекта или ни одной"), mdkWarning, mdbOK);
         return false;
@@ -237,7 +242,7 @@ void TfrmProjectEdit::SetEditorsReadOnly(bool AValue) {
     FDescMemo->setReadOnly(AValue);
     for (QSpinBox* spin : {FScheduledSpin, FCompleteSpin})
         spin->setReadOnly(AValue);
-    for (QDateEdit* date : {FBeginEdit, FEndEdit})
+    for (TKVDateEdit* date : {FBeginEdit, FEndEdit})
         date->setReadOnly(AValue);
     for (QComboBox* box : {FIconBox, FProgressBox})
         box->setEnabled(!AValue);
@@ -278,11 +283,6 @@ bool TfrmProjectEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
     if (AEvent->type() == QEvent::KeyPress && !ReadOnly()) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            if (AObject == FBeginEdit || AObject == FEndEdit) {
-                ClearOptionalDate(static_cast<QDateEdit*>(AObject));
-                SetModifedData(true);
-                return true;
-            }
             if (AObject == FIconBox) {
                 FIconBox->setCurrentIndex(-1);
                 SetModifedData(true);

@@ -14,9 +14,9 @@
 #include "views/KVRecordCard.h"
 
 class QComboBox;
-class QDateEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class TKVDateEdit;
 
 class TfrmProjectEdit : public TKVBookCard<TKVProject> {
     Q_OBJECT
@@ -42,8 +42,8 @@ public:
     QSpinBox* ProjectDeviceCompleteCount_SpinEdit() const { return FCompleteSpin; }
     TKVButtonEdit* ProjectCategory_MRUEdit() const { return FCategoryEdit; }
     QComboBox* ProjectIcon_ImageComboBox() const { return FIconBox; }
-    QDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
-    QDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
+    TKVDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
+    TKVDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
     QComboBox* ProjectProgress_ComboBox() const { return FProgressBox; }
 
 protected:
@@ -64,7 +64,7 @@ protected:
 private:
     void FillIconCombo();
     void FillCategoryList();
-    QDateEdit* NewDateEdit(const char* AName);
+    TKVDateEdit* NewDateEdit(const char* AName);
 
     qint64 FOldDeviceCompleteCount = 0;
     qint64 FWriteOffDevices = 0; // what the save under way writes off
@@ -75,8 +75,8 @@ private:
     QSpinBox* FCompleteSpin = nullptr;
     TKVButtonEdit* FCategoryEdit = nullptr;
     QComboBox* FIconBox = nullptr;
-    QDateEdit* FBeginEdit = nullptr;
-    QDateEdit* FEndEdit = nullptr;
+    TKVDateEdit* FBeginEdit = nullptr;
+    TKVDateEdit* FEndEdit = nullptr;
     QComboBox* FProgressBox = nullptr;
 };
 

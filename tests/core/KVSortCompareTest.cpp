@@ -3,6 +3,8 @@
 // dd.MM.yyyy the short date format.
 
 #include "core/KVSortCompare.h"
+#include "core/KVTypedValue.h"
+#include "tests/core/CoreTestUtils.h"
 
 #include "core/KVCommon.h"
 #include "tests/core/CoreTestUtils.h"
@@ -78,6 +80,15 @@ const std::vector<TCompareCase>& CompareCases() {
         {"date missing is 0", ListViewCompareDate, row({"x"}), row({"x", "01.01.1900"}), 2, -1,
          false},
         {"date invalid day", ListViewCompareDate, row({"31.02.2015"}), row({"x"}), 1, -1, true},
+        // Date and time to the minute
+        {"time later", ListViewCompareDateTime, row({"01.02.2015 10:05"}), row({"01.02.2015 9:59"}),
+         1, 1, false},
+        {"time day first", ListViewCompareDateTime, row({"02.02.2015 00:00"}),
+         row({"01.02.2015 23:59"}), 1, 1, false},
+        {"time empty before all", ListViewCompareDateTime, row({""}), row({"01.01.1900 00:00"}), 1,
+         -1, false},
+        {"time without time", ListViewCompareDateTime, row({"01.02.2015"}), row({"x"}), 1, -1,
+         true},
         // Row value
         {"value greater", ListViewCompareDataValue, row({"a"}, 2.0), row({"b"}, 1.5), 1, 1, false},
         {"value none is 0", ListViewCompareDataValue, row({"a"}), row({"b"}, -1.0), 1, 1, false},
@@ -109,6 +120,29 @@ TEST(KVSortCompareTest, ComparatorsGiveDirectionAndNeverZero) {
         EXPECT_EQ(c.Compare(ItemOf(c.Row1), ItemOf(c.Row2), 0), 0);
         EXPECT_EQ(ListViewCompareNone(ItemOf(c.Row1), ItemOf(c.Row2), c.SortedType), 0);
     }
+}
+
+TEST(KVSortCompareTest, ShownDatesSortInEveryLocale) {
+    // What a list shows is what its sort reads, whatever the locale's format.
+    const QDateTime early(QDate(2015, 2, 1), QTime(9, 59));
+    const QDateTime late(QDate(2015, 10, 15), QTime(10, 5));
+    for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        TLocaleGuard guard(locale);
+        const TRow dates[] = {{{DateToStrKV(late.date())}, std::nullopt, 0},
+                              {{DateToStrKV(early.date())}, std::nullopt, 0}};
+        EXPECT_EQ(ListViewCompareDate(ItemOf(dates[0]), ItemOf(dates[1]), 1), 1);
+        EXPECT_EQ(ListViewCompareDate(ItemOf(dates[1]), ItemOf(dates[0]), 1), -1);
+        const TRow times[] = {{{DateTimeListText(late)}, std::nullopt, 0},
+                              {{DateTimeListText(early)}, std::nullopt, 0}};
+        EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[0]), ItemOf(times[1]), 1), 1);
+        EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[1]), ItemOf(times[0]), 1), -1);
+    }
+    TLocaleGuard guard(QLocale::c());
+    EXPECT_EQ(DateTimeListText(QDateTime(QDate(2024, 1, 17), QTime(8, 3))), "17.01.2024 08:03");
+    EXPECT_EQ(DateTimeListText(QDateTime()), "");
 }
 
 TEST(KVSortCompareTest, LeadingNumberTextAndTags) {

@@ -3,6 +3,7 @@
 // database. Test plug-ins come from the build; what they describe is set through environment
 // variables (see plugins/TestReport.cpp).
 
+#include "tests/shell/DateEntrySupport.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "platform/ib/IBDatabase.h"
@@ -12,6 +13,7 @@
 #include "reports/frmInputRepVar.h"
 #include "reports/frmReportList.h"
 #include "reports/ufrmReport.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "stock/_frmElementAvail.h"
 #include "stock/frmChangeCount.h"
@@ -20,7 +22,6 @@
 #include "tests/support/TestDataBase.h"
 #include "tests/shell/TypedNumberTestSupport.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,7 +183,7 @@ TEST_F(TReportBuildTest, ValuesShowAsTheRussianLocaleShowsThem) {
     EXPECT_EQ(data.Rows[0][1], "2,5");
     EXPECT_EQ(data.Rows[0][2], "42");
     EXPECT_EQ(data.Rows[0][3], "line1\r\nline2\r\n");
-    EXPECT_EQ(data.Rows[0][4], QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    EXPECT_EQ(data.Rows[0][4], "05.03.2024");
     EXPECT_EQ(data.Rows[0][5], "");
 }
 
@@ -587,4 +588,92 @@ TEST(ShippedReportTest, TheShippedPluginIsListedAndBuildsOnTheDemoDatabase) {
     EXPECT_EQ(data.Columns.size(), 6u);
     EXPECT_EQ(static_cast<int>(data.Rows.size()), records);
     EXPECT_GT(records, 0);
+}
+
+// ------------------------------------------------------------------- dates typed and shown
+
+namespace {
+
+// The report window of ASQL, the program's own dialogs asking its values.
+TfrmReport* OpenDialogReport(TPluginEnv& AEnv, const QString& AFolder, const QByteArray& AColumns,
+                             const QByteArray& ASQL) {
+    AEnv.Set("KVR_TEST_COLUMNS", AColumns).Set("KVR_TEST_SQL", ASQL);
+    TKVDialogReportAsker asker;
+    return OpenReportWindow(AFolder, QStringLiteral("TestReport.so"), asker);
+}
+
+} // namespace
+
+TEST_F(TReportWindowTest, ATypedDateReachesTheReportAndATextThatIsNoDateIsNamed) {
+    TfrmReport* report = nullptr;
+    ForEachTypedDate<TfrmInputRepVar>(
+        [this] {
+            Main().CloseAllWindow();
+            Settle();
+            Messages.clear();
+        },
+        [this](TfrmInputRepVar* ADialog, const TTypedDate& c) {
+            // The date page opens at today.
+            EXPECT_EQ(ADialog->DateVal_DateEdit()->date(), QDate::currentDate());
+            TypeDate(ADialog->DateVal_DateEdit(), QString::fromUtf8(c.Text));
+            OkOnTypedDate(ADialog, ADialog->DateVal_DateEdit(), c,
+                          ADialog->OkCancelFrame()->OkBtn(), ADialog->OkCancelFrame()->CancelBtn(),
+                          Messages);
+        },
+        [&] {
+            report = OpenDialogReport(Env, FFolder, "Date:0:100",
+                                      "SELECT CAST(:RV_DATE AS DATE) FROM RDB$DATABASE");
+        },
+        [&](const TTypedDate& c) {
+            ASSERT_NE(report, nullptr);
+            if (!c.Date.isValid()) {
+                // The question was cancelled: the report shows nothing.
+                EXPECT_EQ(report->ReportModel()->rowCount(), 0);
+                return;
+            }
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+            EXPECT_EQ(report->ReportModel()->CellText(0, 0), QString::fromUtf8(c.Shown));
+        });
+}
+
+TEST_F(TReportWindowTest, ARangeOfTypedDatesKeepsItsOrderRule) {
+    // The ends typed in the user's form, the second left with the focus in it; a range that
+    // ends before it begins keeps the dialog open without a word.
+    int rounds = 0;
+    std::function<void(TfrmInputRepVar*)> answer = [&](TfrmInputRepVar* ADialog) {
+        ++rounds;
+        TypeDateAndLeave(ADialog->BeginDateVal_DateEdit(), QStringLiteral("1.3.24"),
+                         ADialog->EndDateVal_DateEdit()->LineEdit());
+        EXPECT_EQ(ADialog->BeginDateVal_DateEdit()->text(), QStringLiteral("01.03.2024"));
+        TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("29.2.24"));
+        ADialog->OkCancelFrame()->OkBtn()->click();
+        EXPECT_TRUE(ADialog->isVisible());
+        TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("31.3.24"));
+        ADialog->OkCancelFrame()->OkBtn()->click();
+    };
+    AnswerModal<TfrmInputRepVar>(answer);
+    TfrmReport* report =
+        OpenDialogReport(Env, FFolder, "From:0:100;To:0:100",
+                         "SELECT CAST(:RV_BEGIN_DATE AS DATE), CAST(:RV_END_DATE AS "
+                         "DATE) FROM RDB$DATABASE");
+    EXPECT_EQ(rounds, 1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+    EXPECT_EQ(report->ReportModel()->CellText(0, 0), QStringLiteral("01.03.2024"));
+    EXPECT_EQ(report->ReportModel()->CellText(0, 1), QStringLiteral("31.03.2024"));
+}
+
+TEST_F(TReportWindowTest, DateCellsShowAlikeUnderEveryLocale) {
+    const TDefaultLocaleScope restore;
+    for (const TLocaleSetting& setting : LocaleSettings()) {
+        SCOPED_TRACE(setting.Name);
+        setting.Apply();
+        TfrmReport* report = OpenDialogReport(Env, FFolder, "Date:0:100;Time:0:100",
+                                              "SELECT CAST('2023-10-15' AS DATE), CAST('2023-10-15 "
+                                              "14:05:00' AS TIMESTAMP) FROM RDB$DATABASE");
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->ReportModel()->CellText(0, 0), QStringLiteral("15.10.2023"));
+        EXPECT_EQ(report->ReportModel()->CellText(0, 1), QStringLiteral("15.10.2023 14:05:00"));
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }

@@ -7,8 +7,8 @@
 
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/KVOpeners.h"
-#include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "stock/KVProjectWriteOff.h"
 #include "stock/KVStock.h"
@@ -21,7 +21,6 @@
 #include "stock/frmProjectItemEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -281,8 +280,7 @@ TEST_F(ProjectTest, ListsShowTheProjectsOfTheirModeAndFollowTheCard) {
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(frame->Model()->Count(), 0);
     EXPECT_EQ(Column(archive->BookFrame()), QStringList({"Старый", "Усилитель"}));
-    EXPECT_EQ(Column(archive->BookFrame(), 4)[1],
-              QLocale().toString(QDate(2024, 2, 1), QLocale::ShortFormat));
+    EXPECT_EQ(Column(archive->BookFrame(), 4)[1], "01.02.2024");
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT F_PROGRESS FROM T_PROJECT WHERE ID = 1")).isNull());
 
     // The main window's commands bring the open list of the mode to the front.
@@ -441,11 +439,11 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
     EXPECT_FALSE(Scalar(QStringLiteral("SELECT D_END FROM T_PROJECT WHERE ID = 1001")).isNull());
 
     // Del empties a date; with one date left the save is refused.
-    QTest::keyClick(card->ProjectBegin_DateEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(OptionalDateEmpty(card->ProjectBegin_DateEdit()));
+    QTest::keyClick(card->ProjectBegin_DateEdit()->LineEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(card->ProjectBegin_DateEdit()->IsEmpty());
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
-    QTest::keyClick(card->ProjectEnd_DateEdit(), Qt::Key_Delete);
+    QTest::keyClick(card->ProjectEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT D_BEGIN FROM T_PROJECT WHERE ID = 1001")).isNull());
 

@@ -8,6 +8,7 @@
 #include "platform/sys/SysUtils.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "stock/KVStock.h"
 #include "stock/frmElementAvail.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -415,13 +415,13 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
         QTest::keyClick(ADialog->Storage_ButtonEdit()->LineEdit(), Qt::Key_Delete);
         EXPECT_EQ(ADialog->Criteria().StorageId, 0u);
         ADialog->RevDateEnd_DateEdit()->setDate(QDate(2024, 1, 1));
-        QTest::keyClick(ADialog->RevDateEnd_DateEdit(), Qt::Key_Delete);
+        QTest::keyClick(ADialog->RevDateEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
         ADialog->RevDateEnd_DateEdit()->setFocus();
         ADialog->OkCancel()->OkBtn()->click();
         EXPECT_TRUE(ADialog->isVisible());
         // The dialog's focus child, whether or not the window is active now.
         QWidget* focus = ADialog->focusWidget();
-        QDateEdit* begin = ADialog->RevDateBegin_DateEdit();
+        TKVDateEdit* begin = ADialog->RevDateBegin_DateEdit();
         EXPECT_TRUE(focus == begin || begin->isAncestorOf(focus));
         ADialog->OkCancel()->CancelBtn()->click();
     });

@@ -140,6 +140,8 @@ TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArgum
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the limit is the least time a helper is given.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop,
                      [&loop](QProcess::ProcessError AError) {

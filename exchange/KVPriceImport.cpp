@@ -193,7 +193,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     continue;
                 }
                 const QString note = sheet.CellText(kNoteColumn, r).trimmed();
-                if (const QString refusal = RowRefusal(r, price, note); !refusal.isEmpty()) {
+                if (const QString refusal = RowRefusal(r, *price, note); !refusal.isEmpty()) {
                     FMonitor.AddLogMsg(refusal);
                     ++FSkippedCount;
                     continue;

@@ -449,7 +449,9 @@ void TKVWorkbookGrid::SheetTabChanged(int AIndex) {
     WorkbookChanged();
 }
 
-QList<int> TKVWorkbookGrid::SelectedRows() const {
+QList<int> TKVWorkbookGrid::RowsToChange() {
+    CommitEdit();
+    const TXlsSheet* sheet = FWorkbook.ActiveSheet();
     QList<int> rows;
     for (const QItemSelectionRange& range : FView->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
@@ -458,6 +460,8 @@ QList<int> TKVWorkbookGrid::SelectedRows() const {
         rows << FView->currentIndex().row();
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (sheet == nullptr || rows.isEmpty() || rows.front() >= sheet->RowCount())
+        return {};
     return rows;
 }
 
@@ -469,32 +473,30 @@ void TKVWorkbookGrid::ShowSheetFull() {
 }
 
 void TKVWorkbookGrid::InsertRows() {
-    CommitEdit();
-    TXlsSheet* sheet = FWorkbook.ActiveSheet();
-    const QList<int> rows = SelectedRows();
-    if (sheet == nullptr || rows.isEmpty() || rows.front() >= sheet->RowCount())
+    const QList<int> rows = RowsToChange();
+    if (rows.isEmpty())
         return;
+    TXlsSheet& sheet = *FWorkbook.ActiveSheet();
     const int count = int(rows.size());
-    if (sheet->RowCount() + count > XlsMaxRows) {
+    if (sheet.RowCount() + count > XlsMaxRows) {
         ShowSheetFull();
         return;
     }
-    sheet->InsertRows(rows.front(), count);
+    sheet.InsertRows(rows.front(), count);
     SheetChanged(FView->currentIndex().column(), rows.front(), 1, 1);
 }
 
 void TKVWorkbookGrid::DeleteRows() {
-    CommitEdit();
-    TXlsSheet* sheet = FWorkbook.ActiveSheet();
-    const QList<int> rows = SelectedRows();
-    if (sheet == nullptr || rows.isEmpty() || rows.front() >= sheet->RowCount())
+    const QList<int> rows = RowsToChange();
+    if (rows.isEmpty())
         return;
+    TXlsSheet& sheet = *FWorkbook.ActiveSheet();
     // From the bottom up, so that the rows still to go keep their numbers.
     for (qsizetype i = rows.size() - 1; i >= 0;) {
         qsizetype first = i;
         while (first > 0 && rows[first - 1] == rows[first] - 1)
             --first;
-        sheet->RemoveRows(rows[first], int(i - first + 1));
+        sheet.RemoveRows(rows[first], int(i - first + 1));
         i = first - 1;
     }
     SheetChanged(FView->currentIndex().column(), rows.front(), 1, 1);

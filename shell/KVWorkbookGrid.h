@@ -155,8 +155,10 @@ private:
     // AColumns of them, selected.
     void SheetChanged(int AColumn, int ARow, int AColumns, int ARows);
     void SheetTabChanged(int AIndex);
-    // The rows that hold a selected cell, in order; the current row when nothing is selected.
-    QList<int> SelectedRows() const;
+    // Finishes an edit in progress and gives the rows a row command works on: those that hold
+    // a selected cell (the current row when nothing is selected), in order; none when the
+    // first of them lies past the sheet's rows (the empty row at the end) or there is no sheet.
+    QList<int> RowsToChange();
     // Says that the sheet cannot grow past the format's limits.
     void ShowSheetFull();
 

@@ -95,8 +95,7 @@ QList<QStringList> ParseCellBlock(const QString& AText) {
             }
             // Only a closing quote right before a separator or the end makes a quoted cell;
             // otherwise the quote is the cell's own first character.
-            quoted = i < size && (i + 1 == size || AText[i + 1] == u'\t' ||
-                                  AText[i + 1] == u'\n' ||
+            quoted = i < size && (i + 1 == size || AText[i + 1] == u'\t' || AText[i + 1] == u'\n' ||
                                   (AText[i + 1] == u'\r' && i + 2 < size && AText[i + 2] == u'\n'));
             if (quoted)
                 end = i + 1;
@@ -336,7 +335,8 @@ TKVWorkbookGrid::TKVWorkbookGrid(QWidget* AParent) : QWidget(AParent) {
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("WorkbookGrid_PopupMenu"));
     const auto command = [this](const char* AName, const QString& ACaption,
-                                const QList<QKeySequence>& AKeys, void (TKVWorkbookGrid::*ASlot)()) {
+                                const QList<QKeySequence>& AKeys,
+                                void (TKVWorkbookGrid::*ASlot)()) {
         auto* action = new QAction(ACaption, this);
         action->setObjectName(QLatin1String(AName));
         action->setShortcuts(AKeys);
@@ -347,13 +347,15 @@ TKVWorkbookGrid::TKVWorkbookGrid(QWidget* AParent) : QWidget(AParent) {
         connect(action, &QAction::triggered, this, ASlot);
         return action;
     };
-    FInsertRowAction = command("pmiInsertRow", tr("Вставить &строку"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Plus)}, &TKVWorkbookGrid::InsertRows);
-    FDeleteRowAction = command("pmiDeleteRow", tr("&Удалить строку"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TKVWorkbookGrid::DeleteRows);
+    FInsertRowAction =
+        command("pmiInsertRow", tr("Вставить &строку"), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+                &TKVWorkbookGrid::InsertRows);
+    FDeleteRowAction =
+        command("pmiDeleteRow", tr("&Удалить строку"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                &TKVWorkbookGrid::DeleteRows);
     FPopupMenu->addSeparator();
-    FPasteAction = command("pmiPaste", tr("&Вставить"), QKeySequence::keyBindings(QKeySequence::Paste),
-                           &TKVWorkbookGrid::Paste);
+    FPasteAction = command("pmiPaste", tr("&Вставить"),
+                           QKeySequence::keyBindings(QKeySequence::Paste), &TKVWorkbookGrid::Paste);
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
         FPopupMenu->popup(FView->viewport()->mapToGlobal(APos));
     });

@@ -237,8 +237,8 @@ TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeade
         columns.push_back(logical);
         TKVExportColumn column;
         column.Caption = AModel.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-        column.Numeric =
-            IsNumericColumnKind(AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt());
+        column.Numeric = IsNumericColumnKind(
+            AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt());
         if (useHeader)
             column.Width = AHeader->isSectionHidden(logical) ? 0 : AHeader->sectionSize(logical);
         data.Columns.push_back(std::move(column));

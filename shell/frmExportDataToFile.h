@@ -105,8 +105,8 @@ public:
                            const std::vector<QStringList>& AItems);
     // Writes the web page of the preview: the loaded columns and rows, with the texts and
     // column widths the preview has now (a number cell that still holds the number of its
-    // list text, such as "9,50", shows that text). The file appears only complete; a file that cannot be
-    // written raises EInOutError and leaves a file of that name as it was.
+    // list text, such as "9,50", shows that text). The file appears only complete; a file that
+    // cannot be written raises EInOutError and leaves a file of that name as it was.
     void ExportTableDataToHTML(const QString& AFileName);
 
     // The preview: the workbook that the .xls choice saves, and its grid.

@@ -71,8 +71,7 @@ QDateTime XlsSerialToDateTime(double ASerial) {
     seconds %= 86400;
     if (days < 61)
         ++days;
-    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addSecs(int(seconds)),
-                     Qt::UTC);
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
 }
 
 // --- TXlsCell ---------------------------------------------------------------------------------
@@ -89,9 +88,7 @@ QString TXlsCell::Text() const {
             return XlsNumberToText(FNumber);
         const QString date = value.date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
-        return FDateParts == xdpDate   ? date
-               : FDateParts == xdpTime ? time
-                                       : date + u' ' + time;
+        return FDateParts == xdpDate ? date : FDateParts == xdpTime ? time : date + u' ' + time;
     }
     case xckEmpty:
         break;

@@ -190,7 +190,8 @@ public:
     // left out), texts, numbers, the formatting above, column widths and row heights. A
     // formula cell holds its last result; a number shown as a date or time of the years 1900
     // to 9999 comes in as a date cell (of the 1900 date system whichever the file uses), a
-    // boolean as 1 or 0, an error as its code ("#DIV/0!"). On failure EXlsError naming the file, and the content stays as it was.
+    // boolean as 1 or 0, an error as its code ("#DIV/0!"). On failure EXlsError naming the file,
+    // and the content stays as it was.
     void LoadFromFile(const QString& AFileName);
     // Writes the workbook to the file, replacing one that exists. The file appears only
     // complete: on failure (EXlsError) a file of that name stays as it was.

@@ -1,12 +1,12 @@
 // Writes a workbook as a BIFF8 "Workbook" stream inside an OLE2 compound file.
 //
 // The stream: the globals (BOF, CODEPAGE 1200, WINDOW1, eight FONTs, the FORMATs of dates and
-// times, the sixteen standard XFs and one XF per distinct cell style and date format, STYLE, one BOUNDSHEET per sheet, SST with its CONTINUE
-// records, EXTSST, EOF), then per sheet BOF, COLINFO, DIMENSIONS, blocks of 32 rows (ROW
-// records, then LABELSST / NUMBER / BLANK cells; a date is a NUMBER whose XF has a date
-// format), WINDOW2, EOF. Texts are UTF-16 throughout.
-// The stream is built in memory, wrapped by libgsf, and the file is written through
-// QSaveFile, so that it appears under its name only when complete.
+// times, the sixteen standard XFs and one XF per distinct cell style and date format, STYLE, one
+// BOUNDSHEET per sheet, SST with its CONTINUE records, EXTSST, EOF), then per sheet BOF, COLINFO,
+// DIMENSIONS, blocks of 32 rows (ROW records, then LABELSST / NUMBER / BLANK cells; a date is a
+// NUMBER whose XF has a date format), WINDOW2, EOF. Texts are UTF-16 throughout. The stream is
+// built in memory, wrapped by libgsf, and the file is written through QSaveFile, so that it appears
+// under its name only when complete.
 
 #include "platform/xls/XlsFile.h"
 
@@ -322,8 +322,8 @@ void TWriter::WriteXfs() {
         // Locked cell on the Normal style; its number format, font, alignment, border and fill
         // are its own.
         const int used = (style == TXlsCellStyle() ? 0 : 0xF8) | (format != 0 ? 0x04 : 0);
-        xf(FontIndex(style.FFontStyle), format, 0x0001,
-           style.FHorzAlign | (style.FVertAlign << 4), used, border1, border2, pattern);
+        xf(FontIndex(style.FFontStyle), format, 0x0001, style.FHorzAlign | (style.FVertAlign << 4),
+           used, border1, border2, pattern);
     }
 }
 

@@ -6,10 +6,10 @@
 
 #include "catalogue/frmElementSupplier.h"
 #include "catalogue/frmElementSupplierEdit.h"
+#include "platform/sys/Win1251.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmSupplier.h"
 #include "refbooks/frmSupplierEdit.h"
-#include "platform/sys/Win1251.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/frmExportDataToFile.h"
 #include "tests/support/XlrdSheet.h"

@@ -2,7 +2,6 @@
 
 #include "tests/support/XlrdSheet.h"
 
-
 namespace {
 
 QString ValueText(const TIBField& AField) {

@@ -414,8 +414,7 @@ TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImpo
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
     Dlg().CreatePatternButton()->click();
     TKVWorkbookGrid* grid = Dlg().SpreadSheetBook();
-    const QStringList popup{"Вставить &строку", "&Удалить строку", "", "&Вставить", "",
-                            "&Помощь"};
+    const QStringList popup{"Вставить &строку", "&Удалить строку", "", "&Вставить", "", "&Помощь"};
     QStringList shown;
     for (const QAction* action : grid->PopupMenu()->actions())
         shown << action->text();
@@ -448,10 +447,11 @@ TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImpo
     const TXlrdSheet saved = XlrdFirstSheet(file);
     EXPECT_EQ(saved.Rows, 4);
     const std::tuple<int, int, const char*, QVariant> cells[] = {
-        {0, 0, "text", "Тип элемента"}, {0, 1, "text", "К561ИЕ1"}, {1, 1, "number", 1.5},
-        {2, 1, "text", "опт"},          {0, 2, "text", "К561ИЕ2"}, {1, 2, "number", 2.25},
-        {0, 3, "text", "К561ИЕ3"},      {1, 3, "number", 3.75},    {2, 3, "text", "розница"},
-        {3, 3, "date", QDate(2024, 1, 17)}};
+        {0, 0, "text", "Тип элемента"}, {0, 1, "text", "К561ИЕ1"},
+        {1, 1, "number", 1.5},          {2, 1, "text", "опт"},
+        {0, 2, "text", "К561ИЕ2"},      {1, 2, "number", 2.25},
+        {0, 3, "text", "К561ИЕ3"},      {1, 3, "number", 3.75},
+        {2, 3, "text", "розница"},      {3, 3, "date", QDate(2024, 1, 17)}};
     for (const auto& [column, row, kind, value] : cells) {
         const TXlrdCell cell = saved.Cell(column, row);
         EXPECT_EQ(cell.Kind, kind) << column << ',' << row;

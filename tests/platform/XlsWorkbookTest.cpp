@@ -2,8 +2,8 @@
 // (python3-xlrd), and the failures of both directions. XlsReaderTest.cpp feeds the reader
 // what other programs write and what damage makes of a workbook.
 
-#include "platform/xls/XlsFile.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "platform/xls/XlsFile.h"
 #include "tests/support/XlrdSheet.h"
 
 #include <QDir>
@@ -435,9 +435,12 @@ TEST_F(XlsWorkbookTest, DatesReadBackAsDatesByBothReaders) {
     // (column, serial, parts, bold); 1 and 61 lie before and after the day the format adds to
     // 1900.
     const std::tuple<int, double, TXlsDateParts, bool> dates[] = {
-        {0, 45308, xdpDate, false},       {1, 45308.75, xdpDateTime, false},
-        {2, 0.25, xdpTime, false},        {3, 45308, xdpDate, true},
-        {4, 1, xdpDate, false},           {5, 61, xdpDate, false},
+        {0, 45308, xdpDate, false},
+        {1, 45308.75, xdpDateTime, false},
+        {2, 0.25, xdpTime, false},
+        {3, 45308, xdpDate, true},
+        {4, 1, xdpDate, false},
+        {5, 61, xdpDate, false},
         {6, XlsMaxDateSerial, xdpDate, false}};
     for (const auto& [column, serial, parts, isBold] : dates) {
         sheet.SetCellDate(column, 0, serial, parts);
@@ -451,11 +454,13 @@ TEST_F(XlsWorkbookTest, DatesReadBackAsDatesByBothReaders) {
     TXlsWorkbook back;
     back.LoadFromFile(file);
     const TXlrdSheet xlrd = XlrdFirstSheet(file);
-    const QDateTime expected[] = {
-        {QDate(2024, 1, 17), QTime(0, 0)},  {QDate(2024, 1, 17), QTime(18, 0)},
-        {QDate(), QTime()},                 {QDate(2024, 1, 17), QTime(0, 0)},
-        {QDate(), QTime()},                 {QDate(1900, 3, 1), QTime(0, 0)},
-        {QDate(9999, 12, 31), QTime(0, 0)}};
+    const QDateTime expected[] = {{QDate(2024, 1, 17), QTime(0, 0)},
+                                  {QDate(2024, 1, 17), QTime(18, 0)},
+                                  {QDate(), QTime()},
+                                  {QDate(2024, 1, 17), QTime(0, 0)},
+                                  {QDate(), QTime()},
+                                  {QDate(1900, 3, 1), QTime(0, 0)},
+                                  {QDate(9999, 12, 31), QTime(0, 0)}};
     for (const auto& [column, serial, parts, isBold] : dates) {
         const TXlsCell& cell = back.Sheet(0).Cell(column, 0);
         EXPECT_EQ(cell.Kind(), xckDate) << column;

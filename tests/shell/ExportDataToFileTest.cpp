@@ -606,11 +606,9 @@ TEST_F(ExportDataToFileTest, EscClosesAndF1OpensHelp) {
 TEST(ExportDataToFileNumbers, NumericColumnsAreNumberCellsAndThePageKeepsTheListsTexts) {
     QTemporaryDir dir;
     TfrmExportDataToFile form;
-    form.LoadDataFromTable({{"Наименование", 100}, {"Кол-во", 60, true}, {"Цена", 60, true}},
-                           {{"0805", "10", "9,50"},
-                            {"C1", "~12", "1E-6"},
-                            {"R1", "", "нет"},
-                            {"12", "3", "2,5"}});
+    form.LoadDataFromTable(
+        {{"Наименование", 100}, {"Кол-во", 60, true}, {"Цена", 60, true}},
+        {{"0805", "10", "9,50"}, {"C1", "~12", "1E-6"}, {"R1", "", "нет"}, {"12", "3", "2,5"}});
     const QString workbook = dir.filePath("list.xls");
     form.Workbook().SaveToFile(workbook);
     const TXlrdSheet sheet = XlrdFirstSheet(workbook);

@@ -74,7 +74,8 @@ TXlrdSheet XlrdFirstSheet(const QString& AFileName) {
         else
             cell.Text = item[3].toVariant().toString();
         if (cell.Kind == QLatin1String("date"))
-            cell.Date = QDateTime::fromString(item[4].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            cell.Date =
+                QDateTime::fromString(item[4].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         sheet.Cells.insert({item[0].toInt(), item[1].toInt()}, cell);
     }
     return sheet;

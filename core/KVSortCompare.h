@@ -44,6 +44,15 @@ enum TKVListColumnKind {
     lckDateTime = 6      // dates with times of day as "dd.mm.yyyy hh:nn"
 };
 
+// The header role under which a list's model gives the kind of a column (TKVListColumnKind).
+constexpr int KVColumnKindRole = Qt::UserRole + 1;
+// Whether a column of kind AKind holds numbers: integers, decimals, the numbers kept with the
+// rows, texts that start with a number.
+constexpr bool IsNumericColumnKind(int AKind) {
+    return AKind == lckInteger || AKind == lckFloat || AKind == lckDataValue ||
+           AKind == lckNumberPrefix;
+}
+
 // Every pair is equal: the rows keep their order.
 int ListViewCompareNone(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
 // The column's texts; case is ignored for the Latin letters a to z only, every other character

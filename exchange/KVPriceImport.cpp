@@ -84,10 +84,14 @@ void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor) {
         AMonitor->SetProgressPosition(0);
 }
 
+QList<TKVTemplateColumn> PriceTemplateColumns(const QString& ACurrencyName) {
+    return {{QStringLiteral("Тип элемента"), 200},
+            {QStringLiteral("Цена (%1)").arg(ACurrencyName), 60, false},
+            {QStringLiteral("Примечание"), 300}};
+}
+
 void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName) {
-    MakeWorkbookTemplate(ABook, {{QStringLiteral("Тип элемента"), 200},
-                                 {QStringLiteral("Цена (%1)").arg(ACurrencyName), 60},
-                                 {QStringLiteral("Примечание"), 300}});
+    MakeWorkbookTemplate(ABook, PriceTemplateColumns(ACurrencyName));
 }
 
 TKVPriceImporter::TKVPriceImporter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor)

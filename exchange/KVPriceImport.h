@@ -19,6 +19,7 @@
 
 #include "core/KVCommon.h"
 #include "exchange/KVExchangeMonitor.h"
+#include "exchange/KVWorkbookTemplate.h"
 
 #include <QString>
 
@@ -31,8 +32,10 @@ QString CutElementTypeName(const QString& AText);
 // Replaces the text of column A of every row from 1 on by CutElementTypeName of its trimmed
 // text; row 0 is left alone.
 void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor = nullptr);
-// Makes the workbook the empty template: one active sheet "blank" with the header row
-// "Тип элемента", "Цена (<currency>)", "Примечание".
+// The columns of a price list: "Тип элемента", "Цена (<currency>)" (numbers), "Примечание".
+QList<TKVTemplateColumn> PriceTemplateColumns(const QString& ACurrencyName);
+// Makes the workbook the empty template: one active sheet "blank" with the header row of
+// those columns.
 void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName);
 
 class TKVPriceImporter {

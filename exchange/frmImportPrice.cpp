@@ -32,6 +32,7 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
                          "ImportPriceMode_PopupMenu"},
                         AParent) {
     setWindowTitle(tr("Импорт прайсов поставщика"));
+    SpreadSheetBook()->SetTextColumns(TemplateTextColumns(PriceTemplateColumns(QString())));
 
     FClass_ButtonEdit = new TKVButtonEdit(this);
     FClass_ButtonEdit->setObjectName(QStringLiteral("ImportPriceClass_ButtonEdit"));

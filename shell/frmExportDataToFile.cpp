@@ -1,5 +1,7 @@
 #include "shell/frmExportDataToFile.h"
 
+#include "core/KVSortCompare.h"
+#include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/sys/UserFile.h"
@@ -237,6 +239,8 @@ TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeade
         columns.push_back(logical);
         TKVExportColumn column;
         column.Caption = AModel.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        column.Numeric = IsNumericColumnKind(
+            AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt());
         if (useHeader)
             column.Width = AHeader->isSectionHidden(logical) ? 0 : AHeader->sectionSize(logical);
         data.Columns.push_back(std::move(column));
@@ -337,20 +341,25 @@ void TfrmExportDataToFile::LoadDataFromTable(const std::vector<TKVExportColumn>&
 
     FColumnsCount = static_cast<int>(AColumns.size());
     const TXlsCellStyle headerStyle = HeaderCellStyle();
+    QSet<int> textColumns;
     for (int i = 0; i < FColumnsCount; ++i) {
         const TKVExportColumn& column = AColumns[static_cast<size_t>(i)];
         sheet.SetColumnWidth(i, std::max(0, column.Width));
         sheet.SetCellStyle(i, 0, headerStyle);
         sheet.SetCellText(i, 0, column.Caption);
+        if (!column.Numeric)
+            textColumns.insert(i);
     }
+    FGrid->SetTextColumns(textColumns);
 
     FItemsCount = static_cast<int>(AItems.size());
+    FItems = AItems;
     const TXlsCellStyle captionStyle = CaptionCellStyle();
     for (int r = 0; r < FItemsCount; ++r) {
         const QStringList& texts = AItems[static_cast<size_t>(r)];
         sheet.SetCellStyle(0, r + 1, captionStyle);
         for (int j = 0; j < texts.size(); ++j)
-            sheet.SetCellText(j, r + 1, texts.at(j));
+            SetTypedCellText(sheet, j, r + 1, texts.at(j), textColumns.contains(j));
     }
 
     FGrid->WorkbookChanged();
@@ -370,7 +379,7 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
     for (int c = 0; c < FColumnsCount; ++c) {
         lines
             << QStringLiteral("<td width=\"%1\" class=\"table_head\">").arg(sheet.ColumnWidth(c)) +
-                   HtmlText(sheet.CellText(c, 0)) + QStringLiteral("</td>");
+                   HtmlText(XlsCellDisplayText(sheet.Cell(c, 0))) + QStringLiteral("</td>");
     }
     lines << QStringLiteral("</tr>");
     writer.Write(lines);
@@ -378,7 +387,11 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
     for (int r = 0; r < FItemsCount; ++r) {
         lines = QStringList{QStringLiteral("<tr>")};
         for (int c = 0; c < FColumnsCount; ++c) {
-            const QString text = sheet.CellText(c, r + 1);
+            const TXlsCell& cell = sheet.Cell(c, r + 1);
+            QString text = XlsCellDisplayText(cell);
+            const QString listText = FItems[static_cast<size_t>(r)].value(c);
+            if (cell.Kind() == xckNumber && StrToFloatKV(listText) == cell.Number())
+                text = listText;
             lines << QStringLiteral("<td class=\"table_item\">") +
                          (text.isEmpty() ? QStringLiteral("&nbsp;") : HtmlText(text)) +
                          QStringLiteral("</td>");

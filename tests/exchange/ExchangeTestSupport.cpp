@@ -2,6 +2,7 @@
 
 #include "exchange/KVPackageCheck.h"
 #include "tests/support/TestProcessEntry.h"
+#include "tests/support/XlrdSheet.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -336,11 +337,5 @@ print(json.dumps({"name": sh.name, "rows": sh.nrows, "cells": cells,
                   "height": sh.rowinfo_map[0].height,
                   "widths": [sh.colinfo_map[c].width for c in range(int(sys.argv[2]))]}))
 )PY";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
-                                                      QString::fromUtf8(script), AFileName,
-                                                      QString::number(AColumns)});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return PythonJson(script, {AFileName, QString::number(AColumns)});
 }

@@ -14,12 +14,15 @@
 #include "shell/KVFileDialog.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
+#include "tests/support/XlrdSheet.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -514,4 +517,75 @@ TEST_F(TPriceDialogTest, FilesThatAreNoWorkbooksAreRefusedAndTheGridStays) {
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
     Dlg().ImportItem()->trigger();
     EXPECT_FALSE(Messages.isEmpty());
+}
+
+TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImported) {
+    Dlg().show();
+    QApplication::setActiveWindow(&Dlg());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Dlg().CreatePatternButton()->click();
+    TKVWorkbookGrid* grid = Dlg().SpreadSheetBook();
+    const QStringList popup{"Вставить &строку", "&Удалить строку", "", "&Вставить", "", "&Помощь"};
+    QStringList shown;
+    for (const QAction* action : grid->PopupMenu()->actions())
+        shown << action->text();
+    EXPECT_EQ(shown, popup);
+
+    // Two rows typed under the header, a row pasted from a spreadsheet under them with a date in
+    // a fourth column; a row inserted above the second and deleted again.
+    TGridKeys keys(grid);
+    keys.Go(0, 0);
+    TGridKeys::Key(Qt::Key_Down);
+    TGridKeys::TypeRow({"К561ИЕ1", "1,5", "опт"});
+    keys.Go(0, 2);
+    TGridKeys::TypeRow({"К561ИЕ2", "2.25"});
+    EXPECT_EQ(keys.Current(), qMakePair(1, 3));
+    TGridKeys::Key(Qt::Key_Home);
+    TGridKeys::Paste(QStringLiteral("К561ИЕ3\t3,75\tрозница\t17.01.2024\r\n"));
+    keys.Go(0, 2);
+    TGridKeys::Key(Qt::Key_Plus, Qt::ControlModifier);
+    TGridKeys::TypeRow({"Лишний", "100"});
+    keys.Go(1, 2);
+    TGridKeys::Key(Qt::Key_Minus, Qt::ControlModifier);
+    // The import button stayed as it was: Enter in the grid moves down, it presses nothing.
+    EXPECT_TRUE(Messages.isEmpty());
+
+    const QString file = File(QStringLiteral("price.xls"));
+    {
+        const auto files = AnswerFiles(file);
+        Dlg().SaveButton()->click();
+    }
+    const TXlrdSheet saved = XlrdFirstSheet(file);
+    EXPECT_EQ(saved.Rows, 4);
+    const std::tuple<int, int, const char*, QVariant> cells[] = {
+        {0, 0, "text", "Тип элемента"}, {0, 1, "text", "К561ИЕ1"},
+        {1, 1, "number", 1.5},          {2, 1, "text", "опт"},
+        {0, 2, "text", "К561ИЕ2"},      {1, 2, "number", 2.25},
+        {0, 3, "text", "К561ИЕ3"},      {1, 3, "number", 3.75},
+        {2, 3, "text", "розница"},      {3, 3, "date", QDate(2024, 1, 17)}};
+    for (const auto& [column, row, kind, value] : cells) {
+        const TXlrdCell cell = saved.Cell(column, row);
+        EXPECT_EQ(cell.Kind, kind) << column << ',' << row;
+        if (cell.Kind == "text") {
+            EXPECT_EQ(cell.Text, value.toString()) << column << ',' << row;
+        } else if (cell.Kind == "number") {
+            EXPECT_EQ(cell.Number, value.toDouble()) << column << ',' << row;
+        } else {
+            EXPECT_EQ(cell.Date.date(), value.toDate()) << column << ',' << row;
+        }
+    }
+    EXPECT_EQ(saved.Cell(2, 2).Kind, "");
+    EXPECT_EQ(saved.ColumnSum(1), 7.5);
+
+    // The saved list, opened in a new dialog, is imported.
+    FDialog = std::make_unique<TfrmImportPrice>();
+    {
+        const auto files = AnswerFiles(file);
+        Dlg().OpenButton()->click();
+    }
+    Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"Импорт данных завершен успешно"});
+    EXPECT_EQ(Prices(FDB->FileName()),
+              (QStringList{"1011:1 1.5 опт", "1011:2 2.25 <NULL>", "1011:3 3.75 розница"}));
 }

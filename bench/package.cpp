@@ -1,7 +1,8 @@
 // Package export and import of a large catalogue: 100,000 element types with 1,000,000
 // parameter values (and 200 classes, 300 cases, 100 makers), against plain prepared inserts of
 // the same rows in one transaction through the database layer; and the import of a package of
-// a tenth of that size, to see that the import's cost grows linearly.
+// a tenth of that size, to see that the import's cost grows linearly. The import's time includes
+// the copy of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
 //
@@ -16,6 +17,7 @@
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "core/udmMain.h"
+#include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageExport.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/KVPackageTables.h"
@@ -49,6 +51,10 @@ bool Export(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The import checks each package in a copy of this program first.
+    int checkResult = 0;
+    if (RunPackageCheckProcess(argc, argv, checkResult))
+        return checkResult;
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const QString folder = BenchDataFolder(argc, argv);

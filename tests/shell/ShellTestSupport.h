@@ -159,6 +159,20 @@ protected:
         SysTestSeams::Reset();
     }
 
+    // Closes the windows of the main window, when the test made it, and lets the database it
+    // has open go.
+    void CloseWindowsAndDisconnect() {
+        if (!FMain)
+            return;
+        FMain->CloseAllWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (dmMain && dmMain->DBConnected()) {
+            int error = 0;
+            dmMain->DataBaseDisconnect(error);
+        }
+    }
+
     // The settings file of the program's folder: AText follows the lines that keep the start
     // quiet (the first value of a key wins, so AText cannot turn those back on).
     void WriteSettings(const QString& AText) {

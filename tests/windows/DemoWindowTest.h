@@ -59,14 +59,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (FMain) {
-            Main().CloseAllWindow();
-            Settle();
-            if (dmMain && dmMain->DBConnected()) {
-                int error = 0;
-                dmMain->DataBaseDisconnect(error);
-            }
-        }
+        CloseWindowsAndDisconnect();
         FResponder.reset();
         TMainWindowTest::TearDown();
         ClearBookWindows();

@@ -79,31 +79,14 @@ private:
 
 void LoadBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
                     const TKVParamSearchList* AProfile, TKVBaseParamList& ABaseParams) {
-    if (!ABaseParams.Empty())
-        ABaseParams.Clear();
-    AQuery.Close();
-    AQuery.SetSQL(QStringLiteral(
-        "SELECT TBP.DBID, TBP.ID, TBP.UNITDBID, TBP.UNITID, TBP.S_NAME, TBP.S_DESCRIPTION, "
-        "TBP.V_SELVALTYPE, TU.S_PREFIX AS UNITPREFIX FROM T_BASE_PARAM TBP LEFT JOIN T_UNIT TU "
-        "ON TU.DBID = TBP.UNITDBID AND TU.ID = TBP.UNITID WHERE TBP.CLASSDBID = :VAR_CLASSDBID "
-        "AND TBP.CLASSID = :VAR_CLASSID;"));
-    BindClass(AQuery, AClassDBId, AClassId);
-    AQuery.Open();
-    while (!AQuery.Eof()) {
-        auto row = std::make_unique<TKVBaseParam>(TKVRowFields(AQuery).Key("DBID"),
-                                                  TKVRowFields(AQuery).Key("ID"), AClassDBId,
-                                                  AClassId);
-        ReadRow(AQuery, *row);
+    ReadClassBaseParams(AQuery, AClassDBId, AClassId, ABaseParams, [&](TKVBaseParam& ARow) {
         bool searched = false;
         if (AProfile)
             AProfile->ForEachCriterion([&](const TKVParamSearchData& ACriterion) {
-                searched = searched || ACriterion.PKey() == row->PKey();
+                searched = searched || ACriterion.PKey() == ARow.PKey();
             });
-        row->SetSBP(searched);
-        ABaseParams.Store(std::move(row));
-        AQuery.Next();
-    }
-    AQuery.Close();
+        ARow.SetSBP(searched);
+    });
 }
 
 int CountParamValues(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId, bool AAvailOnly) {

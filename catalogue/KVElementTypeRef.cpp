@@ -1,5 +1,6 @@
 #include "catalogue/KVElementTypeRef.h"
 
+#include "core/KVRowReaders.h"
 #include "platform/ib/IBQuery.h"
 
 bool ReadElementTypeRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId, TKVElementTypeRef& ARef) {
@@ -14,8 +15,7 @@ bool ReadElementTypeRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId, TKVElement
     const bool found = !AQuery.Eof();
     if (found) {
         ARef.Name = AQuery.FieldByName("S_TYPENAME").AsString();
-        ARef.ClassKey = {static_cast<quint32>(AQuery.FieldByName("CLASSDBID").AsInt64()),
-                         static_cast<quint32>(AQuery.FieldByName("CLASSID").AsInt64())};
+        ARef.ClassKey = {FieldKey(AQuery, "CLASSDBID"), FieldKey(AQuery, "CLASSID")};
         ARef.ClassName = AQuery.FieldByName("CLASSNAME").AsString();
     }
     AQuery.Close();

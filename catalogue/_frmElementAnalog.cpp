@@ -102,10 +102,9 @@ void T_frmElementAnalog::LoadContext(TIBQuery& AQuery) {
         ShowObjectNotFound(FPrimaryDBId, FPrimaryId);
     } else {
         List()->SetPrimaryElementTypeName(AQuery.FieldByName("S_TYPENAME").AsString());
-        List()->SetPrimaryElementTypeClassData(
-            static_cast<quint32>(AQuery.FieldByName("CLASSDBID").AsInt64()),
-            static_cast<quint32>(AQuery.FieldByName("CLASSID").AsInt64()),
-            AQuery.FieldByName("CLASSNAME").AsString());
+        List()->SetPrimaryElementTypeClassData(FieldKey(AQuery, "CLASSDBID"),
+                                               FieldKey(AQuery, "CLASSID"),
+                                               AQuery.FieldByName("CLASSNAME").AsString());
     }
     AQuery.Close();
 }

@@ -113,8 +113,8 @@ void T_frmParam::LoadContext(TIBQuery& AQuery) {
         ShowObjectNotFound(FElementTypeDBId, FElementTypeId);
     } else {
         FElementTypeName = KVName(AQuery.FieldByName("S_TYPENAME").AsString());
-        FElementTypeClassDBId = static_cast<quint32>(AQuery.FieldByName("CLASSDBID").AsInt64());
-        FElementTypeClassId = static_cast<quint32>(AQuery.FieldByName("CLASSID").AsInt64());
+        FElementTypeClassDBId = FieldKey(AQuery, "CLASSDBID");
+        FElementTypeClassId = FieldKey(AQuery, "CLASSID");
         if (List())
             List()->SetElementTypeName(FElementTypeName);
     }

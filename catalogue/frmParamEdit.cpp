@@ -266,9 +266,8 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
             return false;
         Row()->UpdateElementTypeData(FInitElementTypeDBId, FInitElementTypeId,
                                      AQuery.FieldByName("S_TYPENAME").AsString());
-        Row()->UpdateElementTypeClassData(
-            static_cast<quint32>(AQuery.FieldByName("ELEMENTTYPECLASSDBID").AsInt64()),
-            static_cast<quint32>(AQuery.FieldByName("ELEMENTTYPECLASSID").AsInt64()), QString());
+        Row()->UpdateElementTypeClassData(FieldKey(AQuery, "ELEMENTTYPECLASSDBID"),
+                                          FieldKey(AQuery, "ELEMENTTYPECLASSID"), QString());
         return true;
     }
     AQuery.SetSQL(QStringLiteral(
@@ -287,9 +286,7 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
     // A value prefilled from a base parameter that is gone would be bound to nothing.
     if (AQuery.Eof() || AQuery.FieldByName("BASEPARAMID").IsNull())
         return false;
-    const auto key = [&AQuery](const char* AName) {
-        return static_cast<quint32>(AQuery.FieldByName(AName).AsInt64());
-    };
+    const auto key = [&AQuery](const char* AName) { return FieldKey(AQuery, AName); };
     const QString name = AQuery.FieldByName("BASEPARAMNAME").AsString();
     Row()->UpdateData(FInitBaseParamDBId, FInitBaseParamId, key("UNITDBID"), key("UNITID"), name,
                       AQuery.FieldByName("BASEPARAMDESCRIPTION").AsString(), QVariant(),
@@ -460,8 +457,8 @@ void TfrmParamEdit::SetBaseParam(quint32 ADBId, quint32 AId, const QString& ANam
         found = !query.Eof();
         if (found) {
             upid = query.FieldByName("UPID").AsString();
-            unitDBId = static_cast<quint32>(query.FieldByName("UNITDBID").AsInt64());
-            unitId = static_cast<quint32>(query.FieldByName("UNITID").AsInt64());
+            unitDBId = FieldKey(query, "UNITDBID");
+            unitId = FieldKey(query, "UNITID");
             prefix = query.FieldByName("UNITPREFIX").AsString();
         }
         query.Close();

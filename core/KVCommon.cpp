@@ -1,5 +1,6 @@
 #include "core/KVCommon.h"
 
+#include "core/KVItemKinds.h"
 #include "core/KVTypedValue.h"
 
 #include <QDesktopServices>
@@ -494,32 +495,26 @@ bool IsSupportedDBVersion(int AMajor, int AMinor, int ABuild) {
 }
 
 const QStringList& UserDataBaseTableNames() {
-    static const QStringList names = {
-        QStringLiteral("CFG_LOCAL"),       QStringLiteral("SYS_VAR"),
-        QStringLiteral("T_BASE_PARAM"),    QStringLiteral("T_CASE"),
-        QStringLiteral("T_CLASS"),         QStringLiteral("T_ELEMENT_ANALOG"),
-        QStringLiteral("T_ELEMENT_AVAIL"), QStringLiteral("T_ELEMENT_SUPPLIER"),
-        QStringLiteral("T_ELEMENT_TYPE"),  QStringLiteral("T_MAKER"),
-        QStringLiteral("T_NOTE"),          QStringLiteral("T_PARAM"),
-        QStringLiteral("T_PIN"),           QStringLiteral("T_PROJECT"),
-        QStringLiteral("T_PROJECT_ITEM"),  QStringLiteral("T_PSP"),
-        QStringLiteral("T_PSP_ITEM"),      QStringLiteral("T_STORAGE"),
-        QStringLiteral("T_SUPPLIER"),      QStringLiteral("T_UNIT"),
-        QStringLiteral("T_FAVORITES")};
+    static const QStringList names = [] {
+        QStringList tables;
+        for (const TKVItemKind& kind : ItemKinds())
+            tables << kind.TableName();
+        // The tables whose rows are no kind of record: search profiles and favourites.
+        tables << QStringLiteral("T_PSP") << QStringLiteral("T_PSP_ITEM")
+               << QStringLiteral("T_FAVORITES");
+        return tables;
+    }();
     return names;
 }
 
 const QStringList& PackageTableNames() {
-    static const QStringList names = {QStringLiteral("SYS_VAR"),
-                                      QStringLiteral("T_BASE_PARAM"),
-                                      QStringLiteral("T_CASE"),
-                                      QStringLiteral("T_CLASS"),
-                                      QStringLiteral("T_ELEMENT_ANALOG"),
-                                      QStringLiteral("T_ELEMENT_TYPE"),
-                                      QStringLiteral("T_MAKER"),
-                                      QStringLiteral("T_PARAM"),
-                                      QStringLiteral("T_PIN"),
-                                      QStringLiteral("T_UNIT")};
+    static const QStringList names = [] {
+        QStringList tables;
+        for (const TKVItemKind& kind : ItemKinds())
+            if (kind.InPackage)
+                tables << kind.TableName();
+        return tables;
+    }();
     return names;
 }
 

@@ -345,7 +345,8 @@ constexpr int KVDBMajorVersion = 1;
 constexpr int KVDBMinorVersion = 2;
 constexpr int KVDBBuildVersion = 3;
 bool IsSupportedDBVersion(int AMajor, int AMinor, int ABuild);
-// The 21 tables of a main database and the 10 of a data package.
+// The 21 tables of a main database (the tables of the kinds of records, core/KVItemKinds.h, and
+// those of search profiles and favourites) and the 10 of a data package.
 const QStringList& UserDataBaseTableNames();
 const QStringList& PackageTableNames();
 // True when the list names exactly the tables of a main database (or of a package), each once,

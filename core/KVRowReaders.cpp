@@ -1,5 +1,6 @@
 #include "core/KVRowReaders.h"
 
+#include "core/KVItemKinds.h"
 #include "platform/ib/IBQuery.h"
 
 #include <limits>
@@ -50,6 +51,10 @@ TDateTime TKVRowFields::DateTime(const char* AName, TDateTime AMissing) const {
 bool TKVRowFields::NotNull(const char* AName, bool AMissing) const {
     const TIBField* field = FQuery.FindField(AName);
     return field ? !field->IsNull() : AMissing;
+}
+
+quint32 FieldKey(TIBQuery& AQuery, const char* AName) {
+    return static_cast<quint32>(AQuery.FieldByName(AName).AsInt64());
 }
 
 // ------------------------------------------------------------------------------ readers
@@ -435,4 +440,93 @@ template <> std::unique_ptr<TKVProjectItem> NewRowFromQuery<TKVProjectItem>(TIBQ
 }
 template <> std::unique_ptr<TKVNote> NewRowFromQuery<TKVNote>(TIBQuery& AQuery) {
     return NewLocalRow<TKVNote>(AQuery);
+}
+
+// ------------------------------------------------------------------------- shared reads
+
+bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId) {
+    const TKVItemKind& kind = ItemKind(AItemType);
+    AQuery.Close();
+    AQuery.SetSQL(
+        QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM %1 WHERE %2ID = "
+                       ":VAR_ID);")
+            .arg(kind.TableName(),
+                 kind.KeyedByDBId ? QStringLiteral("DBID = :VAR_DBID AND ") : QString()));
+    if (kind.KeyedByDBId)
+        AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+    AQuery.Open();
+    const bool found = !AQuery.Eof();
+    AQuery.Close();
+    return found;
+}
+
+std::optional<TKVElementTypeNominal> ReadElementTypeNominal(TIBQuery& AQuery, quint32 ADBId,
+                                                            quint32 AId) {
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral(
+        "SELECT FIRST 1 SKIP 0 TPR.UNITDBID, TPR.UNITID, TPR.V_MINVAL, TPR.V_TYPEVAL, "
+        "TPR.V_MAXVAL, TU.S_PREFIX AS UNITPREFIX FROM T_PARAM TPR LEFT JOIN T_UNIT TU ON "
+        "TU.DBID = TPR.UNITDBID AND TU.ID = TPR.UNITID WHERE TPR.ELEMENTTYPEDBID = "
+        ":VAR_ELEMENTTYPEDBID AND TPR.ELEMENTTYPEID = :VAR_ELEMENTTYPEID AND TPR.UNITDBID IS "
+        "NOT NULL AND TPR.UNITID IS NOT NULL AND UDF_KVF_GETBIT(TPR.V_FLAG, 8) = 1;"));
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(ADBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AId);
+    AQuery.Open();
+    std::optional<TKVElementTypeNominal> nominal;
+    if (!AQuery.Eof()) {
+        nominal.emplace();
+        nominal->UnitDBId = FieldKey(AQuery, "UNITDBID");
+        nominal->UnitId = FieldKey(AQuery, "UNITID");
+        nominal->UnitPrefix = AQuery.FieldByName("UNITPREFIX").AsString();
+        for (const char* column : {"V_TYPEVAL", "V_MINVAL", "V_MAXVAL"})
+            if (const TIBField& field = AQuery.FieldByName(column); !field.IsNull()) {
+                nominal->Value = field.AsDouble();
+                break;
+            }
+    }
+    AQuery.Close();
+    return nominal;
+}
+
+namespace {
+
+void BindClassKey(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId) {
+    AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(AClassDBId);
+    AQuery.ParamByName("VAR_CLASSID").SetAsInt64(AClassId);
+}
+
+} // namespace
+
+int CountClassBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId) {
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM T_BASE_PARAM WHERE CLASSDBID = "
+                                 ":VAR_CLASSDBID AND CLASSID = :VAR_CLASSID;"));
+    BindClassKey(AQuery, AClassDBId, AClassId);
+    AQuery.Open();
+    const int count = AQuery.Eof() ? 0 : AQuery.FieldByName("COUNT").AsInteger();
+    AQuery.Close();
+    return count;
+}
+
+void ReadClassBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
+                         TKVBaseParamList& AList, const std::function<void(TKVBaseParam&)>& AEach) {
+    if (!AList.Empty())
+        AList.Clear();
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral(
+        "SELECT TBP.DBID, TBP.ID, TBP.UNITDBID, TBP.UNITID, TBP.S_NAME, TBP.S_DESCRIPTION, "
+        "TBP.V_SELVALTYPE, TBP.UPID, TU.S_PREFIX AS UNITPREFIX FROM T_BASE_PARAM TBP LEFT JOIN "
+        "T_UNIT TU ON TU.DBID = TBP.UNITDBID AND TU.ID = TBP.UNITID WHERE TBP.CLASSDBID = "
+        ":VAR_CLASSDBID AND TBP.CLASSID = :VAR_CLASSID;"));
+    BindClassKey(AQuery, AClassDBId, AClassId);
+    for (AQuery.Open(); !AQuery.Eof(); AQuery.Next()) {
+        auto row = std::make_unique<TKVBaseParam>(FieldKey(AQuery, "DBID"), FieldKey(AQuery, "ID"),
+                                                  AClassDBId, AClassId);
+        ReadRow(AQuery, *row);
+        if (AEach)
+            AEach(*row);
+        AList.Store(std::move(row));
+    }
+    AQuery.Close();
 }

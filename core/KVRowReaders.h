@@ -28,7 +28,9 @@
 #include "core/KVSupplier.h"
 #include "core/KVUnit.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TIBQuery;
 
@@ -54,6 +56,10 @@ public:
 private:
     TIBQuery& FQuery;
 };
+
+// A key column of the query's current row (DBID, ID, CLASSID ...): NULL reads as 0. The column
+// must be selected (FieldByName's error otherwise).
+quint32 FieldKey(TIBQuery& AQuery, const char* AName);
 
 void ReadRow(TIBQuery& AQuery, TKVUnit& ARow);
 void ReadRow(TIBQuery& AQuery, TKVMaker& ARow);
@@ -100,3 +106,33 @@ void ReadRow(TIBQuery& AQuery, TKVNote& ARow);
 // A row of TRow with the key of the query's row (DBID and ID, or ID alone), its fields read by
 // ReadRow. Defined for every table ReadRow reads.
 template <class TRow> std::unique_ptr<TRow> NewRowFromQuery(TIBQuery& AQuery);
+
+// ---------------------------------------------------------------------------------------------
+// Reads that windows and services share. Each runs in the query's transaction and leaves the
+// query closed.
+
+// Whether the record of kind AItemType with the key exists (ADBId is not used for a kind keyed
+// by ID alone).
+bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId);
+
+// The nominal an element type gives a stock record: its first parameter marked as the nominal
+// that has a unit.
+struct TKVElementTypeNominal {
+    quint32 UnitDBId = 0;
+    quint32 UnitId = 0;
+    QString UnitPrefix;
+    // The typical value, else the minimum, else the maximum; none when all three are NULL.
+    std::optional<double> Value;
+};
+// Nothing when the type has no such parameter (or does not exist).
+std::optional<TKVElementTypeNominal> ReadElementTypeNominal(TIBQuery& AQuery, quint32 ADBId,
+                                                            quint32 AId);
+
+// The number of base parameters of a class.
+int CountClassBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId);
+// The base parameters of a class with their units' prefixes, in the order the database gives
+// them, stored into AList after it is cleared; AEach (when given) sees each row before it is
+// stored.
+void ReadClassBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
+                         TKVBaseParamList& AList,
+                         const std::function<void(TKVBaseParam&)>& AEach = {});

@@ -2,6 +2,7 @@
 
 #include "core/KVDataBaseOpen.h"
 #include "core/KVMainWindowLink.h"
+#include "core/KVRowReaders.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SysDrive.h"
 #include "platform/sys/Win1251.h"
@@ -361,8 +362,7 @@ bool TdmMain::LoadDBSysVar() {
                 badText = real.AsString();
                 const double floatValue = real.AsDouble();
                 badName.clear();
-                FDataBase.AddSysVar(static_cast<quint32>(MainIBQuery.FieldByName("ID").AsInt64()),
-                                    name, integerValue, floatValue,
+                FDataBase.AddSysVar(FieldKey(MainIBQuery, "ID"), name, integerValue, floatValue,
                                     KVDescription(MainIBQuery.FieldByName("V_STRING").AsString()),
                                     MainIBQuery.FieldByName("V_TIMESTAMP").AsDateTime());
                 MainIBQuery.Next();
@@ -647,7 +647,7 @@ void TdmMain::LoadStorageForEmpty() {
         MainIBQuery.ParamByName("VAR_S_PARAM").SetAsString(kStorageForEmptyParam);
         MainIBQuery.Open();
         if (!MainIBQuery.Eof())
-            id = static_cast<quint32>(MainIBQuery.FieldByName("V_INTEGER").AsInt64());
+            id = FieldKey(MainIBQuery, "V_INTEGER");
         MainIBQuery.Close();
         if (id == 0)
             return;

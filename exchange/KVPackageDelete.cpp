@@ -1,5 +1,6 @@
 #include "exchange/KVPackageDelete.h"
 
+#include "core/KVItemKinds.h"
 #include "core/KVTransaction.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
@@ -8,108 +9,116 @@
 
 namespace {
 
-TKVPackageUseCheck Check(const char* AGroup, const char* AUserKind, const char* AUsedKind,
-                         const char* ASQL) {
-    return {QString::fromUtf8(AGroup), QString::fromUtf8(AUserKind), QString::fromUtf8(AUsedKind),
-            QString::fromUtf8(ASQL)};
+// A check of rows named AUserKind that use rows of kind AUsed; the step label names AUserKind.
+TKVPackageUseCheck Check(const QString& AUserKind, TKVItemType AUsed, const char* ASQL) {
+    return {AUserKind, AUserKind, ItemKind(AUsed).ObjectNameText(), QString::fromUtf8(ASQL)};
+}
+
+TKVPackageUseCheck Check(TKVItemType AUser, TKVItemType AUsed, const char* ASQL) {
+    return Check(ItemKind(AUser).ObjectNameText(), AUsed, ASQL);
+}
+
+// Rows that are no kind of record (search profiles, favourites).
+TKVPackageUseCheck Check(const char* AUserKind, TKVItemType AUsed, const char* ASQL) {
+    return Check(QString::fromUtf8(AUserKind), AUsed, ASQL);
 }
 
 std::vector<TKVPackageUseCheck> MakeUseChecks() {
     return {
         // Classes of another owner under a class of the package.
-        Check("Класс", "Класс", "Класс",
+        Check(itClass, itClass,
               "SELECT TC.S_NAME AS USERNAME, TC2.S_NAME AS USEDNAME FROM T_CLASS TC LEFT JOIN "
               "T_CLASS TC2 ON TC.PARENTDBID = TC2.DBID AND TC.PARENTID = TC2.ID WHERE "
               "TC.PARENTDBID = :VAR_DBID AND TC.DBID <> :VAR_DBID;"),
         // Element types of another owner in a class, of a maker or in a case of the package.
-        Check("Тип элемента", "Тип элемента", "Класс",
+        Check(itElementType, itClass,
               "SELECT TET.S_TYPENAME AS USERNAME, TC.S_NAME AS USEDNAME FROM T_ELEMENT_TYPE TET "
               "LEFT JOIN T_CLASS TC ON TET.CLASSDBID = TC.DBID AND TET.CLASSID = TC.ID WHERE "
               "TET.CLASSDBID = :VAR_DBID AND TET.DBID <> :VAR_DBID;"),
-        Check("Тип элемента", "Тип элемента", "Производитель",
+        Check(itElementType, itMaker,
               "SELECT TET.S_TYPENAME AS USERNAME, TM.S_NAME AS USEDNAME FROM T_ELEMENT_TYPE TET "
               "LEFT JOIN T_MAKER TM ON TET.MAKERDBID = TM.DBID AND TET.MAKERID = TM.ID WHERE "
               "TET.MAKERDBID = :VAR_DBID AND TET.DBID <> :VAR_DBID;"),
-        Check("Тип элемента", "Тип элемента", "Корпус",
+        Check(itElementType, itCase,
               "SELECT TET.S_TYPENAME AS USERNAME, TCS.S_TYPENAME AS USEDNAME FROM T_ELEMENT_TYPE "
               "TET LEFT JOIN T_CASE TCS ON TET.CASEDBID = TCS.DBID AND TET.CASEID = TCS.ID WHERE "
               "TET.CASEDBID = :VAR_DBID AND TET.DBID <> :VAR_DBID;"),
         // Stock records of an element type of the package, or counted in one of its units
         // (a record without an element type under its own name).
-        Check("Элемент в наличии", "Элемент в наличии", "Тип элемента",
+        Check(itElementAvail, itElementType,
               "SELECT TET.S_TYPENAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_ELEMENT_AVAIL "
               "TEA LEFT JOIN T_ELEMENT_TYPE TET ON TEA.ELEMENTTYPEDBID = TET.DBID AND "
               "TEA.ELEMENTTYPEID = TET.ID WHERE TEA.ELEMENTTYPEDBID = :VAR_DBID;"),
-        Check("Элемент в наличии", "Элемент в наличии", "Единица измерения",
+        Check(itElementAvail, itUnit,
               "SELECT COALESCE(TET.S_TYPENAME, TEA.S_TYPENAME) AS USERNAME, TU.S_NAME AS USEDNAME "
               "FROM T_ELEMENT_AVAIL TEA LEFT JOIN T_UNIT TU ON (TEA.UNITNOMDBID = TU.DBID AND "
               "TEA.UNITNOMID = TU.ID) OR (TEA.UNITCOUNTDBID = TU.DBID AND TEA.UNITCOUNTID = "
               "TU.ID) LEFT JOIN T_ELEMENT_TYPE TET ON TEA.ELEMENTTYPEDBID = TET.DBID AND "
               "TEA.ELEMENTTYPEID = TET.ID WHERE (TEA.UNITNOMDBID = :VAR_DBID OR TEA.UNITCOUNTDBID "
               "= :VAR_DBID);"),
-        Check("Элемент проекта", "Элемент проекта", "Тип элемента",
+        Check(itProjectItem, itElementType,
               "SELECT TET.S_TYPENAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_PROJECT_ITEM "
               "TPI LEFT JOIN T_ELEMENT_TYPE TET ON TPI.ELEMENTTYPEDBID = TET.DBID AND "
               "TPI.ELEMENTTYPEID = TET.ID WHERE TPI.ELEMENTTYPEDBID = :VAR_DBID;"),
         // Base parameters of another owner with a unit or in a class of the package.
-        Check("Базовый параметр", "Базовый параметр", "Единица измерения",
+        Check(itBaseParam, itUnit,
               "SELECT TBP.S_NAME AS USERNAME, TU.S_NAME AS USEDNAME FROM T_BASE_PARAM TBP LEFT "
               "JOIN T_UNIT TU ON TBP.UNITDBID = TU.DBID AND TBP.UNITID = TU.ID WHERE TBP.UNITDBID "
               "= :VAR_DBID AND TBP.DBID <> :VAR_DBID;"),
-        Check("Базовый параметр", "Базовый параметр", "Класс",
+        Check(itBaseParam, itClass,
               "SELECT TBP.S_NAME AS USERNAME, TC.S_NAME AS USEDNAME FROM T_BASE_PARAM TBP LEFT "
               "JOIN T_CLASS TC ON TBP.CLASSDBID = TC.DBID AND TBP.CLASSID = TC.ID WHERE "
               "TBP.CLASSDBID = :VAR_DBID AND TBP.DBID <> :VAR_DBID;"),
         // Parameter values of another owner with a unit, of an element type or bound to a base
         // parameter of the package.
-        Check("Параметр", "Параметр", "Единица измерения",
+        Check(itParam, itUnit,
               "SELECT TPR.S_NAME AS USERNAME, TU.S_NAME AS USEDNAME FROM T_PARAM TPR LEFT JOIN "
               "T_UNIT TU ON TPR.UNITDBID = TU.DBID AND TPR.UNITID = TU.ID WHERE TPR.UNITDBID = "
               ":VAR_DBID AND TPR.DBID <> :VAR_DBID;"),
-        Check("Параметр", "Параметр", "Тип элемента",
+        Check(itParam, itElementType,
               "SELECT TPR.S_NAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_PARAM TPR LEFT "
               "JOIN T_ELEMENT_TYPE TET ON TPR.ELEMENTTYPEDBID = TET.DBID AND TPR.ELEMENTTYPEID = "
               "TET.ID WHERE TPR.ELEMENTTYPEDBID = :VAR_DBID AND TPR.DBID <> :VAR_DBID;"),
-        Check("Параметр", "Параметр", "Базовый параметр",
+        Check(itParam, itBaseParam,
               "SELECT TPR.S_NAME AS USERNAME, TBP.S_NAME AS USEDNAME FROM T_PARAM TPR LEFT JOIN "
               "T_BASE_PARAM TBP ON TPR.BASEPARAMDBID = TBP.DBID AND TPR.BASEPARAMID = TBP.ID "
               "WHERE TPR.BASEPARAMDBID = :VAR_DBID AND TPR.DBID <> :VAR_DBID;"),
         // Pins and analogs of another owner on element types of the package (an analog under
         // the name of its other element type).
-        Check("Вывод", "Вывод", "Тип элемента",
+        Check(itPin, itElementType,
               "SELECT TPN.S_NAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_PIN TPN LEFT JOIN "
               "T_ELEMENT_TYPE TET ON TPN.ELEMENTTYPEDBID = TET.DBID AND TPN.ELEMENTTYPEID = "
               "TET.ID WHERE TPN.ELEMENTTYPEDBID = :VAR_DBID AND TPN.DBID <> :VAR_DBID;"),
-        Check("Аналог элемента", "Аналог элемента", "Тип элемента",
+        Check(itElementAnalog, itElementType,
               "SELECT TA.S_TYPENAME AS USERNAME, TP.S_TYPENAME AS USEDNAME FROM T_ELEMENT_ANALOG "
               "TEAN LEFT JOIN T_ELEMENT_TYPE TP ON TEAN.PELEMENTTYPEDBID = TP.DBID AND "
               "TEAN.PELEMENTTYPEID = TP.ID LEFT JOIN T_ELEMENT_TYPE TA ON TEAN.AELEMENTTYPEDBID = "
               "TA.DBID AND TEAN.AELEMENTTYPEID = TA.ID WHERE TEAN.PELEMENTTYPEDBID = :VAR_DBID "
               "AND TEAN.DBID <> :VAR_DBID;"),
-        Check("Аналог элемента", "Аналог элемента", "Тип элемента",
+        Check(itElementAnalog, itElementType,
               "SELECT TP.S_TYPENAME AS USERNAME, TA.S_TYPENAME AS USEDNAME FROM T_ELEMENT_ANALOG "
               "TEAN LEFT JOIN T_ELEMENT_TYPE TP ON TEAN.PELEMENTTYPEDBID = TP.DBID AND "
               "TEAN.PELEMENTTYPEID = TP.ID LEFT JOIN T_ELEMENT_TYPE TA ON TEAN.AELEMENTTYPEDBID = "
               "TA.DBID AND TEAN.AELEMENTTYPEID = TA.ID WHERE TEAN.AELEMENTTYPEDBID = :VAR_DBID "
               "AND TEAN.DBID <> :VAR_DBID;"),
         // The user's supplier prices of element types of the package, under the supplier.
-        Check("Поставщик по типу элемента", "Поставщик по типу элемента", "Тип элемента",
+        Check(itElementSupplier, itElementType,
               "SELECT TS.S_NAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_ELEMENT_SUPPLIER "
               "TES LEFT JOIN T_SUPPLIER TS ON TES.SUPPLIERID = TS.ID LEFT JOIN T_ELEMENT_TYPE TET "
               "ON TES.ELEMENTTYPEDBID = TET.DBID AND TES.ELEMENTTYPEID = TET.ID WHERE "
               "TES.ELEMENTTYPEDBID = :VAR_DBID;"),
         // Search profiles in a class, and conditions on a base parameter, of the package.
-        Check("Профиль поиска", "Профиль поиска", "Класс",
+        Check("Профиль поиска", itClass,
               "SELECT TP.S_NAME AS USERNAME, TC.S_NAME AS USEDNAME FROM T_PSP TP LEFT JOIN "
               "T_CLASS TC ON TP.CLASSDBID = TC.DBID AND TP.CLASSID = TC.ID WHERE TP.CLASSDBID = "
               ":VAR_DBID;"),
-        Check("Профиль поиска", "Профиль поиска", "Базовый параметр",
+        Check("Профиль поиска", itBaseParam,
               "SELECT TP.S_NAME AS USERNAME, TBP.S_NAME AS USEDNAME FROM T_PSP_ITEM TPI LEFT JOIN "
               "T_PSP TP ON TPI.PSPID = TP.ID LEFT JOIN T_BASE_PARAM TBP ON TPI.BASEPARAMDBID = "
               "TBP.DBID AND TPI.BASEPARAMID = TBP.ID WHERE TPI.BASEPARAMDBID = :VAR_DBID;"),
         // Favourite element types of the package (element types are the only favourites with
         // a DBID).
-        Check("Избранное", "Избранное", "Тип элемента",
+        Check("Избранное", itElementType,
               "SELECT TET.S_TYPENAME AS USERNAME, TET.S_TYPENAME AS USEDNAME FROM T_FAVORITES TF "
               "LEFT JOIN T_ELEMENT_TYPE TET ON TF.OBJ_DBID = TET.DBID AND TF.OBJ_ID = TET.ID "
               "WHERE TF.OBJ_DBID = :VAR_DBID;"),

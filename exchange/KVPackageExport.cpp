@@ -1,5 +1,6 @@
 #include "exchange/KVPackageExport.h"
 
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "exchange/KVPackageFile.h"
 #include "exchange/KVPackageTables.h"
@@ -212,8 +213,8 @@ void TKVPackageExporter::ExportClasses(const std::vector<TKVExportItemIndexData>
             parent.Open();
             if (parent.Eof())
                 continue;
-            quint32 parentDBId = static_cast<quint32>(parent.FieldByName("PARENTDBID").AsInteger());
-            quint32 parentId = static_cast<quint32>(parent.FieldByName("PARENTID").AsInteger());
+            quint32 parentDBId = FieldKey(parent, "PARENTDBID");
+            quint32 parentId = FieldKey(parent, "PARENTID");
             parent.Close();
             if (keys.ExistsItemByPKey(item.DBId, item.Id))
                 continue;
@@ -225,8 +226,8 @@ void TKVPackageExporter::ExportClasses(const std::vector<TKVExportItemIndexData>
                 if (parent.Eof())
                     break;
                 keys.AddData(parentDBId, parentId, itClass);
-                parentDBId = static_cast<quint32>(parent.FieldByName("PARENTDBID").AsInteger());
-                parentId = static_cast<quint32>(parent.FieldByName("PARENTID").AsInteger());
+                parentDBId = FieldKey(parent, "PARENTDBID");
+                parentId = FieldKey(parent, "PARENTID");
                 parent.Close();
             }
         }

@@ -1,6 +1,7 @@
 #include "exchange/KVPackageFile.h"
 
 #include "core/KVDataBaseOpen.h"
+#include "core/KVItemKinds.h"
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
@@ -271,16 +272,18 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
                 info.piRelationInfo = relations.join(kCRLF);
             }
 
-            info.piClassesCount = CountRows(ATransaction, QStringLiteral("T_CLASS"));
-            info.piCasesCount = CountRows(ATransaction, QStringLiteral("T_CASE"));
-            info.piMakersCount = CountRows(ATransaction, QStringLiteral("T_MAKER"));
-            info.piUnitsCount = CountRows(ATransaction, QStringLiteral("T_UNIT"));
-            info.piBaseParamsCount = CountRows(ATransaction, QStringLiteral("T_BASE_PARAM"));
-            info.piElementTypesCount = CountRows(ATransaction, QStringLiteral("T_ELEMENT_TYPE"));
-            info.piParamsCount = CountRows(ATransaction, QStringLiteral("T_PARAM"));
-            info.piPinsCount = CountRows(ATransaction, QStringLiteral("T_PIN"));
-            info.piElementAnalogsCount =
-                CountRows(ATransaction, QStringLiteral("T_ELEMENT_ANALOG"));
+            const auto count = [&](TKVItemType AItemType) {
+                return CountRows(ATransaction, ItemKind(AItemType).TableName());
+            };
+            info.piClassesCount = count(itClass);
+            info.piCasesCount = count(itCase);
+            info.piMakersCount = count(itMaker);
+            info.piUnitsCount = count(itUnit);
+            info.piBaseParamsCount = count(itBaseParam);
+            info.piElementTypesCount = count(itElementType);
+            info.piParamsCount = count(itParam);
+            info.piPinsCount = count(itPin);
+            info.piElementAnalogsCount = count(itElementAnalog);
         }
         scope.Commit();
     } catch (const Exception& e) {
@@ -316,19 +319,20 @@ std::vector<TKVPackageInfoRow> PackageGeneralRows(const TKVPackageInfo& AInfo) {
 }
 
 std::vector<TKVPackageInfoRow> PackageCompositionRows(const TKVPackageInfo& AInfo) {
-    const std::pair<const char*, quint32> counts[] = {
-        {"Классы:", AInfo.piClassesCount},
-        {"Корпуса:", AInfo.piCasesCount},
-        {"Производители:", AInfo.piMakersCount},
-        {"Единицы измерения:", AInfo.piUnitsCount},
-        {"Базовые параметры:", AInfo.piBaseParamsCount},
-        {"Типы элементов:", AInfo.piElementTypesCount},
-        {"Параметры:", AInfo.piParamsCount},
-        {"Выводы:", AInfo.piPinsCount},
-        {"Аналоги элементов:", AInfo.piElementAnalogsCount}};
+    const std::pair<TKVItemType, quint32> counts[] = {
+        {itClass, AInfo.piClassesCount},
+        {itCase, AInfo.piCasesCount},
+        {itMaker, AInfo.piMakersCount},
+        {itUnit, AInfo.piUnitsCount},
+        {itBaseParam, AInfo.piBaseParamsCount},
+        {itElementType, AInfo.piElementTypesCount},
+        {itParam, AInfo.piParamsCount},
+        {itPin, AInfo.piPinsCount},
+        {itElementAnalog, AInfo.piElementAnalogsCount}};
     std::vector<TKVPackageInfoRow> rows;
-    for (const auto& [caption, count] : counts)
-        rows.push_back({QString::fromUtf8(caption), QString::number(count)});
+    for (const auto& [itemType, count] : counts)
+        rows.push_back(
+            {ItemKind(itemType).ListCaptionText() + QLatin1Char(':'), QString::number(count)});
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/KVPackageTables.h"
 
+#include "core/KVItemKinds.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QHash>
@@ -54,16 +55,17 @@ struct TReferenceNames {
     bool Required;
 };
 
-TKVPackageTableDesc MakeDesc(TKVPackageTable ATable, const char* AName, const char* ACreateSQL,
-                             const char* AObjectName, TKVItemType AItemType,
+// The table's name and object name come from its kind of records.
+TKVPackageTableDesc MakeDesc(TKVPackageTable ATable, TKVItemType AItemType, const char* ACreateSQL,
                              std::vector<TKVPackageColumn> AColumns,
                              std::initializer_list<TPairNames> APairs = {},
                              std::initializer_list<TReferenceNames> AReferences = {}) {
     TKVPackageTableDesc d;
     d.Table = ATable;
-    d.Name = QLatin1String(AName);
+    const TKVItemKind& kind = ItemKind(AItemType);
+    d.Name = kind.TableName();
     d.CreateSQL = QLatin1String(ACreateSQL);
-    d.ObjectName = QString::fromUtf8(AObjectName);
+    d.ObjectName = kind.ObjectNameText();
     d.ItemType = AItemType;
     if (ATable != ptSysVar)
         d.Generator = QStringLiteral("GEN_%1_ID").arg(d.Name);
@@ -82,11 +84,10 @@ TKVPackageTableDesc MakeDesc(TKVPackageTable ATable, const char* AName, const ch
 std::array<TKVPackageTableDesc, ptCount> MakeDescs() {
     std::array<TKVPackageTableDesc, ptCount> d;
     d[ptSysVar] = MakeDesc(
-        ptSysVar, "SYS_VAR",
+        ptSysVar, itSysVar,
         "CREATE TABLE SYS_VAR (ID INTEGER NOT NULL, S_PARAM VARCHAR(128) CHARACTER SET WIN1251 "
         "NOT NULL, V_INTEGER INTEGER, V_FLOAT DOUBLE PRECISION, V_STRING VARCHAR(255) CHARACTER "
         "SET WIN1251, V_TIMESTAMP TIMESTAMP);",
-        "", itSysVar,
         {Int("ID"),
          Text("S_PARAM"),
          Int("V_INTEGER"),
@@ -94,65 +95,59 @@ std::array<TKVPackageTableDesc, ptCount> MakeDescs() {
          Text("V_STRING"),
          {"V_TIMESTAMP", ctDateTime, vrCopy, vrCopy}});
     d[ptClass] = MakeDesc(
-        ptClass, "T_CLASS",
+        ptClass, itClass,
         "CREATE TABLE T_CLASS (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, PARENTDBID INTEGER, "
         "PARENTID INTEGER, S_NAME VARCHAR(128) CHARACTER SET WIN1251 NOT NULL, S_DESCRIPTION "
         "VARCHAR(255) CHARACTER SET WIN1251, ICONID INTEGER, V_FLAG INTEGER, C_TIMESTAMP "
         "TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Класс", itClass,
         {Key("DBID"), Key("ID"), PairInt("PARENTDBID"), PairInt("PARENTID"), Name("S_NAME"),
          Text("S_DESCRIPTION"), Int("ICONID"), Key("V_FLAG"), Created(), Updated()},
         {{"PARENTDBID", "PARENTID", "PARENTID", nullptr}},
         {{"PARENTDBID", "PARENTID", ptClass, false}});
     d[ptCase] = MakeDesc(
-        ptCase, "T_CASE",
+        ptCase, itCase,
         "CREATE TABLE T_CASE (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, S_TYPENAME "
         "VARCHAR(128) NOT NULL, S_DESCRIPTION VARCHAR(255), V_PINCOUNT SMALLINT, V_MOUNTTYPE "
         "NUMERIC(2,0), B_IMAGE BLOB SUB_TYPE 0, V_CV_PTTTYPE NUMERIC(2,0), V_CV_PTTPRM INTEGER, "
         "V_FLAG INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Корпус", itCase,
         {Key("DBID"), Key("ID"), Name("S_TYPENAME"), Text("S_DESCRIPTION"), Key("V_PINCOUNT"),
          Int("V_MOUNTTYPE"), Picture("B_IMAGE"), PairInt("V_CV_PTTTYPE"), PairInt("V_CV_PTTPRM"),
          Key("V_FLAG"), Created(), Updated()},
         {{"V_CV_PTTTYPE", "V_CV_PTTPRM", "V_CV_PTTTYPE", "V_CV_PTTTYPE"}});
     d[ptMaker] = MakeDesc(
-        ptMaker, "T_MAKER",
+        ptMaker, itMaker,
         "CREATE TABLE T_MAKER (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, S_NAME VARCHAR(128) "
         "CHARACTER SET WIN1251 NOT NULL, S_URL VARCHAR(255) CHARACTER SET WIN1251, "
         "S_DESCRIPTION VARCHAR(2048) CHARACTER SET WIN1251, V_FLAG INTEGER, C_TIMESTAMP "
         "TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Производитель", itMaker,
         {Key("DBID"), Key("ID"), Name("S_NAME"), Text("S_URL"), Text("S_DESCRIPTION"),
          Key("V_FLAG"), Created(), Updated()});
     d[ptUnit] = MakeDesc(
-        ptUnit, "T_UNIT",
+        ptUnit, itUnit,
         "CREATE TABLE T_UNIT (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, S_PREFIX VARCHAR(16) "
         "NOT NULL, S_NAMEDEF VARCHAR(16), S_NAME VARCHAR(128), S_DESCRIPTION VARCHAR(255), "
         "V_FACTOR DOUBLE PRECISION, V_FLAG INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP "
         "TIMESTAMP);",
-        "Единица измерения", itUnit,
         {Key("DBID"), Key("ID"), Name("S_PREFIX"), Text("S_NAMEDEF"), Text("S_NAME"),
          Text("S_DESCRIPTION"), Float("V_FACTOR"), Key("V_FLAG"), Created(), Updated()});
     d[ptBaseParam] = MakeDesc(
-        ptBaseParam, "T_BASE_PARAM",
+        ptBaseParam, itBaseParam,
         "CREATE TABLE T_BASE_PARAM (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, CLASSDBID "
         "INTEGER NOT NULL, CLASSID INTEGER NOT NULL, UNITDBID INTEGER, UNITID INTEGER, S_NAME "
         "VARCHAR(128) NOT NULL, S_DESCRIPTION VARCHAR(255), V_SELVALTYPE NUMERIC(2,0), UPID "
         "VARCHAR(16), V_FLAG INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Базовый параметр", itBaseParam,
         {Key("DBID"), Key("ID"), Key("CLASSDBID"), Key("CLASSID"), PairInt("UNITDBID"),
          PairInt("UNITID"), Name("S_NAME"), Text("S_DESCRIPTION"), Int("V_SELVALTYPE"),
          Text("UPID"), Key("V_FLAG"), Created(), Updated()},
         {{"UNITDBID", "UNITID", "UNITID", nullptr}},
         {{"CLASSDBID", "CLASSID", ptClass, true}, {"UNITDBID", "UNITID", ptUnit, false}});
     d[ptElementType] = MakeDesc(
-        ptElementType, "T_ELEMENT_TYPE",
+        ptElementType, itElementType,
         "CREATE TABLE T_ELEMENT_TYPE (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, CLASSDBID "
         "INTEGER NOT NULL, CLASSID INTEGER NOT NULL, CASEDBID INTEGER, CASEID INTEGER, MAKERDBID "
         "INTEGER, MAKERID INTEGER, S_TYPENAME VARCHAR(128) NOT NULL, S_MARKING VARCHAR(128), "
         "S_DESCRIPTION VARCHAR(2048), B_IMAGE BLOB SUB_TYPE 0, S_DATASHEET VARCHAR(255), V_FLAG "
         "INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Тип элемента", itElementType,
         {Key("DBID"), Key("ID"), Key("CLASSDBID"), Key("CLASSID"), PairInt("CASEDBID"),
          PairInt("CASEID"), PairInt("MAKERDBID"), PairInt("MAKERID"), Name("S_TYPENAME"),
          Text("S_MARKING"), Text("S_DESCRIPTION"), Picture("B_IMAGE"), Text("S_DATASHEET"),
@@ -162,14 +157,13 @@ std::array<TKVPackageTableDesc, ptCount> MakeDescs() {
          {"CASEDBID", "CASEID", ptCase, false},
          {"MAKERDBID", "MAKERID", ptMaker, false}});
     d[ptParam] = MakeDesc(
-        ptParam, "T_PARAM",
+        ptParam, itParam,
         "CREATE TABLE T_PARAM (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, ELEMENTTYPEDBID "
         "INTEGER NOT NULL, ELEMENTTYPEID INTEGER NOT NULL, BASEPARAMDBID INTEGER, BASEPARAMID "
         "INTEGER, UNITDBID INTEGER, UNITID INTEGER, S_NAME VARCHAR(128) NOT NULL, S_DESCRIPTION "
         "VARCHAR(255), V_MINVAL DOUBLE PRECISION, V_TYPEVAL DOUBLE PRECISION, V_MAXVAL DOUBLE "
         "PRECISION, S_STRVAL VARCHAR(255), V_BOOLVAL NUMERIC(1,0), S_TESTCOND VARCHAR(1024), "
         "UPID VARCHAR(16), V_FLAG INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Параметр", itParam,
         {Key("DBID"),
          Key("ID"),
          Key("ELEMENTTYPEDBID"),
@@ -196,24 +190,22 @@ std::array<TKVPackageTableDesc, ptCount> MakeDescs() {
          {"BASEPARAMDBID", "BASEPARAMID", ptBaseParam, false},
          {"UNITDBID", "UNITID", ptUnit, false}});
     d[ptPin] = MakeDesc(
-        ptPin, "T_PIN",
+        ptPin, itPin,
         "CREATE TABLE T_PIN (DBID INTEGER NOT NULL, ID INTEGER NOT NULL, ELEMENTTYPEDBID INTEGER "
         "NOT NULL, ELEMENTTYPEID INTEGER NOT NULL, V_NUM SMALLINT NOT NULL, S_NAME VARCHAR(128) "
         "NOT NULL, S_DESCRIPTION VARCHAR(255), V_ASSIGN NUMERIC(2,0), V_FLAG INTEGER, "
         "C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Вывод", itPin,
         {Key("DBID"), Key("ID"), Key("ELEMENTTYPEDBID"), Key("ELEMENTTYPEID"), Key("V_NUM"),
          Name("S_NAME"), Text("S_DESCRIPTION"), Int("V_ASSIGN"), Key("V_FLAG"), Created(),
          Updated()},
         {}, {{"ELEMENTTYPEDBID", "ELEMENTTYPEID", ptElementType, true}});
     d[ptElementAnalog] = MakeDesc(
-        ptElementAnalog, "T_ELEMENT_ANALOG",
+        ptElementAnalog, itElementAnalog,
         "CREATE TABLE T_ELEMENT_ANALOG(DBID INTEGER NOT NULL, ID INTEGER NOT NULL, "
         "PELEMENTTYPEDBID INTEGER NOT NULL, PELEMENTTYPEID INTEGER NOT NULL, AELEMENTTYPEDBID "
         "INTEGER NOT NULL, AELEMENTTYPEID INTEGER NOT NULL, V_FUNCTIONAL NUMERIC(1,0), "
         "V_FEATURES NUMERIC(1,0), V_CASE NUMERIC(1,0), V_PINOUT NUMERIC(1,0), S_TEXT "
         "VARCHAR(255), V_FLAG INTEGER, C_TIMESTAMP TIMESTAMP, U_TIMESTAMP TIMESTAMP);",
-        "Аналог элемента", itElementAnalog,
         {Key("DBID"), Key("ID"), Key("PELEMENTTYPEDBID"), Key("PELEMENTTYPEID"),
          Key("AELEMENTTYPEDBID"), Key("AELEMENTTYPEID"), Int("V_FUNCTIONAL"), Int("V_FEATURES"),
          Int("V_CASE"), Int("V_PINOUT"), Text("S_TEXT"), Key("V_FLAG"), Created(), Updated()},

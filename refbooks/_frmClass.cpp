@@ -1,6 +1,7 @@
 #include "refbooks/_frmClass.h"
 
 #include "core/KVBaseParam.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmBaseParam.h"
@@ -183,29 +184,13 @@ void T_frmClass::CopyBaseParamFromClass() {
     }
 
     TIBQuery& query = Query();
-    const auto bindClass = [&](const TKVSelectedItemDBData& AClass) {
-        query.ParamByName("VAR_CLASSDBID").SetAsInt64(AClass.DBId);
-        query.ParamByName("VAR_CLASSID").SetAsInt64(AClass.Id);
-    };
     int count = 0;
     bool targetHasParams = false;
     if (!dmMain->ExecuteInTransaction([&] {
-            query.Close();
-            query.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM T_BASE_PARAM WHERE CLASSDBID = "
-                                        ":VAR_CLASSDBID AND CLASSID = :VAR_CLASSID;"));
-            bindClass(source);
-            query.Open();
-            count = query.Eof() ? 0 : query.FieldByName("COUNT").AsInteger();
-            query.Close();
+            count = CountClassBaseParams(query, source.DBId, source.Id);
             if (count < 1)
                 return;
-            query.SetSQL(QStringLiteral(
-                "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT * FROM T_BASE_PARAM WHERE "
-                "CLASSDBID = :VAR_CLASSDBID AND CLASSID = :VAR_CLASSID);"));
-            bindClass(target);
-            query.Open();
-            targetHasParams = !query.Eof();
-            query.Close();
+            targetHasParams = CountClassBaseParams(query, target.DBId, target.Id) > 0;
         }))
         return;
     if (count < 1) {
@@ -224,24 +209,9 @@ void T_frmClass::CopyBaseParamFromClass() {
     dmMain->ExecuteInTransaction([&] {
         TKVBaseParamList params(source.DBId, source.Id);
         progress.Init(count);
-        query.Close();
-        query.SetSQL(QStringLiteral(
-            "SELECT UNITDBID, UNITID, S_NAME, S_DESCRIPTION, V_SELVALTYPE, UPID, V_FLAG FROM "
-            "T_BASE_PARAM WHERE CLASSDBID = :VAR_CLASSDBID AND CLASSID = :VAR_CLASSID;"));
-        bindClass(source);
-        query.Open();
         int read = 0;
-        while (!query.Eof()) {
-            params.AddData(0, 0, static_cast<quint32>(query.FieldByName("UNITDBID").AsInt64()),
-                           static_cast<quint32>(query.FieldByName("UNITID").AsInt64()),
-                           query.FieldByName("S_NAME").AsString(),
-                           query.FieldByName("S_DESCRIPTION").AsString(),
-                           IndexToSelectValueType(query.FieldByName("V_SELVALTYPE").AsInteger()),
-                           query.FieldByName("UPID").AsString(), 0, 0, 0, QString());
-            progress.Change(++read);
-            query.Next();
-        }
-        query.Close();
+        ReadClassBaseParams(query, source.DBId, source.Id, params,
+                            [&](TKVBaseParam&) { progress.Change(++read); });
         if (params.Empty())
             return;
         progress.Init(count);

@@ -1,5 +1,7 @@
 #include "shell/frmDBInfo.h"
 
+#include "core/KVItemKinds.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVWidgets.h"
@@ -21,40 +23,6 @@ QPointer<TfrmDBInfo> gDBInfoDlg;
 
 // The picture of the copy button in the main tool images.
 constexpr int kCopyImage = 32;
-
-// A shareable table: its rows are counted per DBID.
-struct TSharedTableCount {
-    const char* SQL;
-    const char* NodeName;
-};
-
-const TSharedTableCount kSharedTables[] = {
-    {"SELECT DBID, COUNT(ID) FROM T_CLASS GROUP BY DBID;", "Классы"},
-    {"SELECT DBID, COUNT(ID) FROM T_CASE GROUP BY DBID;", "Корпуса"},
-    {"SELECT DBID, COUNT(ID) FROM T_MAKER GROUP BY DBID;", "Производители"},
-    {"SELECT DBID, COUNT(ID) FROM T_UNIT GROUP BY DBID;", "Единицы измерения"},
-    {"SELECT DBID, COUNT(ID) FROM T_BASE_PARAM GROUP BY DBID;", "Базовые параметры"},
-    {"SELECT DBID, COUNT(ID) FROM T_ELEMENT_TYPE GROUP BY DBID;", "Типы элементов"},
-    {"SELECT DBID, COUNT(ID) FROM T_PARAM GROUP BY DBID;", "Параметры"},
-    {"SELECT DBID, COUNT(ID) FROM T_PIN GROUP BY DBID;", "Выводы"},
-    {"SELECT DBID, COUNT(ID) FROM T_ELEMENT_ANALOG GROUP BY DBID;", "Аналоги элементов"},
-};
-
-// A table keyed by ID alone: its rows are counted in all.
-struct TLocalTableCount {
-    const char* SQL;
-    const char* Prefix;
-};
-
-const TLocalTableCount kLocalTables[] = {
-    {"SELECT COUNT(ID) FROM T_STORAGE;", "Места хранения ("},
-    {"SELECT COUNT(ID) FROM T_ELEMENT_AVAIL;", "Элементы в наличии ("},
-    {"SELECT COUNT(ID) FROM T_SUPPLIER;", "Поставщики ("},
-    {"SELECT COUNT(ID) FROM T_ELEMENT_SUPPLIER;", "Поставщики по типу элемента ("},
-    {"SELECT COUNT(ID) FROM T_PROJECT;", "Проекты ("},
-    {"SELECT COUNT(ID) FROM T_PROJECT_ITEM;", "Элементы по проекту ("},
-    {"SELECT COUNT(ID) FROM T_NOTE;", "Заметки ("},
-};
 
 void AddTreeLines(const QTreeWidgetItem* AItem, QStringList& ALines) {
     ALines << AItem->text(0);
@@ -187,9 +155,14 @@ void TfrmDBInfo::LoadStatData() {
     TIBQuery& query = *FDBInfo_IBQuery;
     // A failure is shown by the data module; what was counted before it stays in the tree.
     dmMain->ExecuteInTransaction([&] {
-        for (const TSharedTableCount& table : kSharedTables) {
+        // A shareable table's rows are counted per DBID, a table keyed by ID alone in all; the
+        // system tables are not counted.
+        for (const TKVItemKind& kind : ItemKinds()) {
+            if (kind.ListCaption == nullptr || !kind.KeyedByDBId)
+                continue;
             query.Close();
-            query.SetSQL(QString::fromUtf8(table.SQL));
+            query.SetSQL(QStringLiteral("SELECT DBID, COUNT(ID) FROM %1 GROUP BY DBID;")
+                             .arg(kind.TableName()));
             query.Open();
             QTreeWidgetItem* node = nullptr;
             qint64 sum = 0;
@@ -199,25 +172,27 @@ void TfrmDBInfo::LoadStatData() {
                 const qint64 count = query.FieldByName("COUNT").AsInt64();
                 new QTreeWidgetItem(
                     node,
-                    QStringList{QStringLiteral("DBID:%1 (%2)")
-                                    .arg(static_cast<quint32>(query.FieldByName("DBID").AsInt64()))
-                                    .arg(count)});
+                    QStringList{
+                        QStringLiteral("DBID:%1 (%2)").arg(FieldKey(query, "DBID")).arg(count)});
                 sum += count;
                 query.Next();
             }
             query.Close();
             if (node)
-                node->setText(0, QStringLiteral("%1 (%2)").arg(tr(table.NodeName)).arg(sum));
+                node->setText(0, QStringLiteral("%1 (%2)").arg(tr(kind.ListCaption)).arg(sum));
         }
-        for (const TLocalTableCount& table : kLocalTables) {
+        for (const TKVItemKind& kind : ItemKinds()) {
+            if (kind.ListCaption == nullptr || kind.KeyedByDBId)
+                continue;
             query.Close();
-            query.SetSQL(QString::fromUtf8(table.SQL));
+            query.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM %1;").arg(kind.TableName()));
             query.Open();
             const qint64 count = query.Eof() ? 0 : query.FieldByName("COUNT").AsInt64();
             query.Close();
             if (count > 0)
-                new QTreeWidgetItem(root, QStringList{tr(table.Prefix) + QString::number(count) +
-                                                      QStringLiteral(")")});
+                new QTreeWidgetItem(root,
+                                    QStringList{tr(kind.ListCaption) + QStringLiteral(" (") +
+                                                QString::number(count) + QStringLiteral(")")});
         }
     });
     root->setExpanded(true);

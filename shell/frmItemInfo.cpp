@@ -1,5 +1,6 @@
 #include "shell/frmItemInfo.h"
 
+#include "core/KVItemKinds.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVShellUserInterface.h"
@@ -15,104 +16,63 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <array>
-
 namespace {
 
-// How a kind of record is read.
-struct TItemKindInfo {
+// The kinds whose name the record details take from a joined row (the other kinds are read by
+// the name column of their table).
+struct TJoinedNameRead {
     TKVItemType ItemType;
-    const char* Text;            // the kind's name
-    const char* SQL;             // nullptr: no query
-    const char* NameField;       // the record's name
-    const char* NameFallback;    // read when NameField is NULL; nullptr: none
-    bool KeyedByDBId;            // (DBID, ID), else ID alone
-    bool NameIsNoteText = false; // the name is the start of a note's text
+    const char* SQL;
+    const char* NameField;    // the record's name
+    const char* NameFallback; // read when NameField is NULL; nullptr: none
 };
 
-const std::array<TItemKindInfo, 18>& ItemKinds() {
-    static const std::array<TItemKindInfo, 18> kinds = {{
-        {itSysVar, "Системная переменная", nullptr, nullptr, nullptr, false},
-        {itLocalConfig, "Данные локальной конфигурации", nullptr, nullptr, nullptr, false},
-        {itClass, "Класс",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_CLASS WHERE "
-         "DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_NAME", nullptr, true},
-        {itCase, "Корпус",
-         "SELECT FIRST 1 SKIP 0 S_TYPENAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_CASE "
-         "WHERE DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_TYPENAME", nullptr, true},
-        {itMaker, "Производитель",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_MAKER WHERE "
-         "DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_NAME", nullptr, true},
-        {itUnit, "Единица измерения",
-         "SELECT FIRST 1 SKIP 0 S_PREFIX, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_UNIT WHERE "
-         "DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_PREFIX", nullptr, true},
-        {itElementType, "Тип элемента",
-         "SELECT FIRST 1 SKIP 0 S_TYPENAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM "
-         "T_ELEMENT_TYPE WHERE DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_TYPENAME", nullptr, true},
-        {itBaseParam, "Базовый параметр класса",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_BASE_PARAM "
-         "WHERE DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_NAME", nullptr, true},
-        {itParam, "Параметр",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_PARAM WHERE "
-         "DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_NAME", nullptr, true},
-        {itPin, "Вывод",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_PIN WHERE "
-         "DBID = :VAR_DBID AND ID = :VAR_ID;",
-         "S_NAME", nullptr, true},
-        {itElementAnalog, "Аналог элемента",
-         "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS AELEMENTTYPENAME, TEAN.C_TIMESTAMP, "
-         "TEAN.U_TIMESTAMP, TEAN.R_TIMESTAMP FROM T_ELEMENT_ANALOG TEAN LEFT JOIN T_ELEMENT_TYPE "
-         "TET ON TET.DBID = TEAN.AELEMENTTYPEDBID AND TET.ID = TEAN.AELEMENTTYPEID WHERE "
-         "TEAN.DBID = :VAR_DBID AND TEAN.ID = :VAR_ID;",
-         "AELEMENTTYPENAME", nullptr, true},
-        {itStorage, "Место хранения",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP FROM T_STORAGE WHERE ID = "
-         ":VAR_ID;",
-         "S_NAME", nullptr, false},
-        {itElementAvail, "Элемент в наличии",
-         "SELECT FIRST 1 SKIP 0 TEA.S_TYPENAME, TET.S_TYPENAME AS ELEMENTTYPENAME, "
-         "TEA.C_TIMESTAMP, TEA.U_TIMESTAMP FROM T_ELEMENT_AVAIL TEA LEFT JOIN T_ELEMENT_TYPE TET "
-         "ON TET.DBID = TEA.ELEMENTTYPEDBID AND TET.ID = TEA.ELEMENTTYPEID WHERE TEA.ID = "
-         ":VAR_ID;",
-         "ELEMENTTYPENAME", "S_TYPENAME", false},
-        {itSupplier, "Поставщик",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP FROM T_SUPPLIER WHERE ID = "
-         ":VAR_ID;",
-         "S_NAME", nullptr, false},
-        {itElementSupplier, "Поставщик по типу элемента",
-         "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS ELEMENTTYPENAME, TES.C_TIMESTAMP, "
-         "TES.U_TIMESTAMP FROM T_ELEMENT_SUPPLIER TES LEFT JOIN T_ELEMENT_TYPE TET ON TET.DBID = "
-         "TES.ELEMENTTYPEDBID AND TET.ID = TES.ELEMENTTYPEID WHERE TES.ID = :VAR_ID;",
-         "ELEMENTTYPENAME", nullptr, false},
-        {itProject, "Проект",
-         "SELECT FIRST 1 SKIP 0 S_NAME, C_TIMESTAMP, U_TIMESTAMP FROM T_PROJECT WHERE ID = "
-         ":VAR_ID;",
-         "S_NAME", nullptr, false},
-        {itProjectItem, "Элемент по проекту",
-         "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS ELEMENTTYPENAME, TEA.S_TYPENAME AS "
-         "ELEMENTAVAILNAME, TPI.C_TIMESTAMP, TPI.U_TIMESTAMP FROM T_PROJECT_ITEM TPI LEFT JOIN "
-         "T_ELEMENT_TYPE TET ON TET.DBID = TPI.ELEMENTTYPEDBID AND TET.ID = TPI.ELEMENTTYPEID LEFT "
-         "JOIN T_ELEMENT_AVAIL TEA ON TEA.ID = TPI.ELEMENTAVAILID WHERE TPI.ID = :VAR_ID;",
-         "ELEMENTTYPENAME", "ELEMENTAVAILNAME", false},
-        {itNote, "Заметка",
-         "SELECT FIRST 1 SKIP 0 S_TEXT, C_TIMESTAMP, U_TIMESTAMP FROM T_NOTE WHERE ID = :VAR_ID;",
-         "S_TEXT", nullptr, false, true},
-    }};
-    return kinds;
-}
+constexpr TJoinedNameRead kJoinedNameReads[] = {
+    {itElementAnalog,
+     "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS AELEMENTTYPENAME, TEAN.C_TIMESTAMP, "
+     "TEAN.U_TIMESTAMP, TEAN.R_TIMESTAMP FROM T_ELEMENT_ANALOG TEAN LEFT JOIN T_ELEMENT_TYPE TET "
+     "ON TET.DBID = TEAN.AELEMENTTYPEDBID AND TET.ID = TEAN.AELEMENTTYPEID WHERE TEAN.DBID = "
+     ":VAR_DBID AND TEAN.ID = :VAR_ID;",
+     "AELEMENTTYPENAME", nullptr},
+    {itElementAvail,
+     "SELECT FIRST 1 SKIP 0 TEA.S_TYPENAME, TET.S_TYPENAME AS ELEMENTTYPENAME, TEA.C_TIMESTAMP, "
+     "TEA.U_TIMESTAMP FROM T_ELEMENT_AVAIL TEA LEFT JOIN T_ELEMENT_TYPE TET ON TET.DBID = "
+     "TEA.ELEMENTTYPEDBID AND TET.ID = TEA.ELEMENTTYPEID WHERE TEA.ID = :VAR_ID;",
+     "ELEMENTTYPENAME", "S_TYPENAME"},
+    {itElementSupplier,
+     "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS ELEMENTTYPENAME, TES.C_TIMESTAMP, TES.U_TIMESTAMP "
+     "FROM T_ELEMENT_SUPPLIER TES LEFT JOIN T_ELEMENT_TYPE TET ON TET.DBID = TES.ELEMENTTYPEDBID "
+     "AND TET.ID = TES.ELEMENTTYPEID WHERE TES.ID = :VAR_ID;",
+     "ELEMENTTYPENAME", nullptr},
+    {itProjectItem,
+     "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME AS ELEMENTTYPENAME, TEA.S_TYPENAME AS "
+     "ELEMENTAVAILNAME, TPI.C_TIMESTAMP, TPI.U_TIMESTAMP FROM T_PROJECT_ITEM TPI LEFT JOIN "
+     "T_ELEMENT_TYPE TET ON TET.DBID = TPI.ELEMENTTYPEDBID AND TET.ID = TPI.ELEMENTTYPEID LEFT "
+     "JOIN T_ELEMENT_AVAIL TEA ON TEA.ID = TPI.ELEMENTAVAILID WHERE TPI.ID = :VAR_ID;",
+     "ELEMENTTYPENAME", "ELEMENTAVAILNAME"},
+};
 
-const TItemKindInfo* FindItemKind(TKVItemType AItemType) {
-    for (const TItemKindInfo& kind : ItemKinds())
-        if (kind.ItemType == AItemType)
-            return &kind;
-    return nullptr;
+// How the details of a kind are read: no query for the system tables.
+struct TNameRead {
+    QString SQL; // empty: no query
+    const char* NameField = nullptr;
+    const char* NameFallback = nullptr;
+};
+
+TNameRead NameReadOf(const TKVItemKind& AKind) {
+    for (const TJoinedNameRead& joined : kJoinedNameReads)
+        if (joined.ItemType == AKind.ItemType)
+            return {QString::fromUtf8(joined.SQL), joined.NameField, joined.NameFallback};
+    if (AKind.NameColumn == nullptr)
+        return {};
+    // Only rows keyed by DBID carry the time of their import.
+    const QString sql =
+        AKind.KeyedByDBId
+            ? QStringLiteral("SELECT FIRST 1 SKIP 0 %1, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM "
+                             "%2 WHERE DBID = :VAR_DBID AND ID = :VAR_ID;")
+            : QStringLiteral("SELECT FIRST 1 SKIP 0 %1, C_TIMESTAMP, U_TIMESTAMP FROM %2 WHERE "
+                             "ID = :VAR_ID;");
+    return {sql.arg(QLatin1String(AKind.NameColumn), AKind.TableName()), AKind.NameColumn, nullptr};
 }
 
 // Marks the rows of a fact that has a value (the not-found and unknown-kind rows have none).
@@ -220,7 +180,7 @@ void TfrmItemInfo::LoadItemInfo(TKVItemType AItemType, quint32 ADBId, quint32 AI
     FListView->clear();
     FTreeView->clear();
 
-    const TItemKindInfo* kind = FindItemKind(AItemType);
+    const TKVItemKind* kind = FindItemKind(AItemType);
     const QString yes = tr("Да");
     const QString no = tr("Нет");
     dmMain->ExecuteInTransaction([&] {
@@ -228,15 +188,16 @@ void TfrmItemInfo::LoadItemInfo(TKVItemType AItemType, quint32 ADBId, quint32 AI
             AddRow(tr("Неизвестная запись"));
             return;
         }
-        AddRow(tr("Тип записи"), tr(kind->Text));
+        AddRow(tr("Тип записи"), tr(kind->Caption));
         if (kind->KeyedByDBId)
             AddRow(QStringLiteral("DBID"), QString::number(ADBId));
         AddRow(QStringLiteral("ID"), QString::number(AId));
-        if (kind->SQL == nullptr)
+        const TNameRead read = NameReadOf(*kind);
+        if (read.SQL.isEmpty())
             return;
 
         FQuery->Close();
-        FQuery->SetSQL(QString::fromUtf8(kind->SQL));
+        FQuery->SetSQL(read.SQL);
         if (kind->KeyedByDBId)
             FQuery->ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
         FQuery->ParamByName("VAR_ID").SetAsInteger(static_cast<qint32>(AId));
@@ -248,12 +209,13 @@ void TfrmItemInfo::LoadItemInfo(TKVItemType AItemType, quint32 ADBId, quint32 AI
         }
 
         QString name;
-        const TIBField& nameField = FQuery->FieldByName(kind->NameField);
-        if (kind->NameFallback != nullptr && nameField.IsNull())
-            name = FQuery->FieldByName(kind->NameFallback).AsString();
+        const TIBField& nameField = FQuery->FieldByName(read.NameField);
+        if (read.NameFallback != nullptr && nameField.IsNull())
+            name = FQuery->FieldByName(read.NameFallback).AsString();
         else
             name = nameField.AsString();
-        if (kind->NameIsNoteText)
+        // A note is named by the start of its text.
+        if (kind->ItemType == itNote)
             name = KVCutText(name.trimmed(), 64);
         AddRow(tr("Название записи"), name);
 

@@ -1,6 +1,7 @@
 #include "shell/frmTDBAConnect.h"
 
 #include "core/KVCommon.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBDataBaseFile.h"
 #include "platform/ib/IBQuery.h"
@@ -94,7 +95,7 @@ bool TfrmTDBAConnect::ProbeDataBase(const QString& AFileName, TTDBADataBaseInfo&
         while (!q.Eof()) {
             const QString name = q.FieldByName("S_PARAM").AsString().trimmed().toUpper();
             if (name == QLatin1String("DBID"))
-                AInfo.DBId = static_cast<quint32>(q.FieldByName("V_INTEGER").AsInt64());
+                AInfo.DBId = FieldKey(q, "V_INTEGER");
             else if (name == QLatin1String("MAJORVERSION")) {
                 AInfo.HasMajorVersion = true;
                 AInfo.MajorVersion = q.FieldByName("V_INTEGER").AsInteger();

@@ -1,6 +1,7 @@
 #include "stock/KVProjectWriteOff.h"
 
 #include "core/KVCommon.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/uMessage.h"
@@ -67,8 +68,7 @@ void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 A
     AQuery.Open();
     for (; !AQuery.Eof(); AQuery.Next()) {
         const TIBField& sum = AQuery.FieldByName("ITEMCOUNT");
-        list.push_back({static_cast<quint32>(AQuery.FieldByName("ELEMENTAVAILID").AsInt64()),
-                        sum.IsNull() ? 0.0 : sum.AsDouble()});
+        list.push_back({FieldKey(AQuery, "ELEMENTAVAILID"), sum.IsNull() ? 0.0 : sum.AsDouble()});
     }
     AQuery.Close();
     AQuery.SetSQL(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET V_COUNT_FLOAT = V_COUNT_FLOAT - "

@@ -1,6 +1,7 @@
 #include "stock/KVSearchProfiles.h"
 
 #include "core/KVCommon.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 
@@ -74,7 +75,7 @@ bool TKVSearchProfiles::LoadList(std::vector<TKVSearchProfileEntry>& AList) {
         query.SetSQL(QStringLiteral("SELECT ID, S_NAME FROM T_PSP;"));
         query.Open();
         for (; !query.Eof(); query.Next())
-            list.push_back({static_cast<quint32>(query.FieldByName("ID").AsInt64()),
+            list.push_back({FieldKey(query, "ID"),
                             query.FieldByName("S_NAME").AsString().left(NameMaxLength)});
         query.Close();
     });
@@ -177,7 +178,7 @@ bool TKVSearchProfiles::SaveNew(const QString& AName, quint32 AClassDBId, quint3
         query.ParamByName("I_S_NAME").SetAsString(AName.left(NameMaxLength));
         query.ParamByName("I_V_PSUTYPE").SetAsInteger(AUnionIndex);
         query.ExecSQL();
-        id = static_cast<quint32>(query.FieldByName("O_ID").AsInt64());
+        id = FieldKey(query, "O_ID");
         query.Close();
         InsertConditions(query, id, AConditions);
     });

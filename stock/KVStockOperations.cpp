@@ -1,6 +1,7 @@
 #include "stock/KVStockOperations.h"
 
 #include "core/KVElementAvail.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
@@ -25,14 +26,7 @@ bool TKVStockOperations::ExistsStorageById(quint32 AStorageId) {
         return false;
     bool exists = false;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-    dmMain->ExecuteInTransaction([&] {
-        query.SetSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
-                                    "T_STORAGE WHERE ID = :VAR_ID);"));
-        query.ParamByName("VAR_ID").SetAsInt64(AStorageId);
-        query.Open();
-        exists = !query.Eof();
-        query.Close();
-    });
+    dmMain->ExecuteInTransaction([&] { exists = RecordExists(query, itStorage, 0, AStorageId); });
     return exists;
 }
 
@@ -124,7 +118,7 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
             query.ParamByName("VAR_ELEMENTAVAILID").SetAsInt64(ARecord.Id());
             query.Open();
             if (!query.Eof())
-                itemId = static_cast<quint32>(query.FieldByName("ID").AsInt64());
+                itemId = FieldKey(query, "ID");
             query.Close();
         }))
         return false;

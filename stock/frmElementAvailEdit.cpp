@@ -63,26 +63,6 @@ TKVSelectedItemDBData FromLocal(const TKVSelectedLocalItemDBData& ASelected) {
     return SetSelectedItemDBData(ASelected.Select, 0, ASelected.Id, ASelected.Tag, ASelected.Name);
 }
 
-// Whether a row exists for the key: ASQL names :VAR_DBID (when AHasDBId) and :VAR_ID.
-bool RowExists(TIBQuery& AQuery, const QString& ASQL, bool AHasDBId, quint32 ADBId, quint32 AId) {
-    AQuery.Close();
-    AQuery.SetSQL(ASQL);
-    if (AHasDBId)
-        AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
-    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
-    AQuery.Open();
-    const bool found = !AQuery.Eof();
-    AQuery.Close();
-    return found;
-}
-
-bool ExistsStorageById(TIBQuery& AQuery, quint32 AStorageId) {
-    return RowExists(AQuery,
-                     QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
-                                    "T_STORAGE WHERE ID = :VAR_ID);"),
-                     false, 0, AStorageId);
-}
-
 } // namespace
 
 TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
@@ -297,8 +277,7 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
         } else {
             Row()->UpdateElementTypeData(Row()->ElementTypeDBId(), Row()->ElementTypeId(),
                                          AQuery.FieldByName("S_TYPENAME").AsString());
-            Row()->UpdateClassData(static_cast<quint32>(AQuery.FieldByName("CLASSDBID").AsInt64()),
-                                   static_cast<quint32>(AQuery.FieldByName("CLASSID").AsInt64()),
+            Row()->UpdateClassData(FieldKey(AQuery, "CLASSDBID"), FieldKey(AQuery, "CLASSID"),
                                    AQuery.FieldByName("CLASSNAME").AsString());
         }
         AQuery.Close();
@@ -319,8 +298,7 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
         QStringLiteral("SELECT FIRST 1 SKIP 0 DBID, ID, S_PREFIX FROM T_UNIT ORDER BY DBID, ID;"));
     AQuery.Open();
     if (!AQuery.Eof())
-        Row()->UpdateCountUnitData(static_cast<quint32>(AQuery.FieldByName("DBID").AsInt64()),
-                                   static_cast<quint32>(AQuery.FieldByName("ID").AsInt64()),
+        Row()->UpdateCountUnitData(FieldKey(AQuery, "DBID"), FieldKey(AQuery, "ID"),
                                    AQuery.FieldByName("S_PREFIX").AsString());
     AQuery.Close();
     return true;
@@ -329,33 +307,17 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
 bool TfrmElementAvailEdit::TakeNominalFromElementType() {
     if (!Row() || Row()->ElementTypeId() == 0 || !dmMain || !dmMain->DBConnected())
         return false;
-    bool found = false;
+    std::optional<TKVElementTypeNominal> nominal;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     dmMain->ExecuteInTransaction([&] {
-        query.SetSQL(QStringLiteral(
-            "SELECT FIRST 1 SKIP 0 TPR.UNITDBID, TPR.UNITID, TPR.V_MINVAL, TPR.V_TYPEVAL, "
-            "TPR.V_MAXVAL, TU.S_PREFIX AS UNITPREFIX FROM T_PARAM TPR LEFT JOIN T_UNIT TU ON "
-            "TU.DBID = TPR.UNITDBID AND TU.ID = TPR.UNITID WHERE TPR.ELEMENTTYPEDBID = "
-            ":VAR_ELEMENTTYPEDBID AND TPR.ELEMENTTYPEID = :VAR_ELEMENTTYPEID AND TPR.UNITDBID IS "
-            "NOT NULL AND TPR.UNITID IS NOT NULL AND UDF_KVF_GETBIT(TPR.V_FLAG, 8) = 1;"));
-        query.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(Row()->ElementTypeDBId());
-        query.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(Row()->ElementTypeId());
-        query.Open();
-        if (!query.Eof()) {
-            found = true;
-            Row()->UpdateNominalUnitData(
-                static_cast<quint32>(query.FieldByName("UNITDBID").AsInt64()),
-                static_cast<quint32>(query.FieldByName("UNITID").AsInt64()), 1.0,
-                query.FieldByName("UNITPREFIX").AsString());
-            for (const char* column : {"V_TYPEVAL", "V_MINVAL", "V_MAXVAL"})
-                if (!query.FieldByName(column).IsNull()) {
-                    Row()->UpdateNominalData(query.FieldByName(column).AsDouble());
-                    break;
-                }
-        }
-        query.Close();
+        nominal = ReadElementTypeNominal(query, Row()->ElementTypeDBId(), Row()->ElementTypeId());
     });
-    return found;
+    if (!nominal)
+        return false;
+    Row()->UpdateNominalUnitData(nominal->UnitDBId, nominal->UnitId, 1.0, nominal->UnitPrefix);
+    if (nominal->Value)
+        Row()->UpdateNominalData(*nominal->Value);
+    return true;
 }
 
 void TfrmElementAvailEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
@@ -413,24 +375,17 @@ void TfrmElementAvailEdit::CheckReferences(TIBQuery& AQuery) const {
                                "Изменения не сохранены.")
                                 .arg(AWhat));
     };
-    const QString unitSQL = QStringLiteral(
-        "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM T_UNIT WHERE DBID = :VAR_DBID "
-        "AND ID = :VAR_ID);");
     if (row.ElementTypeId() != 0)
-        require(RowExists(AQuery,
-                          QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
-                                         "T_ELEMENT_TYPE WHERE DBID = :VAR_DBID AND ID = "
-                                         ":VAR_ID);"),
-                          true, row.ElementTypeDBId(), row.ElementTypeId()),
+        require(RecordExists(AQuery, itElementType, row.ElementTypeDBId(), row.ElementTypeId()),
                 tr("Тип элемента «%1»").arg(row.ElementTypeName()));
     if (row.StorageId() != 0)
-        require(ExistsStorageById(AQuery, row.StorageId()),
+        require(RecordExists(AQuery, itStorage, 0, row.StorageId()),
                 tr("Место хранения «%1»").arg(row.StorageName()));
     if (row.UnitCountId() != 0)
-        require(RowExists(AQuery, unitSQL, true, row.UnitCountDBId(), row.UnitCountId()),
+        require(RecordExists(AQuery, itUnit, row.UnitCountDBId(), row.UnitCountId()),
                 tr("Единица измерения «%1»").arg(row.UnitPrefixCount()));
     if (row.UsageNominal() && row.UnitNominalId() != 0)
-        require(RowExists(AQuery, unitSQL, true, row.UnitNominalDBId(), row.UnitNominalId()),
+        require(RecordExists(AQuery, itUnit, row.UnitNominalDBId(), row.UnitNominalId()),
                 tr("Единица измерения «%1»").arg(row.UnitPrefixNominal()));
 }
 
@@ -577,7 +532,7 @@ bool TfrmElementAvailEdit::SaveItem() {
         ::MoveEmptyAvailToSpecStorage != 0 && Row()->StorageId() != emptyId) {
         bool exists = false;
         TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-        dmMain->ExecuteInTransaction([&] { exists = ExistsStorageById(query, emptyId); });
+        dmMain->ExecuteInTransaction([&] { exists = RecordExists(query, itStorage, 0, emptyId); });
         if (!exists) {
             ShowMessageDlg(tr("Не удалось переместить записи"), mdkError, mdbOK);
         } else if (AutoActionWanted(::MoveEmptyAvailToSpecStorage,

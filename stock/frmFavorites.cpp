@@ -1,5 +1,7 @@
 #include "stock/frmFavorites.h"
 
+#include "core/KVItemKinds.h"
+#include "core/KVRowReaders.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "resources/KVResources.h"
@@ -113,13 +115,17 @@ bool TfrmFavorites::Writable() {
 }
 
 QString TfrmFavorites::FavoritesToStr(const TKVFavorites& AFavorites) {
+    const TKVItemKind* kind = FindItemKind(AFavorites.Type);
+    if (!kind)
+        return QString();
+    const QString caption = tr(kind->Caption);
     switch (AFavorites.Type) {
     case itElementType:
-        return AFavorites.Flags == kFlagPinout ? tr("Тип элемента + цоколевка") : tr("Тип элемента");
+        return AFavorites.Flags == kFlagPinout ? caption + tr(" + цоколевка") : caption;
     case itElementAvail:
-        return tr("Элемент в наличии");
+        return caption;
     case itProject:
-        return AFavorites.Flags == kFlagProjectItems ? tr("Проект + состав") : tr("Проект");
+        return AFavorites.Flags == kFlagProjectItems ? caption + tr(" + состав") : caption;
     default:
         return QString();
     }
@@ -143,8 +149,8 @@ void TfrmFavorites::LoadData() {
                 if (query.FieldByName("OBJ_ID").IsNull())
                     continue;
                 TKVFavorites favorite;
-                favorite.Id = static_cast<quint32>(query.FieldByName("ID").AsInt64());
-                favorite.ObjId = static_cast<quint32>(query.FieldByName("OBJ_ID").AsInt64());
+                favorite.Id = FieldKey(query, "ID");
+                favorite.ObjId = FieldKey(query, "OBJ_ID");
                 favorite.Type = AType;
                 TKVListRow row{{0, favorite.Id}, {}, std::nullopt};
                 AFill(favorite, row.Texts);
@@ -156,7 +162,7 @@ void TfrmFavorites::LoadData() {
         };
         dmMain->ExecuteInTransaction([&] {
             read(kElementTypesSQL, itElementType, [&](TKVFavorites& AFav, QStringList& ATexts) {
-                AFav.ObjDBId = static_cast<quint32>(query.FieldByName("OBJ_DBID").AsInt64());
+                AFav.ObjDBId = FieldKey(query, "OBJ_DBID");
                 // A case of the untyped drawing kind (0) cannot be drawn either.
                 const TIBField& ptt = query.FieldByName("PTTTYPE");
                 const bool drawable = !ptt.IsNull() && ptt.AsInteger() != 0;

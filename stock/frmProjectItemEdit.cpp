@@ -281,9 +281,7 @@ void TfrmProjectItemEdit::TakeAvail(quint32 AId) {
             throw Exception(tr("Запись наличия не найдена в базе данных: возможно, она была "
                                "удалена."));
         }
-        const auto key = [&](const char* AName) {
-            return static_cast<quint32>(query.FieldByName(AName).AsInt64());
-        };
+        const auto key = [&](const char* AName) { return FieldKey(query, AName); };
         const auto number = [&](const char* AName) {
             const TIBField& field = query.FieldByName(AName);
             return field.IsNull() ? QVariant() : QVariant(field.AsDouble());

@@ -505,9 +505,9 @@ bool TKVRecordCard::InsertData() {
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.Close();
         ExecInsert(query);
-        newId = static_cast<quint32>(query.FieldByName("O_ID").AsInt64());
+        newId = FieldKey(query, "O_ID");
         if (FCardBook.KeyHasDBId)
-            newDBId = static_cast<quint32>(query.FieldByName("O_DBID").AsInt64());
+            newDBId = FieldKey(query, "O_DBID");
         query.Close();
     });
     // The record takes its key only once the row is committed: a failed commit must not

@@ -166,13 +166,6 @@ QLineEdit* TfrmPinEdit::NewRecordEditor() const {
     return FNameEdit->LineEdit();
 }
 
-void TfrmPinEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FNumEdit->setReadOnly(AValue);
-    FNameEdit->LineEdit()->setReadOnly(AValue);
-    FTypeBox->setEnabled(!AValue);
-}
-
 bool TfrmPinEdit::CheckEditors() {
     const int num = FNumEdit->value();
     if (num < 1 || num > kLargestPinNum) {

@@ -48,7 +48,6 @@ protected:
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
     QLineEdit* NewRecordEditor() const override;
-    void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
 
 private:

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 TKVClientFilter TKVCaseFilters::CaseFilterItem() {
-    return FilterOnRecord(
+    return FilterOnRecord<TKVSelectedItemDBData>(
         QStringLiteral("pmiFTViewOnCaseType"),
         QCoreApplication::translate("TKVCaseFilters", "Показать только по к&орпусу..."),
         [](TKVSelectedItemDBData& ASelected) { SelectCase(0, 0, ASelected); }, Case);

@@ -86,7 +86,7 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 
     FClassFilter = AddClientFilter(
-        FilterOnRecord(
+        FilterOnRecord<TKVSelectedItemDBData>(
             QStringLiteral("pmiFTViewOnClass"), tr("Показать только по &классу..."),
             [](TKVSelectedItemDBData& ASelected) { SelectClass(0, 0, 0, 0, ASelected); },
             FFilterClass),
@@ -94,7 +94,7 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
             return ARecord.EAClassDBId() == FFilterClass.Key.DBId &&
                    ARecord.EAClassId() == FFilterClass.Key.Id;
         });
-    FStorageFilter = AddClientFilter(FilterOnLocalRecord(
+    FStorageFilter = AddClientFilter(FilterOnRecord<TKVSelectedLocalItemDBData>(
                                          QStringLiteral("pmiFTViewOnStorage"),
                                          tr("Показать только по &месту хранения..."),
                                          [](TKVSelectedLocalItemDBData& ASelected) {

@@ -17,13 +17,28 @@ struct TKVFilterRecord {
     QString Name;
 };
 
-// The filter "only of one record of another book": turning it on runs the book's picker APick
-// (a cancelled picker keeps the filter off) and keeps the chosen record in AChosen, which must
-// outlive the filter; the count panel's tag is the record's name in brackets.
+// The filter "only of one record of another book": turning it on runs APick, which asks for the
+// record and says whether one was chosen (else the filter stays off); the chosen record is kept
+// in AChosen, which must outlive the filter. The count panel's tag is its name in brackets.
+TKVClientFilter FilterOnPickedRecord(QString AItemName, QString ACaption,
+                                     std::function<bool(TKVFilterRecord&)> APick,
+                                     TKVFilterRecord& AChosen);
+
+// The same through a book's picker APick, which fills a picker's result: TSelected is
+// TKVSelectedItemDBData, or TKVSelectedLocalItemDBData for a book keyed by ID alone.
+template <class TSelected>
 TKVClientFilter FilterOnRecord(QString AItemName, QString ACaption,
-                               std::function<void(TKVSelectedItemDBData&)> APick,
-                               TKVFilterRecord& AChosen);
-// The same for a book keyed by ID alone.
-TKVClientFilter FilterOnLocalRecord(QString AItemName, QString ACaption,
-                                    std::function<void(TKVSelectedLocalItemDBData&)> APick,
-                                    TKVFilterRecord& AChosen);
+                               std::function<void(TSelected&)> APick, TKVFilterRecord& AChosen) {
+    return FilterOnPickedRecord(
+        std::move(AItemName), std::move(ACaption),
+        [APick = std::move(APick)](TKVFilterRecord& ARecord) {
+            TSelected selected;
+            APick(selected);
+            if constexpr (requires { selected.DBId; })
+                ARecord = {{selected.DBId, selected.Id}, selected.Name};
+            else
+                ARecord = {{0, selected.Id}, selected.Name};
+            return selected.Select;
+        },
+        AChosen);
+}

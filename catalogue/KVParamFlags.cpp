@@ -1,6 +1,7 @@
 #include "catalogue/KVParamFlags.h"
 
 #include <cmath>
+#include <utility>
 
 TKVParamFlagChecks LoadedParamFlagChecks(quint32 AFlags) {
     TKVParamFlagChecks checks;
@@ -15,24 +16,35 @@ void Toggle(quint32& AFlags, quint32 AMask) {
     AFlags = TestBitMask(AFlags, AMask) ? ClearBitMask(AFlags, AMask) : SetBitMask(AFlags, AMask);
 }
 
+// Toggles the flag AFlag and clears the flags AExcluded; the menu checks of those flags follow
+// them (the display submenu's value-precision item stands for VSP).
+void ToggleFlag(quint32& AFlags, quint32 AFlag, quint32 AExcluded, TKVParamFlagChecks& AChecks) {
+    Toggle(AFlags, AFlag);
+    AFlags = ClearBitMask(AFlags, AExcluded);
+    static constexpr std::pair<quint32, bool TKVParamFlagChecks::*> kChecks[] = {
+        {pfSNV, &TKVParamFlagChecks::SetValNum},
+        {pfVSP, &TKVParamFlagChecks::ValPrec},
+        {pfNLTBP, &TKVParamFlagChecks::NoLinkToBP},
+        {pfABS, &TKVParamFlagChecks::AbsValue},
+        {pfVTP, &TKVParamFlagChecks::ValTypePrefix}};
+    for (const auto& [flag, check] : kChecks)
+        if (TestBitMask(AFlag | AExcluded, flag))
+            AChecks.*check = TestBitMask(AFlags, flag);
+}
+
 } // namespace
 
 void ApplyParamFlagCommand(TKVParamFlagCommand ACommand, bool AHasUnit, quint32& AFlags,
                            TKVParamFlagChecks& AChecks) {
     switch (ACommand) {
     case pfcSetValNum:
-        Toggle(AFlags, pfSNV);
-        AFlags = ClearBitMask(AFlags, pfVSP | pfVTP);
-        AChecks.SetValNum = TestBitMask(AFlags, pfSNV);
-        AChecks.ValPrec = false;
-        AChecks.ValTypePrefix = false;
+        ToggleFlag(AFlags, pfSNV, pfVSP | pfVTP, AChecks);
         break;
     case pfcDefShowMode:
         AFlags = ClearBitMask(AFlags, pfSNV | pfVSP | pfNLTBP | pfUN | pfABS | pfVTP);
         break;
     case pfcNoLinkToBP:
-        Toggle(AFlags, pfNLTBP);
-        AChecks.NoLinkToBP = TestBitMask(AFlags, pfNLTBP);
+        ToggleFlag(AFlags, pfNLTBP, 0, AChecks);
         break;
     case pfcUsageParamAsNominal:
         if (AHasUnit)
@@ -42,20 +54,10 @@ void ApplyParamFlagCommand(TKVParamFlagCommand ACommand, bool AHasUnit, quint32&
         AChecks.UsageParamAsNominal = TestBitMask(AFlags, pfUN);
         break;
     case pfcAbsValue:
-        Toggle(AFlags, pfABS);
-        AFlags = ClearBitMask(AFlags, pfSNV | pfVSP | pfVTP);
-        AChecks.AbsValue = TestBitMask(AFlags, pfABS);
-        AChecks.SetValNum = false;
-        AChecks.ValPrec = false;
-        AChecks.ValTypePrefix = false;
+        ToggleFlag(AFlags, pfABS, pfSNV | pfVSP | pfVTP, AChecks);
         break;
     case pfcValTypePrefix:
-        Toggle(AFlags, pfVTP);
-        AFlags = ClearBitMask(AFlags, pfSNV | pfVSP | pfABS);
-        AChecks.ValTypePrefix = TestBitMask(AFlags, pfVTP);
-        AChecks.AbsValue = false;
-        AChecks.SetValNum = false;
-        AChecks.ValPrec = false;
+        ToggleFlag(AFlags, pfVTP, pfSNV | pfVSP | pfABS, AChecks);
         break;
     }
 }

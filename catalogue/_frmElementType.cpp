@@ -6,8 +6,6 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVOpenSite.h"
-#include "refbooks/frmCase.h"
-#include "refbooks/frmCaseMountType.h"
 #include "shell/KVOpeners.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmListItemSelect.h"
@@ -52,18 +50,17 @@ TKVListBook ElementTypeBook() {
     book.CopyNameColumn = -1;
     book.DeleteSQL =
         QStringLiteral("DELETE FROM T_ELEMENT_TYPE WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
-    const auto probe = [](const char* ACondition) {
-        return QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT ID FROM %1);")
-            .arg(QLatin1String(ACondition));
-    };
     book.DeleteProbes = {
-        probe("T_PARAM WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
-        probe("T_PIN WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
-        probe("T_ELEMENT_SUPPLIER WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
-        probe("T_ELEMENT_AVAIL WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
-        probe("T_PROJECT_ITEM WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
-        probe("T_ELEMENT_ANALOG WHERE (PELEMENTTYPEDBID = :VAR_DBID AND PELEMENTTYPEID = "
-              ":VAR_ID) OR (AELEMENTTYPEDBID = :VAR_DBID AND AELEMENTTYPEID = :VAR_ID)")};
+        ReferenceProbe("T_PARAM WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
+        ReferenceProbe("T_PIN WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
+        ReferenceProbe(
+            "T_ELEMENT_SUPPLIER WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
+        ReferenceProbe(
+            "T_ELEMENT_AVAIL WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
+        ReferenceProbe(
+            "T_PROJECT_ITEM WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
+        ReferenceProbe("T_ELEMENT_ANALOG WHERE (PELEMENTTYPEDBID = :VAR_DBID AND PELEMENTTYPEID = "
+                       ":VAR_ID) OR (AELEMENTTYPEDBID = :VAR_DBID AND AELEMENTTYPEID = :VAR_ID)")};
     book.ManageObjType = otElementTypeList;
     book.SelectObjType = otElementTypeSelect;
     book.StoreColumnWidths = true;
@@ -81,30 +78,8 @@ T_frmElementType::T_frmElementType(QWidget* AParent)
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 
-    FCaseFilter = AddClientFilter(
-        {QStringLiteral("pmiFTViewOnCaseType"), tr("Показать только по к&орпусу..."),
-         [this] {
-             TKVSelectedItemDBData selected;
-             SelectCase(0, 0, selected);
-             if (!selected.Select)
-                 return false;
-             FFilterCaseTypeDBId = selected.DBId;
-             FFilterCaseTypeId = selected.Id;
-             FFilterCaseTypeName = selected.Name;
-             return true;
-         },
-         [this] { return QLatin1Char('[') + FFilterCaseTypeName + QLatin1Char(']'); }},
-        [this](const TKVElementType& AType) {
-            return AType.CaseDBId() == FFilterCaseTypeDBId && AType.CaseId() == FFilterCaseTypeId;
-        });
-    FMountTypeFilter = AddClientFilter(CaseMountTypeFilter(FFilterCaseMountType),
-                                       [this](const TKVElementType& AType) {
-                                           return AType.CaseMountType() == FFilterCaseMountType;
-                                       });
-    FPttVisualFilter = AddClientFilter(
-        {QStringLiteral("pmiFTViewOnPttVisual"), tr("Показать только элементы с &визуализацией"),
-         nullptr, [] { return tr("[Шабл. визуал.]"); }},
-        [](const TKVElementType& AType) { return AType.GetPttVisualAndPinExists(); });
+    FCaseFilters.AddTo(
+        *this, [](const TKVElementType& AType) { return AType.GetPttVisualAndPinExists(); });
     FParamFilter = AddClientFilter({QStringLiteral("pmiFTViewOnParam"),
                                     tr("Показать только элементы с параметрами"), nullptr,
                                     [] { return tr("[С парам.]"); }},

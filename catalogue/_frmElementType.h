@@ -17,6 +17,7 @@
 #include "core/KVBaseParam.h"
 #include "core/KVElementType.h"
 #include "core/KVParamSearch.h"
+#include "refbooks/KVCaseFilters.h"
 #include "views/KVListFrame.h"
 
 class QMenu;
@@ -54,13 +55,13 @@ public:
     const TKVParamSearchList& ParamSearchList() const { return FParamSearchList; }
 
     // --- The client filters
-    bool FiltredOnCaseType() const { return ClientFilterOn(FCaseFilter); }
-    const QString& FilterCaseTypeName() const { return FFilterCaseTypeName; }
-    quint32 FilterCaseTypeDBId() const { return FFilterCaseTypeDBId; }
-    quint32 FilterCaseTypeId() const { return FFilterCaseTypeId; }
-    bool FiltredOnCaseMountType() const { return ClientFilterOn(FMountTypeFilter); }
-    TKVCaseMountType FilterCaseMountType() const { return FFilterCaseMountType; }
-    bool FiltredOnPttVisual() const { return ClientFilterOn(FPttVisualFilter); }
+    bool FiltredOnCaseType() const { return ClientFilterOn(FCaseFilters.CaseFilter); }
+    const QString& FilterCaseTypeName() const { return FCaseFilters.Case.Name; }
+    quint32 FilterCaseTypeDBId() const { return FCaseFilters.Case.Key.DBId; }
+    quint32 FilterCaseTypeId() const { return FCaseFilters.Case.Key.Id; }
+    bool FiltredOnCaseMountType() const { return ClientFilterOn(FCaseFilters.MountTypeFilter); }
+    TKVCaseMountType FilterCaseMountType() const { return FCaseFilters.MountType; }
+    bool FiltredOnPttVisual() const { return ClientFilterOn(FCaseFilters.PttVisualFilter); }
     bool FiltredOnParam() const { return ClientFilterOn(FParamFilter); }
 
     // --- Commands on the selected type
@@ -146,14 +147,8 @@ private:
     TKVBaseParamList FBPList{0, 0};
     TKVParamSearchList FParamSearchList;
 
-    int FCaseFilter = -1;
-    int FMountTypeFilter = -1;
-    int FPttVisualFilter = -1;
+    TKVCaseFilters FCaseFilters;
     int FParamFilter = -1;
-    QString FFilterCaseTypeName;
-    quint32 FFilterCaseTypeDBId = 0;
-    quint32 FFilterCaseTypeId = 0;
-    TKVCaseMountType FFilterCaseMountType = cmtUnknown;
 
     QString FBPPIName;
     QString FBPPIDescription;

@@ -23,6 +23,9 @@ TKVCardBook ElementAnalogCardBook() {
     book.ItemType = itElementAnalog;
     book.NewRecordText = QStringLiteral("New Element Analog");
     book.HelpTopic = QStringLiteral("CardElementAnalog");
+    book.OpenCopy = [](quint32 ADBId, quint32 AId) {
+        OpenCardElementAnalog(ADBId, AId, true, 0, 0, 0, 0);
+    };
     book.ClientSize = QSize(377, 292);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TEAN.PELEMENTTYPEDBID, TEAN.PELEMENTTYPEID, TEAN.AELEMENTTYPEDBID, "
@@ -154,16 +157,13 @@ bool TfrmElementAnalogEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFla
 
 bool TfrmElementAnalogEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
                                            quint32 AId) const {
-    const auto is = [&](quint32 ARefDBId, quint32 ARefId) {
-        return ARefId != 0 && ARefDBId == ADBId && ARefId == AId;
-    };
     switch (AItemType) {
     case itElementType:
-        return is(PrimaryElementTypeDBId(), PrimaryElementTypeId()) ||
-               is(AnalogElementTypeDBId(), AnalogElementTypeId());
+        return LinkIs(PrimaryElementTypeDBId(), PrimaryElementTypeId(), ADBId, AId) ||
+               LinkIs(AnalogElementTypeDBId(), AnalogElementTypeId(), ADBId, AId);
     case itClass:
-        return is(PrimaryElementTypeClassDBId(), PrimaryElementTypeClassId()) ||
-               is(AnalogElementTypeClassDBId(), AnalogElementTypeClassId());
+        return LinkIs(PrimaryElementTypeClassDBId(), PrimaryElementTypeClassId(), ADBId, AId) ||
+               LinkIs(AnalogElementTypeClassDBId(), AnalogElementTypeClassId(), ADBId, AId);
     default:
         return false;
     }
@@ -281,16 +281,6 @@ void TfrmElementAnalogEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AU
 
 QString TfrmElementAnalogEdit::RecordCardName() const {
     return Row()->PrimaryElementTypeName();
-}
-
-void TfrmElementAnalogEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    for (QComboBox* combo : {FFunctionalCombo, FFeaturesCombo, FCaseCombo, FPinoutCombo})
-        combo->setEnabled(!AValue);
-}
-
-void TfrmElementAnalogEdit::OpenCopy() {
-    OpenCardElementAnalog(DBId(), Id(), true, 0, 0, 0, 0);
 }
 
 // ------------------------------------------------------------------------------ opener

@@ -69,8 +69,6 @@ protected:
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
-    void OpenCopy() override;
 
 private:
     // Fills the combo boxes with the grade names in value order.

@@ -30,6 +30,7 @@ TKVCardBook ElementSupplierCardBook() {
     book.ItemType = itElementSupplier;
     book.NewRecordText = QStringLiteral("New Element Supplier");
     book.HelpTopic = QStringLiteral("CardElementSupplier");
+    book.OpenCopy = [](quint32, quint32 AId) { OpenCardElementSupplier(AId, true, 0, 0, 0, 0, 0); };
     book.ClientSize = QSize(377, 183);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TES.ELEMENTTYPEDBID, TES.ELEMENTTYPEID, TES.SUPPLIERID, "
@@ -116,6 +117,7 @@ TfrmElementSupplierEdit::TfrmElementSupplierEdit(QWidget* AParent)
     FCurrencyLabel->setObjectName(QStringLiteral("ElementSupplierCurrStr_Label"));
     priceLayout->addWidget(FCurrencyLabel);
     AddEditorRow(QString(), pricePanel);
+    LockEditor(FPriceEdit);
 
     FTextEdit = AddTextEditor("ElementSupplierDesk_TextEdit", tr("Примечание"), KVDescriptionLength);
 }
@@ -137,7 +139,7 @@ bool TfrmElementSupplierEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBI
                                              quint32 AId) const {
     switch (AItemType) {
     case itElementType:
-        return ElementTypeId() != 0 && ElementTypeDBId() == ADBId && ElementTypeId() == AId;
+        return LinkIs(ElementTypeDBId(), ElementTypeId(), ADBId, AId);
     case itSupplier:
         return SupplierId() != 0 && SupplierId() == AId;
     default:
@@ -271,16 +273,6 @@ void TfrmElementSupplierEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime 
 
 QString TfrmElementSupplierEdit::RecordCardName() const {
     return Row()->ElementTypeName();
-}
-
-void TfrmElementSupplierEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FPriceCheck->setEnabled(!AValue);
-    FPriceEdit->setReadOnly(AValue);
-}
-
-void TfrmElementSupplierEdit::OpenCopy() {
-    OpenCardElementSupplier(Id(), true, 0, 0, 0, 0, 0);
 }
 
 // ------------------------------------------------------------------------------ opener

@@ -56,8 +56,6 @@ protected:
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
-    void OpenCopy() override;
 
 private:
     void PriceChanged();

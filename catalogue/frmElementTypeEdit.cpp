@@ -105,6 +105,7 @@ TfrmElementTypeEdit::TfrmElementTypeEdit(QWidget* AParent)
 
     FDataSheetEdit = AddButtonTextEditor("ElementTypeDS_ButtonEdit", tr("DataSheet"),
                                          KVDescriptionLength, tr("Открыть документацию"));
+    LockEditor(FDataSheetEdit->Button());
     connect(FDataSheetEdit, &TKVButtonEdit::ButtonClick, this,
             &TfrmElementTypeEdit::ElementTypeDS_ButtonEditPropertiesButtonClick);
 
@@ -129,11 +130,11 @@ bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
                                          quint32 AId) const {
     switch (AItemType) {
     case itClass:
-        return ETClassId() != 0 && ETClassDBId() == ADBId && ETClassId() == AId;
+        return LinkIs(ETClassDBId(), ETClassId(), ADBId, AId);
     case itCase:
-        return CaseId() != 0 && CaseDBId() == ADBId && CaseId() == AId;
+        return LinkIs(CaseDBId(), CaseId(), ADBId, AId);
     case itMaker:
-        return MakerId() != 0 && MakerDBId() == ADBId && MakerId() == AId;
+        return LinkIs(MakerDBId(), MakerId(), ADBId, AId);
     default:
         return false;
     }
@@ -263,11 +264,6 @@ void TfrmElementTypeEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpd
 
 QString TfrmElementTypeEdit::RecordCardName() const {
     return Row()->TypeName();
-}
-
-void TfrmElementTypeEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FDataSheetEdit->Button()->setEnabled(!AValue);
 }
 
 void TfrmElementTypeEdit::OpenCopy() {

@@ -79,7 +79,6 @@ protected:
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
     // Enter in the data-sheet editor presses its button.
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;

@@ -113,6 +113,8 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
         connect(value.Check, &QCheckBox::toggled, this, &TfrmParamEdit::TextEditPropertiesChange);
         connect(value.Edit, &QLineEdit::textChanged, this, [this, i] { ValueChanged(FValues[i]); });
         AddEditorRow(QString(), row);
+        LockEditor(value.Check);
+        LockEditor(value.Edit);
         value.Edit->installEventFilter(this);
     }
     FStrValEdit = AddTextEditor("ParamStrVal_TextEdit", tr("Текст. знач."), KVDescriptionLength);
@@ -235,9 +237,9 @@ bool TfrmParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32
     case itElementType:
         return ElementTypeId() == AId && ElementTypeDBId() == ADBId;
     case itUnit:
-        return UnitId() != 0 && UnitDBId() == ADBId && UnitId() == AId;
+        return LinkIs(UnitDBId(), UnitId(), ADBId, AId);
     case itBaseParam:
-        return BaseParamId() != 0 && BaseParamDBId() == ADBId && BaseParamId() == AId;
+        return LinkIs(BaseParamDBId(), BaseParamId(), ADBId, AId);
     default:
         return false;
     }
@@ -402,15 +404,6 @@ void TfrmParamEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDat
         Row()->UpdateBaseParamClassData(0, 0, QString());
         FBPEdit->setText(QString());
     }
-}
-
-void TfrmParamEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    for (const TValueEditor& value : FValues) {
-        value.Edit->setReadOnly(AValue);
-        value.Check->setEnabled(!AValue);
-    }
-    FBoolCombo->setEnabled(!AValue);
 }
 
 QLineEdit* TfrmParamEdit::NewRecordEditor() const {

@@ -86,7 +86,6 @@ protected:
     // The numbers in use are numbers, the minimum not above the maximum.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    void SetEditorsReadOnly(bool AValue) override;
     QLineEdit* NewRecordEditor() const override;
     void OpenCopy() override;
     void RecordCommitted() override;

@@ -44,11 +44,11 @@ protected:
     bool ReadNewRecord(TIBQuery& AQuery) override;
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
+    void SetEditorsReadOnly(bool AValue) override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString LoadedCardName() const override;
     QLineEdit* NewRecordEditor() const override;
-    void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
 
 private:

@@ -151,6 +151,18 @@ bool TKVDataBase::AliasGetRecord(TKVDataBaseAlias& AAlias) const {
     return KVListGetRecord(FAliasList, AAlias);
 }
 
+std::vector<TKVDataBaseAlias> TKVDataBase::Aliases() {
+    std::vector<TKVDataBaseAlias> aliases;
+    if (AliasEmpty())
+        return aliases;
+    for (AliasFirst(); !AliasEof(); AliasNext()) {
+        TKVDataBaseAlias alias;
+        if (AliasGetRecord(alias))
+            aliases.push_back(alias);
+    }
+    return aliases;
+}
+
 // --------------------------------------------------------------------------- system updates
 
 void TKVDataBase::AddDBSysUpdate(quint32 AVersion, const QString& AVersionStr) {

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // One SYS_VAR row.
 struct TKVDataBaseSysVar {
     quint32 Id = 0;
@@ -132,6 +134,8 @@ public:
     void AliasFirst() { FAliasList.First(); }
     void AliasNext();
     bool AliasGetRecord(TKVDataBaseAlias& AAlias) const;
+    // The aliases that can be read, in list order (the alias cursor moves).
+    std::vector<TKVDataBaseAlias> Aliases();
     void AliasClear() { FAliasList.Clear(); }
 
     // --- System updates

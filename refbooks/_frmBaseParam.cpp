@@ -41,8 +41,7 @@ TKVListBook BaseParamBook() {
     book.DeleteSQL =
         QStringLiteral("DELETE FROM T_BASE_PARAM WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_PARAM WHERE "
-                       "BASEPARAMDBID = :VAR_DBID AND BASEPARAMID = :VAR_ID);")};
+        ReferenceProbe("T_PARAM WHERE BASEPARAMDBID = :VAR_DBID AND BASEPARAMID = :VAR_ID")};
     book.ManageObjType = otBaseParamList;
     book.SelectObjType = otBaseParamSelect;
     book.StoreColumnWidths = true;

@@ -35,8 +35,7 @@ TKVListBook CaseBook() {
                         QStringLiteral(" WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_CASE WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_ELEMENT_TYPE "
-                       "WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID);")};
+        ReferenceProbe("T_ELEMENT_TYPE WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID")};
     book.ManageObjType = otCaseList;
     book.SelectObjType = otCaseSelect;
     book.StoreColumnWidths = true;

@@ -45,12 +45,9 @@ TKVListBook ClassBook() {
                        ":VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_CLASS WHERE "
-                       "PARENTDBID = :VAR_DBID AND PARENTID = :VAR_ID);"),
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_ELEMENT_TYPE "
-                       "WHERE CLASSDBID = :VAR_DBID AND CLASSID = :VAR_ID);"),
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_BASE_PARAM "
-                       "WHERE CLASSDBID = :VAR_DBID AND CLASSID = :VAR_ID);")};
+        ReferenceProbe("T_CLASS WHERE PARENTDBID = :VAR_DBID AND PARENTID = :VAR_ID"),
+        ReferenceProbe("T_ELEMENT_TYPE WHERE CLASSDBID = :VAR_DBID AND CLASSID = :VAR_ID"),
+        ReferenceProbe("T_BASE_PARAM WHERE CLASSDBID = :VAR_DBID AND CLASSID = :VAR_ID")};
     book.ManageObjType = otClassList;
     book.SelectObjType = otClassSelect;
     book.DefaultWidth = 270;

@@ -26,8 +26,7 @@ TKVListBook MakerBook() {
                         QStringLiteral(" WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_MAKER WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_ELEMENT_TYPE "
-                       "WHERE MAKERDBID = :VAR_DBID AND MAKERID = :VAR_ID);")};
+        ReferenceProbe("T_ELEMENT_TYPE WHERE MAKERDBID = :VAR_DBID AND MAKERID = :VAR_ID")};
     book.ManageObjType = otMakerList;
     book.SelectObjType = otMakerSelect;
     book.StoreColumnWidths = true;

@@ -34,11 +34,8 @@ TKVListBook StorageBook() {
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
         QStringLiteral(", 0 AS ELEMENTCOUNT FROM T_STORAGE TS WHERE TS.ID = :VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_STORAGE WHERE ID = :VAR_ID;");
-    book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_STORAGE WHERE "
-                       "PARENTID = :VAR_ID);"),
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_ELEMENT_AVAIL "
-                       "WHERE STORAGEID = :VAR_ID);")};
+    book.DeleteProbes = {ReferenceProbe("T_STORAGE WHERE PARENTID = :VAR_ID"),
+                         ReferenceProbe("T_ELEMENT_AVAIL WHERE STORAGEID = :VAR_ID")};
     book.ManageObjType = otStorageList;
     book.SelectObjType = otStorageSelect;
     book.DefaultWidth = 270;

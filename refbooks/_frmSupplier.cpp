@@ -26,8 +26,7 @@ TKVListBook SupplierBook() {
     book.SelectOneSQL =
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields + QStringLiteral(" WHERE ID = :VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_SUPPLIER WHERE ID = :VAR_ID;");
-    book.DeleteProbes = {QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM "
-                                        "T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID);")};
+    book.DeleteProbes = {ReferenceProbe("T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID")};
     book.ManageObjType = otSupplierList;
     book.SelectObjType = otSupplierSelect;
     book.StoreColumnWidths = true;

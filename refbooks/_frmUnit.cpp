@@ -27,13 +27,10 @@ TKVListBook UnitBook() {
                         QStringLiteral(" WHERE TU1.DBID = :VAR_DBID AND TU1.ID = :VAR_ID;");
     book.DeleteSQL = QStringLiteral("DELETE FROM T_UNIT WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_BASE_PARAM "
-                       "WHERE UNITDBID = :VAR_DBID AND UNITID = :VAR_ID);"),
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_PARAM WHERE "
-                       "UNITDBID = :VAR_DBID AND UNITID = :VAR_ID);"),
-        QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM T_ELEMENT_AVAIL "
-                       "WHERE (UNITNOMDBID = :VAR_DBID AND UNITNOMID = :VAR_ID) OR "
-                       "(UNITCOUNTDBID = :VAR_DBID AND UNITCOUNTID = :VAR_ID));")};
+        ReferenceProbe("T_BASE_PARAM WHERE UNITDBID = :VAR_DBID AND UNITID = :VAR_ID"),
+        ReferenceProbe("T_PARAM WHERE UNITDBID = :VAR_DBID AND UNITID = :VAR_ID"),
+        ReferenceProbe("T_ELEMENT_AVAIL WHERE (UNITNOMDBID = :VAR_DBID AND UNITNOMID = :VAR_ID) OR "
+                       "(UNITCOUNTDBID = :VAR_DBID AND UNITCOUNTID = :VAR_ID)")};
     book.ManageObjType = otUnitList;
     book.SelectObjType = otUnitSelect;
     book.StoreColumnWidths = true;

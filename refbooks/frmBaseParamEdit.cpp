@@ -106,7 +106,7 @@ bool TfrmBaseParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, qui
     case itClass:
         return ClassDBId() == ADBId && ClassId() == AId;
     case itUnit:
-        return UnitId() != 0 && UnitDBId() == ADBId && UnitId() == AId;
+        return LinkIs(UnitDBId(), UnitId(), ADBId, AId);
     default:
         return false;
     }
@@ -235,11 +235,6 @@ void TfrmBaseParamEdit::FillEditors() {
     FUnitEdit->setText(Row()->UnitPrefix());
     FValTypeCombo->setCurrentIndex(Row()->SelectValueTypeIndex());
     FUPIDEdit->setText(Row()->UPId());
-}
-
-void TfrmBaseParamEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FValTypeCombo->setEnabled(!AValue);
 }
 
 void TfrmBaseParamEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {

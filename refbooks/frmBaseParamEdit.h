@@ -55,7 +55,6 @@ protected:
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     void OpenCopy() override;
-    void SetEditorsReadOnly(bool AValue) override;
 
 private:
     void FillValTypeComboBox();

@@ -86,6 +86,7 @@ TfrmCaseEdit::TfrmCaseEdit(QWidget* AParent) : TKVBookCard(CaseCardBook(), APare
         connect(editor, &QSpinBox::valueChanged, this, &TfrmCaseEdit::TextEditPropertiesChange);
         editor->installEventFilter(this);
         params->addWidget(editor);
+        LockEditor(editor);
         FParamEdits[i] = editor;
     }
     params->addStretch(1);
@@ -130,15 +131,6 @@ void TfrmCaseEdit::FillEditors() {
     FParamEdits[0]->setValue(Row()->PttVisualParam0());
     FParamEdits[1]->setValue(Row()->PttVisualParam1());
     FParamEdits[2]->setValue(Row()->PttVisualParam2());
-}
-
-void TfrmCaseEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FPinCountEdit->setReadOnly(AValue);
-    FMountTypeBox->setEnabled(!AValue);
-    FVisualTypeBox->setEnabled(!AValue);
-    for (QSpinBox* editor : FParamEdits)
-        editor->setReadOnly(AValue);
 }
 
 // ------------------------------------------------------------------------ saving

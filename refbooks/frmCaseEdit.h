@@ -49,7 +49,6 @@ protected:
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
 
 private:
     QLineEdit* FTypeEdit = nullptr;

@@ -96,11 +96,6 @@ void TfrmClassEdit::FillEditors() {
     FIconCombo->setCurrentIndex(icon >= 0 && icon < FIconCombo->count() ? icon : -1);
 }
 
-void TfrmClassEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FIconCombo->setEnabled(!AValue);
-}
-
 void TfrmClassEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {
     Row()->UpdateData(FNameEdit->text(), FDescEdit->text(), FIconCombo->currentIndex(),
                       ACreateDateTime, AUpdateDateTime, Row()->ReplDateTime(),

@@ -33,7 +33,6 @@ protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    void SetEditorsReadOnly(bool AValue) override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:

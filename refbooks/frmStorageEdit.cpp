@@ -136,12 +136,6 @@ void TfrmStorageEdit::FillEditors() {
     FIconCombo->setCurrentIndex(icon >= 0 && icon < FIconCombo->count() ? icon : -1);
 }
 
-void TfrmStorageEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FCellListMemo->setReadOnly(AValue);
-    FIconCombo->setEnabled(!AValue);
-}
-
 bool TfrmStorageEdit::CheckEditors() {
     return CheckEditorText(FCellListMemo, FCellListMemo->toPlainText(), tr("Список ячеек"),
                            CellListMaxLength);

@@ -67,11 +67,6 @@ void TfrmUnitEdit::FillEditors() {
     FFactorEdit->setText(FloatToStrKV(Row()->Factor()));
 }
 
-void TfrmUnitEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FFactorEdit->setReadOnly(AValue);
-}
-
 bool TfrmUnitEdit::CheckEditors() {
     // An untouched factor keeps its stored value, digits beyond those shown included.
     if (FFactorEdit->text() == FloatToStrKV(Row()->Factor())) {

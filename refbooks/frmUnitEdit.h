@@ -25,7 +25,6 @@ protected:
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
 
 private:
     QLineEdit* FPrefixEdit = nullptr;

@@ -9,9 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWhatsThis>
 
 namespace {
@@ -91,4 +94,25 @@ bool TKVDialog::CloseOnEnterOrEscape(const QEvent* AEvent) {
     default:
         return false;
     }
+}
+
+QLabel* TKVDialog::AddFieldRow(QGridLayout* AFields, const char* ALabelName,
+                               const QString& ACaption, QWidget* AEditor) {
+    auto* label = new QLabel(ACaption, this);
+    label->setObjectName(QLatin1String(ALabelName));
+    label->setBuddy(AEditor);
+    const int row = AFields->count() == 0 ? 0 : AFields->rowCount();
+    AFields->addWidget(label, row, 0);
+    AFields->addWidget(AEditor, row, 1);
+    return label;
+}
+
+void TKVDialog::LayOutFieldRows(QGridLayout* AFields, QWidget* AButtons, const QSize& ASize) {
+    AFields->setColumnStretch(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(AFields);
+    layout->addStretch(1);
+    layout->addWidget(AButtons);
+    resize(ASize);
+    setMinimumSize(minimumSizeHint().expandedTo(ASize));
 }

@@ -10,7 +10,10 @@
 #include <QString>
 
 class QAction;
+class QGridLayout;
+class QLabel;
 class QMenu;
+class QSize;
 
 class TKVDialog : public QDialog {
     Q_OBJECT
@@ -33,6 +36,13 @@ public:
     static void CenterOnScreen(QWidget* AWindow);
 
 protected:
+    // A field of a dialog laid out as labelled rows: the label ACaption (object name
+    // ALabelName, AEditor its buddy) and AEditor in the next row of AFields.
+    QLabel* AddFieldRow(QGridLayout* AFields, const char* ALabelName, const QString& ACaption,
+                        QWidget* AEditor);
+    // Lays such a dialog out: the rows of AFields (the editors take the width) over AButtons,
+    // at ASize, the least size it takes.
+    void LayOutFieldRows(QGridLayout* AFields, QWidget* AButtons, const QSize& ASize);
     // For the event filter over the dialog's editors, which would take these keys themselves:
     // Enter closes the dialog with OK and Esc with Cancel. True when AEvent was one of them.
     bool CloseOnEnterOrEscape(const QEvent* AEvent);

@@ -2,6 +2,7 @@
 
 #include "platform/sys/UserFile.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -72,6 +73,17 @@ TKVFileDialogResponder SetFileDialogResponder(TKVFileDialogResponder AResponder)
 bool KVOpenFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,
                       const QString& AFolder, QString& AFileName, int* AFilterIndex) {
     return FileDialog(fdkOpen, AParent, ACaption, AFilter, AFolder, AFileName, AFilterIndex);
+}
+
+QString KVOpenDataBaseFileDialog(QWidget* AParent, const QString& ACurrent) {
+    const QString current = ACurrent.trimmed();
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).path();
+    QString file;
+    if (!KVOpenFileDialog(AParent,
+                          QCoreApplication::translate("KVFileDialog", "Открыть базу данных"),
+                          QStringLiteral("Korvant DataBase (*.fdb)"), folder, file))
+        return QString();
+    return file;
 }
 
 bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,

@@ -60,6 +60,10 @@ private:
 bool KVOpenFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,
                       const QString& AFolder, QString& AFileName, int* AFilterIndex = nullptr);
 
+// Asks for a database file to open, starting in the folder of ACurrent (a file name; empty:
+// the dialog's own folder). The chosen name; empty when the user cancelled or chose none.
+QString KVOpenDataBaseFileDialog(QWidget* AParent, const QString& ACurrent);
+
 // Asks for the name of a file to save. The dialog does not ask whether to replace a file
 // that exists (callers ask in their own words) and adds no extension. The arguments as above.
 bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,

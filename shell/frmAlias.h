@@ -8,7 +8,6 @@
 
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class TKVButtonEdit;
 class T_frmOkCancel;
@@ -33,9 +32,7 @@ public:
     void DBFile_ButtonEditButtonClick();
 
 private:
-    QLabel* FAliasName_Label = nullptr;
     QLineEdit* FAliasName_TextEdit = nullptr;
-    QLabel* FDBFile_Label = nullptr;
     TKVButtonEdit* FDBFile_ButtonEdit = nullptr;
     T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };

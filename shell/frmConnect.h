@@ -9,7 +9,6 @@
 #include <QString>
 
 class QComboBox;
-class QLabel;
 class TKVButtonEdit;
 class T_frmOkCancel;
 
@@ -33,9 +32,7 @@ private:
     void Alias_ImageComboBoxChange(int AIndex);
     void Database_ButtonEditButtonClick();
 
-    QLabel* FAlias_Label = nullptr;
     QComboBox* FAlias_ImageComboBox = nullptr;
-    QLabel* FDataBase_Label = nullptr;
     TKVButtonEdit* FDatabase_ButtonEdit = nullptr;
     T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };

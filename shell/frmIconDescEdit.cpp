@@ -5,18 +5,12 @@
 #include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
-// The save picture of the main tool images.
-constexpr int kSaveImage = 37;
 // The longest description.
 constexpr int kMaxDescLength = 255;
 } // namespace
@@ -48,10 +42,10 @@ private:
 
 TfrmIconDescEdit::TfrmIconDescEdit(const QString& AFileName, quint32 AIconsListIndex,
                                    QWidget* AParent)
-    : TKVDialog(QStringLiteral("IconDescEdit"), QStringLiteral("IconDescEdit_PopupMenu"), AParent) {
+    : TKVUserFileDialog(QStringLiteral("IconDescEdit"), QStringLiteral("IconDescEdit_PopupMenu"),
+                        AFileName, AParent) {
     setObjectName(QStringLiteral("frmIconDescEdit"));
     setWindowTitle(tr("Описания иконок"));
-    FReadOnly = !dmMain || dmMain->AppDriveReadOnly();
 
     FIconDesc_ListView = new QTreeWidget(this);
     FIconDesc_ListView->setObjectName(QStringLiteral("IconDesc_ListView"));
@@ -63,46 +57,18 @@ TfrmIconDescEdit::TfrmIconDescEdit(const QString& AFileName, quint32 AIconsListI
     FIconDesc_ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The double click belongs to the input dialog; in place, a description is edited by a
     // click on the selected row or by F2.
-    FIconDesc_ListView->setEditTriggers(FReadOnly ? QAbstractItemView::NoEditTriggers
-                                                  : QAbstractItemView::SelectedClicked |
-                                                        QAbstractItemView::EditKeyPressed);
+    FIconDesc_ListView->setEditTriggers(FileReadOnly() ? QAbstractItemView::NoEditTriggers
+                                                       : QAbstractItemView::SelectedClicked |
+                                                             QAbstractItemView::EditKeyPressed);
     FIconDesc_ListView->installEventFilter(this);
     FDelegate = new TIconDescDelegate(FIconDesc_ListView);
     FIconDesc_ListView->setItemDelegate(FDelegate);
 
-    FFileName_Label = new QLabel(this);
-    FFileName_Label->setObjectName(QStringLiteral("FileName_Label"));
-    FFileName_Label->setTextFormat(Qt::PlainText);
-
-    FSave_Button = new QPushButton(tr("&Сохранить"), this);
-    FSave_Button->setObjectName(QStringLiteral("Save_Button"));
-    FSave_Button->setDefault(true);
-    FSave_Button->setEnabled(!FReadOnly);
-    if (dmMain)
-        FSave_Button->setIcon(dmMain->MainToolImgList.Icon(kSaveImage));
-    FCancel_Button = new QPushButton(tr("&Отмена"), this);
-    FCancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FFileName_Label, 1);
-    buttons->addWidget(FSave_Button);
-    buttons->addWidget(FCancel_Button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FIconDesc_ListView, 1);
-    layout->addLayout(buttons);
-    resize(393, 217);
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(393, 217)));
-
-    FFileName = (dmMain ? dmMain->AppFolder() : QString()) + AFileName;
     FIconsListIndex = AIconsListIndex;
     LoadIconDescList();
-    FFileName_Label->setText(FReadOnly ? QString() : FFileName);
-
     connect(FIconDesc_ListView, &QTreeWidget::itemDoubleClicked, this,
             &TfrmIconDescEdit::IconDesc_ListViewDblClick);
-    connect(FSave_Button, &QPushButton::clicked, this, &TfrmIconDescEdit::Save_ButtonClick);
-    connect(FCancel_Button, &QPushButton::clicked, this, &TfrmIconDescEdit::reject);
-    FIconDesc_ListView->setFocus();
+    LayOutFileEditor(FIconDesc_ListView);
 }
 
 const TKVImageList* TfrmIconDescEdit::IconsList() const {
@@ -119,7 +85,7 @@ const TKVImageList* TfrmIconDescEdit::IconsList() const {
 }
 
 void TfrmIconDescEdit::LoadIconDescList() {
-    FIconDescList = TdmMain::ReadUserListFile(FFileName);
+    FIconDescList = TdmMain::ReadUserListFile(FileName());
     FIconDesc_ListView->clear();
     const TKVImageList* icons = IconsList();
     if (!icons)
@@ -129,7 +95,7 @@ void TfrmIconDescEdit::LoadIconDescList() {
         auto* item = new QTreeWidgetItem(FIconDesc_ListView);
         item->setIcon(0, icons->Icon(i));
         item->setText(0, i < FIconDescList.size() ? FIconDescList[i] : QString());
-        if (!FReadOnly)
+        if (!FileReadOnly())
             item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
 }
@@ -149,14 +115,9 @@ void TfrmIconDescEdit::IconDesc_ListViewDblClick() {
         item->setText(0, InputTextValue);
 }
 
-void TfrmIconDescEdit::Save_ButtonClick() {
-    if (FReadOnly)
-        return;
-    // A description still being edited in place counts (the button's shortcut leaves the
-    // focus in the editor).
+QStringList TfrmIconDescEdit::FileLines() {
     FDelegate->CommitEditor();
-    if (SaveUserListFile(FFileName, Descriptions()))
-        done(mrOk);
+    return Descriptions();
 }
 
 bool TfrmIconDescEdit::eventFilter(QObject* AObject, QEvent* AEvent) {

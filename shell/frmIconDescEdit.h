@@ -6,7 +6,7 @@
 // Del. On a read-only program folder the descriptions cannot be saved and the file's path is
 // not shown.
 
-#include "shell/KVDialog.h"
+#include "shell/frmUserListEdit.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ class QTreeWidget;
 class TIconDescDelegate;
 class TKVImageList;
 
-class TfrmIconDescEdit : public TKVDialog {
+class TfrmIconDescEdit : public TKVUserFileDialog {
     Q_OBJECT
 public:
     // The image lists that can be described, by the resource number of their pictures.
@@ -27,24 +27,20 @@ public:
     // AFileName: the file's name in the program's folder; AIconsListIndex: which icons.
     TfrmIconDescEdit(const QString& AFileName, quint32 AIconsListIndex, QWidget* AParent = nullptr);
 
-    const QString& FileName() const { return FFileName; }
     quint32 IconsListIndex() const { return FIconsListIndex; }
     // The lines of the file as read.
     const QStringList& IconDescList() const { return FIconDescList; }
     QTreeWidget* ListView() const { return FIconDesc_ListView; }
-    QLabel* FileNameLabel() const { return FFileName_Label; }
-    QPushButton* SaveButton() const { return FSave_Button; }
-    QPushButton* CancelButton() const { return FCancel_Button; }
     // The rows' descriptions, in row order.
     QStringList Descriptions() const;
 
     // The list's double click: the selected row's description through the input dialog.
     void IconDesc_ListViewDblClick();
-    // "&Сохранить": writes one line per row and closes with OK; a failed write keeps the dialog
-    // open. Nothing happens on a read-only program folder.
-    void Save_ButtonClick();
 
 protected:
+    // One line per row; a description still being edited in place counts (the save button's
+    // shortcut leaves the focus in the editor).
+    QStringList FileLines() override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
 
@@ -54,15 +50,10 @@ private:
     // The chosen image list; nullptr for an unknown number.
     const TKVImageList* IconsList() const;
 
-    QString FFileName;
     quint32 FIconsListIndex = 0;
     QStringList FIconDescList;
-    bool FReadOnly = true;
     TIconDescDelegate* FDelegate = nullptr;
     QTreeWidget* FIconDesc_ListView = nullptr;
-    QLabel* FFileName_Label = nullptr;
-    QPushButton* FSave_Button = nullptr;
-    QPushButton* FCancel_Button = nullptr;
 };
 
 // Shows the editor of the descriptions in AFileName (a name in the program's folder) of the

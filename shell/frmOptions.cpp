@@ -479,15 +479,9 @@ void TfrmSetup::FormCreate() {
         FStorageForEmpty_ButtonEdit->setText(dmMain->StorageForEmptyName());
     }
 
-    if (dmMain) {
-        TKVDataBase& db = dmMain->DataBase();
-        if (!db.AliasEmpty())
-            for (db.AliasFirst(); !db.AliasEof(); db.AliasNext()) {
-                TKVDataBaseAlias alias;
-                if (db.AliasGetRecord(alias))
-                    AddAliasRow(alias.Name, alias.FileName);
-            }
-    }
+    if (dmMain)
+        for (const TKVDataBaseAlias& alias : dmMain->DataBase().Aliases())
+            AddAliasRow(alias.Name, alias.FileName);
 
     FAddFunct_LocalCfg_Panel->setVisible(connected);
     FDBDescription_TextEdit->setText(dmMain ? dmMain->CurrentDBDescription() : QString());

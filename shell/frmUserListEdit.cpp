@@ -29,11 +29,53 @@ bool SaveUserListFile(const QString& AFileName, const QStringList& ALines) {
     return false;
 }
 
+TKVUserFileDialog::TKVUserFileDialog(const QString& AHelpTopic, const QString& APopupMenuName,
+                                     const QString& AFileName, QWidget* AParent)
+    : TKVDialog(AHelpTopic, APopupMenuName, AParent),
+      FFileName((dmMain ? dmMain->AppFolder() : QString()) + AFileName),
+      FReadOnly(!dmMain || dmMain->AppDriveReadOnly()) {
+    FFileName_Label = new QLabel(this);
+    FFileName_Label->setObjectName(QStringLiteral("FileName_Label"));
+    FFileName_Label->setTextFormat(Qt::PlainText);
+    FFileName_Label->setText(FReadOnly ? QString() : FFileName);
+
+    FSave_Button = new QPushButton(tr("&Сохранить"), this);
+    FSave_Button->setObjectName(QStringLiteral("Save_Button"));
+    FSave_Button->setDefault(true);
+    FSave_Button->setEnabled(!FReadOnly);
+    if (dmMain)
+        FSave_Button->setIcon(dmMain->MainToolImgList.Icon(kSaveImage));
+    FCancel_Button = new QPushButton(tr("&Отмена"), this);
+    FCancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
+    connect(FSave_Button, &QPushButton::clicked, this, &TKVUserFileDialog::Save_ButtonClick);
+    connect(FCancel_Button, &QPushButton::clicked, this, &TKVUserFileDialog::reject);
+}
+
+void TKVUserFileDialog::LayOutFileEditor(QWidget* AEditor) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FFileName_Label, 1);
+    buttons->addWidget(FSave_Button);
+    buttons->addWidget(FCancel_Button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(AEditor, 1);
+    layout->addLayout(buttons);
+    resize(393, 217);
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(393, 217)));
+    AEditor->setFocus();
+}
+
+void TKVUserFileDialog::Save_ButtonClick() {
+    if (FReadOnly)
+        return;
+    if (SaveUserListFile(FFileName, FileLines()))
+        done(mrOk);
+}
+
 TfrmUserListEdit::TfrmUserListEdit(const QString& AFileName, QWidget* AParent)
-    : TKVDialog(QStringLiteral("UserListEdit"), QStringLiteral("UserListEdit_PopupMenu"), AParent) {
+    : TKVUserFileDialog(QStringLiteral("UserListEdit"), QStringLiteral("UserListEdit_PopupMenu"),
+                        AFileName, AParent) {
     setObjectName(QStringLiteral("frmUserListEdit"));
     setWindowTitle(tr("Пользовательский список"));
-    const bool readOnly = !dmMain || dmMain->AppDriveReadOnly();
 
     FUserListText_Memo = new QPlainTextEdit(this);
     FUserListText_Memo->setObjectName(QStringLiteral("UserListText_Memo"));
@@ -41,39 +83,11 @@ TfrmUserListEdit::TfrmUserListEdit(const QString& AFileName, QWidget* AParent)
     FUserListText_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     FUserListText_Memo->setTabChangesFocus(true);
 
-    FFileName_Label = new QLabel(this);
-    FFileName_Label->setObjectName(QStringLiteral("FileName_Label"));
-    FFileName_Label->setTextFormat(Qt::PlainText);
-
-    FSave_Button = new QPushButton(tr("&Сохранить"), this);
-    FSave_Button->setObjectName(QStringLiteral("Save_Button"));
-    FSave_Button->setDefault(true);
-    if (dmMain)
-        FSave_Button->setIcon(dmMain->MainToolImgList.Icon(kSaveImage));
-    FCancel_Button = new QPushButton(tr("&Отмена"), this);
-    FCancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FFileName_Label, 1);
-    buttons->addWidget(FSave_Button);
-    buttons->addWidget(FCancel_Button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FUserListText_Memo, 1);
-    layout->addLayout(buttons);
-    resize(393, 217);
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(393, 217)));
-
-    FFileName = (dmMain ? dmMain->AppFolder() : QString()) + AFileName;
-    FUserListText_Memo->setPlainText(TdmMain::ReadUserListFile(FFileName).join(QLatin1Char('\n')));
-    FFileName_Label->setText(readOnly ? QString() : FFileName);
-    FUserListText_Memo->setReadOnly(readOnly);
-    FSave_Button->setEnabled(!readOnly);
-
+    FUserListText_Memo->setPlainText(TdmMain::ReadUserListFile(FileName()).join(QLatin1Char('\n')));
+    FUserListText_Memo->setReadOnly(FileReadOnly());
     connect(FUserListText_Memo->document(), &QTextDocument::contentsChange, this,
             &TfrmUserListEdit::MemoContentsChange);
-    connect(FSave_Button, &QPushButton::clicked, this, &TfrmUserListEdit::Save_ButtonClick);
-    connect(FCancel_Button, &QPushButton::clicked, this, &TfrmUserListEdit::reject);
-    FUserListText_Memo->setFocus();
+    LayOutFileEditor(FUserListText_Memo);
 }
 
 QStringList TfrmUserListEdit::Lines() const {
@@ -84,13 +98,6 @@ QStringList TfrmUserListEdit::Lines() const {
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-void TfrmUserListEdit::Save_ButtonClick() {
-    if (!dmMain || dmMain->AppDriveReadOnly())
-        return;
-    if (SaveUserListFile(FFileName, Lines()))
-        done(mrOk);
 }
 
 void TfrmUserListEdit::MemoContentsChange(int APosition, int, int ACharsAdded) {

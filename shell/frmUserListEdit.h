@@ -18,7 +18,42 @@ class QPushButton;
 // error code, and the result is false; the old file is then unchanged.
 bool SaveUserListFile(const QString& AFileName, const QStringList& ALines);
 
-class TfrmUserListEdit : public TKVDialog {
+// The base of the editors of a text file of the program's folder (a user list, icon
+// descriptions): the editor over the file's path and the buttons "&Сохранить" and "&Отмена".
+// On a read-only program folder nothing is saved and the path is not shown.
+class TKVUserFileDialog : public TKVDialog {
+    Q_OBJECT
+public:
+    // The file's path.
+    const QString& FileName() const { return FFileName; }
+    QLabel* FileNameLabel() const { return FFileName_Label; }
+    QPushButton* SaveButton() const { return FSave_Button; }
+    QPushButton* CancelButton() const { return FCancel_Button; }
+
+    // "&Сохранить": writes the editor's lines (FileLines) and closes with OK; a failed write
+    // keeps the dialog open. Nothing happens on a read-only program folder.
+    void Save_ButtonClick();
+
+protected:
+    // AFileName: the file's name in the program's folder.
+    TKVUserFileDialog(const QString& AHelpTopic, const QString& APopupMenuName,
+                      const QString& AFileName, QWidget* AParent);
+    // The program's folder cannot be written.
+    bool FileReadOnly() const { return FReadOnly; }
+    // Lays the dialog out: AEditor (which takes the focus) over the path and the buttons.
+    void LayOutFileEditor(QWidget* AEditor);
+    // The lines the save writes.
+    virtual QStringList FileLines() = 0;
+
+private:
+    QString FFileName;
+    bool FReadOnly = true;
+    QLabel* FFileName_Label = nullptr;
+    QPushButton* FSave_Button = nullptr;
+    QPushButton* FCancel_Button = nullptr;
+};
+
+class TfrmUserListEdit : public TKVUserFileDialog {
     Q_OBJECT
 public:
     // The most characters the user can bring into the list.
@@ -27,29 +62,19 @@ public:
     // AFileName: the file's name in the program's folder; a file that exists fills the list.
     explicit TfrmUserListEdit(const QString& AFileName, QWidget* AParent = nullptr);
 
-    const QString& FileName() const { return FFileName; }
     QPlainTextEdit* TextMemo() const { return FUserListText_Memo; }
-    QLabel* FileNameLabel() const { return FFileName_Label; }
-    QPushButton* SaveButton() const { return FSave_Button; }
-    QPushButton* CancelButton() const { return FCancel_Button; }
     // The list's lines: a line break after the last line ends it and adds no entry.
     QStringList Lines() const;
 
-    // "&Сохранить": writes the lines and closes with OK; a failed write keeps the dialog open.
-    void Save_ButtonClick();
-
 protected:
+    QStringList FileLines() override { return Lines(); }
     void showEvent(QShowEvent* AEvent) override;
 
 private:
     // Cuts what the user brought in beyond MaxTextLength.
     void MemoContentsChange(int APosition, int ACharsRemoved, int ACharsAdded);
 
-    QString FFileName;
     QPlainTextEdit* FUserListText_Memo = nullptr;
-    QLabel* FFileName_Label = nullptr;
-    QPushButton* FSave_Button = nullptr;
-    QPushButton* FCancel_Button = nullptr;
     bool FCutting = false;
 };
 

@@ -6,8 +6,6 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/KVOpenSite.h"
-#include "refbooks/frmCase.h"
-#include "refbooks/frmCaseMountType.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmStorage.h"
 #include "shell/KVOpeners.h"
@@ -65,8 +63,7 @@ TKVListBook ElementAvailBook() {
                     {T_frmElementAvail::tr("Примечание"), 160, lckText}};
     book.CopyNameColumn = -1;
     book.DeleteSQL = QStringLiteral("DELETE FROM T_ELEMENT_AVAIL WHERE ID = :VAR_ID;");
-    book.DeleteProbes = {QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM "
-                                        "T_PROJECT_ITEM WHERE ELEMENTAVAILID = :VAR_ID);")};
+    book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE ELEMENTAVAILID = :VAR_ID")};
     book.ManageObjType = otStockList;
     book.SelectObjType = otStockSelect;
     book.StoreColumnWidths = true;
@@ -88,63 +85,28 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 
-    FClassFilter =
-        AddClientFilter({QStringLiteral("pmiFTViewOnClass"), tr("Показать только по &классу..."),
-                         [this] {
-                             TKVSelectedItemDBData selected;
-                             SelectClass(0, 0, 0, 0, selected);
-                             if (!selected.Select)
-                                 return false;
-                             FFilterClassDBId = selected.DBId;
-                             FFilterClassId = selected.Id;
-                             FFilterClassName = selected.Name;
-                             return true;
-                         },
-                         [this] { return QLatin1Char('[') + FFilterClassName + QLatin1Char(']'); }},
-                        [this](const TKVElementAvail& ARecord) {
-                            return ARecord.EAClassDBId() == FFilterClassDBId &&
-                                   ARecord.EAClassId() == FFilterClassId;
-                        });
-    FStorageFilter = AddClientFilter(
-        {QStringLiteral("pmiFTViewOnStorage"), tr("Показать только по &месту хранения..."),
-         [this] {
-             TKVSelectedLocalItemDBData selected;
-             TfrmSelectStorage::SelectStorage(0, 0, selected);
-             if (!selected.Select)
-                 return false;
-             FFilterStorageId = selected.Id;
-             FFilterStorageName = selected.Name;
-             return true;
-         },
-         [this] { return QLatin1Char('[') + FFilterStorageName + QLatin1Char(']'); }},
-        [this](const TKVElementAvail& ARecord) { return ARecord.StorageId() == FFilterStorageId; });
-    FCaseFilter = AddClientFilter(
-        {QStringLiteral("pmiFTViewOnCaseType"), tr("Показать только по к&орпусу..."),
-         [this] {
-             TKVSelectedItemDBData selected;
-             SelectCase(0, 0, selected);
-             if (!selected.Select)
-                 return false;
-             FFilterCaseTypeDBId = selected.DBId;
-             FFilterCaseTypeId = selected.Id;
-             FFilterCaseTypeName = selected.Name;
-             return true;
-         },
-         [this] { return QLatin1Char('[') + FFilterCaseTypeName + QLatin1Char(']'); }},
+    FClassFilter = AddClientFilter(
+        FilterOnRecord<TKVSelectedItemDBData>(
+            QStringLiteral("pmiFTViewOnClass"), tr("Показать только по &классу..."),
+            [](TKVSelectedItemDBData& ASelected) { SelectClass(0, 0, 0, 0, ASelected); },
+            FFilterClass),
         [this](const TKVElementAvail& ARecord) {
-            return ARecord.CaseDBId() == FFilterCaseTypeDBId &&
-                   ARecord.CaseId() == FFilterCaseTypeId;
+            return ARecord.EAClassDBId() == FFilterClass.Key.DBId &&
+                   ARecord.EAClassId() == FFilterClass.Key.Id;
         });
-    FMountTypeFilter = AddClientFilter(CaseMountTypeFilter(FFilterCaseMountType),
-                                       [this](const TKVElementAvail& ARecord) {
-                                           return ARecord.CaseMountType() == FFilterCaseMountType;
-                                       });
-    FPttVisualFilter = AddClientFilter(
-        {QStringLiteral("pmiFTViewOnPttVisual"), tr("Показать только элементы с &визуализацией"),
-         nullptr, [] { return tr("[Шабл. визуал.]"); }},
-        [](const TKVElementAvail& ARecord) {
-            return ARecord.PinExists() && ARecord.CasePttVisualType() != cvtUntyped;
-        });
+    FStorageFilter = AddClientFilter(FilterOnRecord<TKVSelectedLocalItemDBData>(
+                                         QStringLiteral("pmiFTViewOnStorage"),
+                                         tr("Показать только по &месту хранения..."),
+                                         [](TKVSelectedLocalItemDBData& ASelected) {
+                                             TfrmSelectStorage::SelectStorage(0, 0, ASelected);
+                                         },
+                                         FFilterStorage),
+                                     [this](const TKVElementAvail& ARecord) {
+                                         return ARecord.StorageId() == FFilterStorage.Key.Id;
+                                     });
+    FCaseFilters.AddTo(*this, [](const TKVElementAvail& ARecord) {
+        return ARecord.PinExists() && ARecord.CasePttVisualType() != cvtUntyped;
+    });
 }
 
 T_frmElementAvail::~T_frmElementAvail() = default;
@@ -156,11 +118,11 @@ int T_frmElementAvail::FilterIndex(TFilter AFilter) const {
     case fStorage:
         return FStorageFilter;
     case fCase:
-        return FCaseFilter;
+        return FCaseFilters.CaseFilter;
     case fMountType:
-        return FMountTypeFilter;
+        return FCaseFilters.MountTypeFilter;
     case fPttVisual:
-        return FPttVisualFilter;
+        return FCaseFilters.PttVisualFilter;
     }
     return -1;
 }

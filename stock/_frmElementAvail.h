@@ -13,6 +13,7 @@
 // adding it to the favourites.
 
 #include "core/KVElementAvail.h"
+#include "refbooks/KVCaseFilters.h"
 #include "views/KVListFrame.h"
 
 class T_frmElementAvail : public TKVBookListFrame<TKVElementAvailList> {
@@ -60,9 +61,9 @@ public:
     // --- The client filters
     bool FiltredOnClass() const { return ClientFilterOn(FClassFilter); }
     bool FiltredOnStorage() const { return ClientFilterOn(FStorageFilter); }
-    bool FiltredOnCaseType() const { return ClientFilterOn(FCaseFilter); }
-    bool FiltredOnCaseMountType() const { return ClientFilterOn(FMountTypeFilter); }
-    bool FiltredOnPttVisual() const { return ClientFilterOn(FPttVisualFilter); }
+    bool FiltredOnCaseType() const { return ClientFilterOn(FCaseFilters.CaseFilter); }
+    bool FiltredOnCaseMountType() const { return ClientFilterOn(FCaseFilters.MountTypeFilter); }
+    bool FiltredOnPttVisual() const { return ClientFilterOn(FCaseFilters.PttVisualFilter); }
     // The client filters' indexes (for ClientFilterItem and pmiClientFilterClick).
     enum TFilter { fClass, fStorage, fCase, fMountType, fPttVisual };
     int FilterIndex(TFilter AFilter) const;
@@ -134,16 +135,7 @@ private:
 
     int FClassFilter = -1;
     int FStorageFilter = -1;
-    int FCaseFilter = -1;
-    int FMountTypeFilter = -1;
-    int FPttVisualFilter = -1;
-    QString FFilterClassName;
-    quint32 FFilterClassDBId = 0;
-    quint32 FFilterClassId = 0;
-    QString FFilterStorageName;
-    quint32 FFilterStorageId = 0;
-    QString FFilterCaseTypeName;
-    quint32 FFilterCaseTypeDBId = 0;
-    quint32 FFilterCaseTypeId = 0;
-    TKVCaseMountType FFilterCaseMountType = cmtUnknown;
+    TKVFilterRecord FFilterClass;
+    TKVFilterRecord FFilterStorage;
+    TKVCaseFilters FCaseFilters;
 };

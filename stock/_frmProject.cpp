@@ -29,8 +29,7 @@ TKVListBook ProjectBook() {
                     {T_frmProject::tr("Дата заверш."), 80, lckDate}};
     book.CopyNameColumn = -1;
     book.DeleteSQL = QStringLiteral("DELETE FROM T_PROJECT WHERE ID = :VAR_ID;");
-    book.DeleteProbes = {QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM "
-                                        "T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID);")};
+    book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID")};
     book.ManageObjType = otProjectList;
     book.SelectObjType = otProjectSelect;
     book.DefaultWidth = 500;

@@ -56,6 +56,7 @@ TfrmNoteEdit::TfrmNoteEdit(QWidget* AParent) : TKVBookCard<TKVNote>(NoteCardBook
     FMarkerMenu = new QMenu(this);
     FMarkerMenu->setObjectName(QStringLiteral("NoteEditMarker_PopupMenu"));
     FMarkerButton->setMenu(FMarkerMenu);
+    LockEditor(FMarkerButton);
     connect(FMarkerButton, &QToolButton::clicked, this, &TfrmNoteEdit::Marker_ToolButtonClick);
 }
 
@@ -82,8 +83,8 @@ bool TfrmNoteEdit::Init(quint32 AId, bool ACreateCopyFlag) {
     return true;
 }
 
-void TfrmNoteEdit::ShowNoteCard() {
-    ShowCard();
+void TfrmNoteEdit::ShowCard() {
+    TKVBookCard::ShowCard();
     QMdiSubWindow* sub = SubWindow();
     if (!sub)
         return;
@@ -141,19 +142,6 @@ QString TfrmNoteEdit::RecordCardName() const {
     return name.isEmpty() ? QStringLiteral("?") : name;
 }
 
-void TfrmNoteEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard<TKVNote>::SetEditorsReadOnly(AValue);
-    FMarkerButton->setEnabled(!AValue);
-}
-
 TfrmNoteEdit* OpenCardNote(quint32 AId, bool ACreateCopyFlag) {
-    if (!frmMain)
-        return nullptr;
-    auto card = std::make_unique<TfrmNoteEdit>();
-    card->setWindowIcon(ResourceIcon(kIcon));
-    if (!card->Init(AId, ACreateCopyFlag))
-        return nullptr;
-    TfrmNoteEdit* placed = card.release(); // the workspace owns it from here
-    placed->ShowNoteCard();
-    return placed;
+    return OpenRecordCard<TfrmNoteEdit>(kIcon, 0, AId, ACreateCopyFlag);
 }

@@ -28,7 +28,7 @@ public:
     const TKVNote* Note() const { return Row(); }
 
     // Places the card in the workspace; unlike other cards it can be resized.
-    void ShowNoteCard();
+    void ShowCard() override;
 
     // --- Marker
     void Marker_ToolButtonClick();
@@ -47,7 +47,6 @@ protected:
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;
-    void SetEditorsReadOnly(bool AValue) override;
 
 private:
     void BuildMarkerMenu();

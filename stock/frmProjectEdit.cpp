@@ -33,6 +33,7 @@ TKVCardBook ProjectCardBook() {
     book.ItemType = itProject;
     book.NewRecordText = QStringLiteral("New Project");
     book.HelpTopic = QStringLiteral("CardProject");
+    book.OpenCopy = [](quint32, quint32 AId) { OpenCardProject(AId, true); };
     book.ClientSize = QSize(377, 420);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, S_DESCRIPTION, V_COUNTDEV_SCHEDULED, V_COUNTDEV_COMPLETE, "
@@ -237,25 +238,10 @@ void TfrmProjectEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateD
                       FIconBox->currentIndex(), ACreateDateTime, AUpdateDateTime);
 }
 
-void TfrmProjectEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FDescMemo->setReadOnly(AValue);
-    for (QSpinBox* spin : {FScheduledSpin, FCompleteSpin})
-        spin->setReadOnly(AValue);
-    for (TKVDateEdit* date : {FBeginEdit, FEndEdit})
-        date->setReadOnly(AValue);
-    for (QComboBox* box : {FIconBox, FProgressBox})
-        box->setEnabled(!AValue);
-}
-
 bool TfrmProjectEdit::ReadNewRecord(TIBQuery&) {
     // A new project: one planned device, none completed, in work, no icon.
     Row()->UpdateData(QString(), QString(), 1, 0, QString(), 0, 0, true, -1, 0, 0);
     return true;
-}
-
-void TfrmProjectEdit::OpenCopy() {
-    OpenCardProject(Id(), true);
 }
 
 bool TfrmProjectEdit::PrepareSave() {

@@ -51,14 +51,12 @@ protected:
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    void SetEditorsReadOnly(bool AValue) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
     // Decides (asking under option 1) how many newly completed devices the save writes off.
     bool PrepareSave() override;
     // The UPDATE of the project, then in the same transaction its write-off.
     int ExecUpdate(TIBQuery& AQuery) override;
     void RecordCommitted() override;
-    void OpenCopy() override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:

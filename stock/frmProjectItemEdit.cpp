@@ -145,6 +145,7 @@ TfrmProjectItemEdit::TfrmProjectItemEdit(QWidget* AParent)
             FCountEdit->setText(QStringLiteral("0"));
     });
     AddEditorRow(tr("Требуемое количество"), countRow);
+    LockEditor(FCountEdit);
 
     FTextEdit = AddTextEditor("ProjectItemText_TextEdit", tr("Примечание"), KVDescriptionLength);
 }
@@ -341,11 +342,6 @@ void TfrmProjectItemEdit::FillEditors() {
     FCountEdit->setText(FloatToStrKV(row.Count()));
     FTextEdit->setText(row.Text());
     FFilling = false;
-}
-
-void TfrmProjectItemEdit::SetEditorsReadOnly(bool AValue) {
-    TKVBookCard::SetEditorsReadOnly(AValue);
-    FCountEdit->setReadOnly(AValue);
 }
 
 bool TfrmProjectItemEdit::CheckEditors() {

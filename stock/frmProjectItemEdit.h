@@ -59,7 +59,6 @@ protected:
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override { return Row()->ElementTypeName(); }
     QLineEdit* NewRecordEditor() const override { return nullptr; }
-    void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
 
 private:

@@ -77,6 +77,11 @@ const QString kLayoutSaveColumn = QStringLiteral(
 
 // ------------------------------------------------------------------------------ creation
 
+QString ReferenceProbe(const char* ATableAndCondition) {
+    return QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM %1);")
+        .arg(QLatin1String(ATableAndCondition));
+}
+
 TKVListFrame::TKVListFrame(TKVListBook ABook, QWidget* AParent)
     : QWidget(AParent), FBook(std::move(ABook)) {
     CreateComponents();

@@ -97,6 +97,10 @@ struct TKVListBook {
     bool ExportDataToFile = true;
 };
 
+// A delete probe of TKVListBook: whether a row of ATableAndCondition exists ("T_PIN WHERE
+// ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID").
+QString ReferenceProbe(const char* ATableAndCondition);
+
 // A filter beyond the text filter, with its entry in the filter-type menu. Choosing the entry
 // turns the filter off when it is on, else on (Choose may ask for the filter's value first and
 // refuse); neither shows the rows again until the next apply. The reset button of the filter

@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/KVNumberEdit.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStorableText.h"
@@ -12,7 +13,10 @@
 #include "shell/uMessage.h"
 #include "views/KVPictureBox.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -173,6 +177,17 @@ void TKVRecordCard::AddEditorRow(const QString& ALabel, QWidget* AEditor) {
         link->LineEdit()->installEventFilter(this);
     if (!FFirstEditor)
         FFirstEditor = AEditor;
+    // Link and text editors with a button, labels and panels have rules of their own.
+    const auto* line = qobject_cast<QLineEdit*>(AEditor);
+    if (qobject_cast<TKVDateEdit*>(AEditor) || (line && !line->isReadOnly()) ||
+        qobject_cast<QPlainTextEdit*>(AEditor) || qobject_cast<QAbstractSpinBox*>(AEditor) ||
+        qobject_cast<QComboBox*>(AEditor) || qobject_cast<QAbstractButton*>(AEditor))
+        LockEditor(AEditor);
+}
+
+void TKVRecordCard::LockEditor(QWidget* AEditor) {
+    if (std::find(FLockedEditors.begin(), FLockedEditors.end(), AEditor) == FLockedEditors.end())
+        FLockedEditors.push_back(AEditor);
 }
 
 void TKVRecordCard::SetEditorsReadOnly(bool AValue) {
@@ -183,6 +198,18 @@ void TKVRecordCard::SetEditorsReadOnly(bool AValue) {
         memo.Editor->setReadOnly(AValue);
     for (const TLinkEditor& link : FLinkEditors)
         link.Editor->Button()->setEnabled(!AValue);
+    for (QWidget* editor : FLockedEditors) {
+        if (auto* date = qobject_cast<TKVDateEdit*>(editor))
+            date->setReadOnly(AValue);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setReadOnly(AValue);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            memo->setReadOnly(AValue);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+            spin->setReadOnly(AValue);
+        else
+            editor->setEnabled(!AValue);
+    }
     if (FPicture)
         FPicture->Box->SetReadOnly(AValue);
 }

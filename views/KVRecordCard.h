@@ -123,8 +123,9 @@ public:
 
     // Places the card in the main window's workspace at its fixed size: the book's (a card
     // with a picture: the book's width and the height of its editors or its shown picture
-    // box), or what the tool bar and the editors need when that is more.
-    void ShowCard();
+    // box), or what the tool bar and the editors need when that is more. A card that can be
+    // resized places itself otherwise.
+    virtual void ShowCard();
 
     // --- Components
     QToolBar* ToolBar() const { return FToolBar; }
@@ -218,8 +219,14 @@ protected:
     // refused by CheckData as a text editor's is.
     QPlainTextEdit* AddMemoEditor(const char* AName, const QString& ALabel, int AMaxLength);
     // A labelled editor of another kind; the book connects its change signal to
-    // TextEditPropertiesChange and handles its read-only state in SetEditorsReadOnly.
+    // TextEditPropertiesChange. A combo box, a button, a spin box, a date editor, a memo or a
+    // line editor that is not read-only from the start follows the card's read-only state
+    // (LockEditor); labels and panels do not.
     void AddEditorRow(const QString& ALabel, QWidget* AEditor);
+    // Makes AEditor follow the card's read-only state: a line editor, a memo, a spin box or a
+    // date editor becomes read-only, any other widget (combo box, button) is disabled. For
+    // editors that AddEditorRow does not take so: those inside a panel, tool buttons.
+    void LockEditor(QWidget* AEditor);
     // Makes every editor read-only (link buttons do nothing then).
     virtual void SetEditorsReadOnly(bool AValue);
     // The first empty (after trimming) editor gets the focus: false.
@@ -238,6 +245,11 @@ protected:
     static void SetLinkOrNull(TIBParam& ADBIdParam, TIBParam& AIdParam, quint32 ADBId, quint32 AId);
     // An icon index: NULL for -1 (none).
     static void SetIconOrNull(TIBParam& AParam, qint32 AIconId);
+    // Whether a link of the record (ALinkDBId, ALinkId) is set (ID not 0) and refers to the
+    // record (ADBId, AId): LinkedToRecord's test of each link.
+    static bool LinkIs(quint32 ALinkDBId, quint32 ALinkId, quint32 ADBId, quint32 AId) {
+        return ALinkId != 0 && ALinkDBId == ADBId && ALinkId == AId;
+    }
     // The key parameters :VAR_DBID (records keyed by (DBID, ID)) and :VAR_ID.
     void BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) const;
 
@@ -296,6 +308,7 @@ private:
     };
     std::vector<TMemoEditor> FMemoEditors;
     std::vector<TLinkEditor> FLinkEditors;
+    std::vector<QWidget*> FLockedEditors;
     QWidget* FFirstEditor = nullptr;
 
     static constexpr int kViewImageLoaded = 40;

@@ -1,7 +1,7 @@
 // The list pattern as later windows use it, through a small unit list of our own: SQL and
 // columns that change with the list's mode, rows that leave the list when they no longer meet
 // its criterion, rows hidden by the list that stay hidden, and windows bound to a record that
-// close when it is deleted.
+// close when it is deleted. Every list model here runs under Qt's model tester.
 
 #include "tests/views/ViewsTestSupport.h"
 
@@ -21,7 +21,9 @@ namespace {
 class TTestUnitFrame : public TKVBookListFrame<TKVUnitList> {
 public:
     explicit TTestUnitFrame(QWidget* AParent = nullptr)
-        : TKVBookListFrame<TKVUnitList>(Book(), AParent) {}
+        : TKVBookListFrame<TKVUnitList>(Book(), AParent) {
+        TestModel(Model());
+    }
 
     void Init(int AMode, const QString& AGroup, TKVDBKey AUnit = {}) {
         FMode = AMode;

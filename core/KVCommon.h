@@ -206,8 +206,9 @@ inline int ItemTypeToInt(TKVItemType AItemType) {
     return static_cast<int>(AItemType);
 }
 
-// What happened to a row in another window.
-enum TKVItemActionType { iatChange, iatDelete };
+// What happened to a record elsewhere: it changed, it went, or records of its kind changed in
+// bulk (no one key: lists of the kind load again).
+enum TKVItemActionType { iatChange, iatDelete, iatChangeAll };
 
 // How a list filter matches: the name starts with / contains the filter text.
 enum TFilterType { ftStarting, ftContaining };

@@ -37,6 +37,8 @@ protected:
     // A modified card asks whether to save: Yes closes only when the save succeeds, No closes
     // without saving, Cancel keeps the card open.
     bool CloseQuery() override;
+    // The record is gone, so the card's edits cannot be saved: it closes without asking.
+    void CloseOnRecordDeleted() override { ForciblyCloseItem(); }
 
 private:
     bool FModifedData = false;

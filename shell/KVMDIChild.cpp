@@ -1,5 +1,6 @@
 #include "shell/KVMDIChild.h"
 
+#include "shell/KVRecordNotice.h"
 #include "shell/ufrmMain.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,8 @@ TKVMDIChild::TKVMDIChild(QWidget* AParent) : QWidget(AParent) {
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &TKVMDIChild::CtrlEnterPressed);
     }
+    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
+            &TKVMDIChild::RecordNoticed);
 }
 
 TKVMDIChild::~TKVMDIChild() {
@@ -83,4 +86,13 @@ bool TKVMDIChild::BoundToRecord(TKVItemType, quint32, quint32) const {
     return false;
 }
 
-void TKVMDIChild::RecordChanged(TKVItemType, quint32, quint32, TKVItemActionType) {}
+void TKVMDIChild::RecordNoticed(TKVItemType AItemType, quint32 ADBId, quint32 AId,
+                                TKVItemActionType AActionType, const QObject* ASource) {
+    if (AActionType != iatDelete || !FRegistered || FClosing)
+        return;
+    const auto* source = qobject_cast<const QWidget*>(ASource);
+    if (source && (source == this || isAncestorOf(source)))
+        return;
+    if (BoundToRecord(AItemType, ADBId, AId))
+        CloseOnRecordDeleted();
+}

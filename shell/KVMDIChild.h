@@ -8,9 +8,8 @@
 //
 // Each child says what it is (ChildKind) and which records it is bound to through typed
 // getters of its own; the main window finds open children with FindMDIChildren. Every child
-// also answers the two questions asked of all windows at once: whether it is bound to a record
-// (it closes when the record is deleted) and what it does when a record changed elsewhere (a
-// list reads it again); see KVRecordNotice.h.
+// hears the record notice (KVRecordNotice.h): while it is registered, a child bound to a
+// deleted record (BoundToRecord) closes, unless the delete was made inside it.
 
 #include "core/KVCommon.h"
 
@@ -51,10 +50,6 @@ public:
     // (a list of one class's records is bound to the class): it closes when the record is
     // deleted. Records keyed by ID alone pass ADBId 0.
     virtual bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const;
-    // A record of AItemType was changed (iatChange) or deleted (iatDelete) elsewhere; a list
-    // that shows records of that type reads the record again or drops it.
-    virtual void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                               TKVItemActionType AActionType);
 
 protected:
     // Asked before the window closes; false keeps it open.
@@ -63,11 +58,17 @@ protected:
     virtual void FormClose() {}
     // Ctrl+Enter anywhere in the window: closes it.
     virtual void CtrlEnterPressed();
+    // The record the window is bound to was deleted: it closes through its usual path.
+    virtual void CloseOnRecordDeleted() { CloseWindow(); }
 
     void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void Unregister();
+    // The record notice: a registered window bound to a deleted record closes, unless ASource
+    // (the widget that deleted it) lies inside the window.
+    void RecordNoticed(TKVItemType AItemType, quint32 ADBId, quint32 AId,
+                       TKVItemActionType AActionType, const QObject* ASource);
 
     bool FRegistered = false;
     bool FClosing = false;

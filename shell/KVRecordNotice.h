@@ -1,19 +1,35 @@
 #pragma once
 
-// What happens to the open windows of the workspace when a record is saved or deleted: every
-// window hears of the change (a list that shows such records reads the record again or drops
-// it), and a deleted record closes the windows bound to it. Cards and lists use these instead
-// of knowing one another's classes.
+// The one change signal of the program: a record was saved, deleted or, with others of its
+// kind, changed in bulk. Whoever changes records tells the notice (NotifyRecordChanged); the
+// windows that show or hold records connect to its signal and act on it themselves: a list of
+// that kind reads the record again, drops it or loads again (lists, trees and pickers, through
+// the list frame), and a window bound to a deleted record closes (cards, the summary and the
+// other windows of the workspace, through TKVMDIChild). No one who changes a record knows the
+// windows that hear of it, and no one walks the open windows to find them.
 
 #include "core/KVCommon.h"
 
-class TKVMDIChild;
+#include <QObject>
 
-// Tells every open window that the record (AItemType, ADBId, AId) changed or went (records
-// keyed by ID alone pass ADBId 0).
+class TKVRecordNotice : public QObject {
+    Q_OBJECT
+public:
+    // The program's one notice; it lives as long as the program.
+    static TKVRecordNotice& Instance();
+
+signals:
+    // The record (AItemType, ADBId, AId) changed (iatChange), went (iatDelete), or records of
+    // AItemType changed in bulk (iatChangeAll, key 0). Records keyed by ID alone carry ADBId 0.
+    // ASource is the widget that made the change (nullptr: none in particular): the window that
+    // holds it is never closed by its own delete.
+    void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
+                       TKVItemActionType AActionType, const QObject* ASource);
+
+private:
+    TKVRecordNotice() = default;
+};
+
+// Emits the change through the notice.
 void NotifyRecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                         TKVItemActionType AActionType);
-// Closes every window bound to the record, but AExcept: cards without their save question (the
-// record is gone, so their edits cannot be saved), other windows through their usual close.
-void CloseWindowsBoundTo(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                         const TKVMDIChild* AExcept = nullptr);
+                         TKVItemActionType AActionType, const QObject* ASource = nullptr);

@@ -83,7 +83,7 @@ public:
     void pmiAddFunct_MoveEmptyClick();
     // Adds the selected record to a project in work, picked in the project picker.
     void AddToProject();
-    // Every open stock window reads the record again / reloads.
+    // Through the record notice, every stock list reads the record again / loads again.
     static void RefreshElementAvailInRB(quint32 AElementAvailId);
     static void RefreshAllElementAvailRB();
 

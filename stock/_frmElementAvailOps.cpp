@@ -4,11 +4,10 @@
 #include "stock/_frmElementAvail.h"
 
 #include "core/udmMain.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/uMessage.h"
-#include "shell/ufrmMain.h"
 #include "stock/KVStockDialogs.h"
 #include "stock/KVStockOperations.h"
-#include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
 
 #include <QAction>
@@ -89,15 +88,9 @@ void T_frmElementAvail::AddToProject() {
 }
 
 void T_frmElementAvail::RefreshElementAvailInRB(quint32 AElementAvailId) {
-    if (!frmMain)
-        return;
-    for (TfrmElementAvail* host : frmMain->FindMDIChildren<TfrmElementAvail>())
-        host->BookFrame()->ExternalUpdateItemListByPKey(AElementAvailId, iatChange);
+    NotifyRecordChanged(itElementAvail, 0, AElementAvailId, iatChange);
 }
 
 void T_frmElementAvail::RefreshAllElementAvailRB() {
-    if (!frmMain)
-        return;
-    for (TfrmElementAvail* host : frmMain->FindMDIChildren<TfrmElementAvail>())
-        host->BookFrame()->RefreshData();
+    NotifyRecordChanged(itElementAvail, 0, 0, iatChangeAll);
 }

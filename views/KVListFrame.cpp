@@ -285,6 +285,8 @@ TIBQuery& TKVListFrame::Query() {
 void TKVListFrame::Init(bool AActionState) {
     SetFilterType(ftContaining);
     CreateRecords();
+    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
+            &TKVListFrame::RecordChanged, Qt::UniqueConnection);
 
     FActionState = AActionState;
     FToolBar->setVisible(AActionState);
@@ -361,6 +363,9 @@ void TKVListFrame::SetColumns(std::vector<TKVListColumn> AColumns) {
 }
 
 void TKVListFrame::UnInit() {
+    // Its records go: the list hears of no more changes.
+    disconnect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
+               &TKVListFrame::RecordChanged);
     SaveRBLocalConfig();
     FQuery.reset();
     FreeRecords();
@@ -929,15 +934,11 @@ bool TKVListFrame::DeleteItem() {
     if (!ok || !deleted)
         return false;
     RecordDeleted(key);
-    // The window holding this list stays whatever it is bound to.
-    const TKVMDIChild* own = nullptr;
-    for (QWidget* parent = parentWidget(); parent && !own; parent = parent->parentWidget())
-        own = qobject_cast<TKVMDIChild*>(parent);
-    CloseWindowsBoundTo(FBook.ItemType, key.DBId, key.Id, own);
     RemoveRecord(key);
     DeleteListItem(key.DBId, key.Id);
-    // Other lists that show the record drop it too.
-    NotifyRecordChanged(FBook.ItemType, key.DBId, key.Id, iatDelete);
+    // Other lists that show the record drop it too, and the windows bound to it close; the
+    // window holding this list (the source) stays whatever it is bound to.
+    NotifyRecordChanged(FBook.ItemType, key.DBId, key.Id, iatDelete, this);
     return true;
 }
 
@@ -962,7 +963,13 @@ void TKVListFrame::DeleteListItem(quint32 ADBId, quint32 AId) {
 
 void TKVListFrame::ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId,
                                                 TKVItemActionType AActionType) {
-    if (!Connected() || AId == 0)
+    if (!Connected())
+        return;
+    if (AActionType == iatChangeAll) {
+        RefreshData();
+        return;
+    }
+    if (AId == 0)
         return;
     const TKVDBKey key = NormalKey(ADBId, AId);
     switch (AActionType) {
@@ -995,6 +1002,8 @@ void TKVListFrame::ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId,
     case iatDelete:
         RemoveRecord(key);
         DeleteListItem(key.DBId, key.Id);
+        break;
+    case iatChangeAll: // loaded again above
         break;
     }
     UpdateCountPanel();

@@ -22,9 +22,12 @@
 //   opener, the layout key, extra commands, the records its window is bound to
 //   (BoundToRecord), what else a delete writes.
 //
-// A change reported for the list's item type (NotifyRecordChanged) reads the record again with
-// the one-row SELECT of the list's mode: a record that no longer meets the list's criterion
-// leaves the list. Deleting a record closes every window bound to it (CloseWindowsBoundTo).
+// From Init to UnInit the frame hears the record notice (KVRecordNotice.h), in its window and in
+// its picker alike: a change of the list's item type reads the record again with the one-row
+// SELECT of the list's mode (a record that no longer meets the list's criterion leaves the
+// list), a deleted record leaves the list, a change in bulk loads the list again. Deleting a
+// record tells the notice, which closes every other window bound to it and updates the other
+// lists.
 //
 // The rows of the view are snapshots (TKVListRow) held by a TKVListModel; a row is found by
 // key through the model's index, a record through its list's index.
@@ -176,11 +179,13 @@ public:
     // the opening widened to its texts, those narrow until the list needs no sideways scrolling.
     void FitColumnsToView();
     // A card reports that a record changed (iatChange: read it again with the one-row SELECT of
-    // the list's mode; a record no longer returned leaves the list) or went (iatDelete).
+    // the list's mode; a record no longer returned leaves the list), went (iatDelete), or that
+    // records changed in bulk (iatChangeAll: the list loads again, RefreshData).
     void ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId, TKVItemActionType AActionType);
-    // A record of AItemType changed elsewhere: a list of that item type reads it again.
-    virtual void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                               TKVItemActionType AActionType);
+    // The record notice: a change of the list's item type updates the list
+    // (ExternalUpdateItemListByPKey).
+    void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
+                       TKVItemActionType AActionType);
     // Whether the list was opened on the record (the class of a list of one class's records):
     // its window closes when the record is deleted.
     virtual bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const;

@@ -54,12 +54,6 @@ bool TKVListHost::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AI
     return FFrame && FFrame->BoundToRecord(AItemType, ADBId, AId);
 }
 
-void TKVListHost::RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                                TKVItemActionType AActionType) {
-    if (FFrame)
-        FFrame->RecordChanged(AItemType, ADBId, AId, AActionType);
-}
-
 void TKVListHost::FormClose() {
     if (!FFrame)
         return;

@@ -49,10 +49,8 @@ public:
     // thresholds) or its built-in size. The frame's Init and the caption come first.
     void ShowHost();
 
-    // The frame answers: the record its list was opened on, and changes of its item type.
+    // The frame answers: the record its list was opened on.
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
-    void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                       TKVItemActionType AActionType) override;
 
 protected:
     TKVListHost(TKVListHostSize AHostSize, QWidget* AParent = nullptr);

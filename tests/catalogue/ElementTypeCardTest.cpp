@@ -162,7 +162,7 @@ TEST_F(ElementTypeCardTest, NewTypesStartInTheirListsClassOrMakerAndJoinTheOpenL
     EXPECT_EQ(Cards()[0]->ElementTypeMaker_ButtonEdit()->text(), QStringLiteral("Vishay"));
     EXPECT_EQ(Cards()[0]->ElementTypeClass_ButtonEdit()->text(), QString());
     // The card closes with its maker.
-    CloseWindowsBoundTo(itMaker, 1011, 2);
+    NotifyRecordChanged(itMaker, 1011, 2, iatDelete);
     Settle();
     EXPECT_TRUE(Cards().empty());
 

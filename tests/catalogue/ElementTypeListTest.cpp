@@ -349,7 +349,7 @@ TEST_F(ElementTypeListTest, ClassAndMakerBooksOpenOneWindowPerRecord) {
 
     // Deleting the maker closes its list.
     QPointer<TfrmElementType> makerWindow = windows[1];
-    CloseWindowsBoundTo(itMaker, 1011, 2);
+    NotifyRecordChanged(itMaker, 1011, 2, iatDelete);
     Settle();
     EXPECT_TRUE(makerWindow.isNull());
 }

@@ -335,7 +335,7 @@ TEST_F(ParamValuesTest, ListWindowPerTypeWithItsOwnLayoutAndDelete) {
                   .toInt(),
               7);
     window = OpenRBParam(1011, 1);
-    CloseWindowsBoundTo(itElementType, 1011, 1);
+    NotifyRecordChanged(itElementType, 1011, 1, iatDelete);
     Settle();
     EXPECT_TRUE(window.isNull());
 }

@@ -1,6 +1,7 @@
 // The unit list window on a real database: loading with its progress and count, the filter
 // of both types with its tags, sorting by column, the commands and their availability, copying
-// the name, refresh, the delete flow with its refusals, and the updates cards report.
+// the name, refresh, the delete flow with its refusals, and the updates cards report. The list
+// model runs under Qt's model tester where the rows change.
 
 #include "tests/refbooks/RefBooksTestSupport.h"
 
@@ -114,6 +115,7 @@ TEST_F(UnitListTest, EmptyBookAndReadOnlyOptionDisableWriting) {
 TEST_F(UnitListTest, FilterOfBothTypesWithTagsAndClear) {
     AddSamples();
     T_frmUnit* frame = OpenHost()->BookFrame();
+    TestModel(frame->Model());
     EXPECT_EQ(frame->FilterType(), ftContaining);
     EXPECT_TRUE(frame->FilterTypeMenu()->actions()[1]->isChecked());
 
@@ -163,6 +165,7 @@ TEST_F(UnitListTest, FilterOfBothTypesWithTagsAndClear) {
 TEST_F(UnitListTest, ColumnClicksSortAscendingThenDescendingKeepingTheSelection) {
     AddSamples();
     T_frmUnit* frame = OpenHost()->BookFrame();
+    TestModel(frame->Model());
     EXPECT_EQ(frame->SortedType(), 0);
     EXPECT_EQ(Column(frame), QStringList({"Ом", "Res", "кОм", "В"})); // load order
 
@@ -319,6 +322,7 @@ TEST_F(UnitListTest, DeleteIsRefusedForSystemAndReferencedUnitsAndClosesBoundCar
                              "UNITID, S_NAME) VALUES (1011, 1, 1011, 1, 1011, 4, 'U')"));
     TfrmUnit* host = OpenHost();
     T_frmUnit* frame = host->BookFrame();
+    TestModel(frame->Model());
     const QString refused =
         QStringLiteral("Запись не может быть удалена, пока на нее ссылаются другие записи в "
                        "базе данных");
@@ -386,6 +390,8 @@ TEST_F(UnitListTest, CardsReportChangesToOpenLists) {
     AddUnit(1011, 2, QStringLiteral("В"));
     T_frmUnit* first = OpenHost()->BookFrame();
     T_frmUnit* second = OpenHost()->BookFrame();
+    TestModel(first->Model());
+    TestModel(second->Model());
     ApplyFilter(second, QStringLiteral("Ом"), ftContaining);
     ASSERT_EQ(second->Model()->Count(), 1);
 

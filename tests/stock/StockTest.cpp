@@ -392,7 +392,7 @@ TEST_F(StockTest, OneWindowPerPlaceTypeAndMaskNewOnesForSearches) {
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 8u);
 
     // Deleting the place closes its window.
-    CloseWindowsBoundTo(itStorage, 0, 2);
+    NotifyRecordChanged(itStorage, 0, 2, iatDelete);
     Settle();
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 7u);
 }

@@ -1,7 +1,7 @@
 // The list pattern as later windows use it, through a small unit list of our own: SQL and
 // columns that change with the list's mode, rows that leave the list when they no longer meet
 // its criterion, rows hidden by the list that stay hidden, and windows bound to a record that
-// close when it is deleted.
+// close when it is deleted. Every list model here runs under Qt's model tester.
 
 #include "tests/views/ViewsTestSupport.h"
 
@@ -21,7 +21,9 @@ namespace {
 class TTestUnitFrame : public TKVBookListFrame<TKVUnitList> {
 public:
     explicit TTestUnitFrame(QWidget* AParent = nullptr)
-        : TKVBookListFrame<TKVUnitList>(Book(), AParent) {}
+        : TKVBookListFrame<TKVUnitList>(Book(), AParent) {
+        TestModel(Model());
+    }
 
     void Init(int AMode, const QString& AGroup, TKVDBKey AUnit = {}) {
         FMode = AMode;
@@ -238,6 +240,34 @@ TEST_F(ListPatternTest, DeletingARecordClosesTheWindowsBoundToIt) {
     ASSERT_FALSE(other.isNull());
     EXPECT_EQ(Column(other->BookFrame()), QStringList());
     EXPECT_EQ(Column(all->BookFrame()), QStringList({"кВ"}));
+}
+
+// The record notice reaches a frame from its Init to its UnInit wherever it lives (a picker's
+// frame has no window of the workspace): a change reads the record again, a change in bulk
+// loads the list again; after UnInit the frame hears nothing.
+TEST_F(ListPatternTest, FramesHearTheRecordNoticeFromInitToUnInit) {
+    DB();
+    TTestUnitFrame picker;
+    picker.Init(0, QString());
+    ASSERT_EQ(Column(&picker), QStringList({"мВ", "кВ", "мА"}));
+
+    DB().Exec(QStringLiteral("UPDATE T_UNIT SET S_PREFIX = 'MB' WHERE ID = 2"));
+    NotifyRecordChanged(itUnit, 1011, 2, iatChange);
+    EXPECT_EQ(Column(&picker), QStringList({"мВ", "MB", "мА"}));
+
+    // Records changed in bulk: the list loads again; a bulk change of another kind leaves it.
+    AddUnit(1011, 4, QStringLiteral("Ом"), QString(), QStringLiteral("Ом"), QString(), 1);
+    NotifyRecordChanged(itMaker, 0, 0, iatChangeAll);
+    EXPECT_EQ(Column(&picker), QStringList({"мВ", "MB", "мА"}));
+    NotifyRecordChanged(itUnit, 0, 0, iatChangeAll);
+    EXPECT_EQ(Column(&picker), QStringList({"мВ", "MB", "мА", "Ом"}));
+    EXPECT_EQ(picker.CountPanel()->text(), QStringLiteral("Записей 4 "));
+
+    // Its records gone, the frame takes no more notices.
+    picker.UnInit();
+    NotifyRecordChanged(itUnit, 1011, 1, iatDelete);
+    NotifyRecordChanged(itUnit, 0, 0, iatChangeAll);
+    EXPECT_EQ(Column(&picker), QStringList({"мВ", "MB", "мА", "Ом"}));
 }
 
 // A filter applied to a sorted list, and cleared, keeps the list's order; a record that changed

@@ -14,6 +14,7 @@
 #include "views/KVPictureBox.h"
 #include "views/KVRecordCard.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -30,6 +31,13 @@
 #include <deque>
 #include <optional>
 #include <tuple>
+
+// Runs Qt's model tester over AModel for as long as the model lives: every signal the model
+// sends is checked against what it answers, and a fault fails the test at once.
+inline void TestModel(QAbstractItemModel* AModel) {
+    new QAbstractItemModelTester(AModel, QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 AModel);
+}
 
 class TViewsTest : public TMainWindowTest {
 protected:

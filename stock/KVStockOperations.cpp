@@ -1,10 +1,10 @@
 #include "stock/KVStockOperations.h"
 
 #include "core/KVElementAvail.h"
+#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
-#include "shell/uMessage.h"
 
 #include <QCoreApplication>
 
@@ -18,21 +18,34 @@ bool Connected() {
     return dmMain && dmMain->DBConnected();
 }
 
+// Whether a row exists for the key: ASQL names :VAR_DBID (when AHasDBId) and :VAR_ID.
+bool RowExists(TIBQuery& AQuery, const QString& ASQL, bool AHasDBId, quint32 ADBId, quint32 AId) {
+    AQuery.Close();
+    AQuery.SetSQL(ASQL);
+    if (AHasDBId)
+        AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+    AQuery.Open();
+    const bool found = !AQuery.Eof();
+    AQuery.Close();
+    return found;
+}
+
 } // namespace
+
+bool TKVStockOperations::ExistsStorageById(TIBQuery& AQuery, quint32 AStorageId) {
+    return RowExists(AQuery,
+                     QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
+                                    "T_STORAGE WHERE ID = :VAR_ID);"),
+                     false, 0, AStorageId);
+}
 
 bool TKVStockOperations::ExistsStorageById(quint32 AStorageId) {
     if (!Connected())
         return false;
     bool exists = false;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-    dmMain->ExecuteInTransaction([&] {
-        query.SetSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
-                                    "T_STORAGE WHERE ID = :VAR_ID);"));
-        query.ParamByName("VAR_ID").SetAsInt64(AStorageId);
-        query.Open();
-        exists = !query.Eof();
-        query.Close();
-    });
+    dmMain->ExecuteInTransaction([&] { exists = ExistsStorageById(query, AStorageId); });
     return exists;
 }
 
@@ -44,20 +57,50 @@ bool TKVStockOperations::MoveWanted(double ACount, quint32 AStorageId) {
 
 bool TKVStockOperations::ConfirmMove() {
     if (!ExistsStorageById(dmMain->StorageForEmptyId())) {
-        ShowMessageDlg(Tr("Не удалось переместить записи"), mdkError, mdbOK);
+        KVUserInterface().ShowErrorMessage(Tr("Не удалось переместить записи"));
         return false;
     }
-    switch (IntToAutoActionMode(::MoveEmptyAvailToSpecStorage)) {
-    case aamAutomatic:
-        return true;
-    case aamAsk:
-        return ShowMessageDlg(Tr("Найдены пустые записи элементов в наличии.\r\n"
-                                 "Переместить их в место хранения для пустых записей?"),
-                              mdkConfirmation, mdbYes | mdbNo) == mrYes;
-    case aamNotExecute:
-        break;
-    }
-    return false;
+    return AutoActionWanted(::MoveEmptyAvailToSpecStorage,
+                            Tr("Найдены пустые записи элементов в наличии.\r\n"
+                               "Переместить их в место хранения для пустых записей?"));
+}
+
+bool TKVStockOperations::MoveOnSave(double ACount, quint32 AStorageId) {
+    return MoveWanted(ACount, AStorageId) && ConfirmMove();
+}
+
+void TKVStockOperations::CheckReferences(TIBQuery& AQuery, const TKVElementAvail& ARecord) {
+    const auto require = [](bool AExists, const QString& AWhat) {
+        if (!AExists)
+            throw Exception(QCoreApplication::translate(
+                                "TfrmElementAvailEdit",
+                                "%1 не найден(а) в базе данных: возможно, запись была удалена. "
+                                "Изменения не сохранены.")
+                                .arg(AWhat));
+    };
+    const auto card = [](const char* AText) {
+        return QCoreApplication::translate("TfrmElementAvailEdit", AText);
+    };
+    const QString unitSQL = QStringLiteral(
+        "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM T_UNIT WHERE DBID = :VAR_DBID "
+        "AND ID = :VAR_ID);");
+    if (ARecord.ElementTypeId() != 0)
+        require(RowExists(AQuery,
+                          QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM "
+                                         "T_ELEMENT_TYPE WHERE DBID = :VAR_DBID AND ID = "
+                                         ":VAR_ID);"),
+                          true, ARecord.ElementTypeDBId(), ARecord.ElementTypeId()),
+                card("Тип элемента «%1»").arg(ARecord.ElementTypeName()));
+    if (ARecord.StorageId() != 0)
+        require(ExistsStorageById(AQuery, ARecord.StorageId()),
+                card("Место хранения «%1»").arg(ARecord.StorageName()));
+    if (ARecord.UnitCountId() != 0)
+        require(RowExists(AQuery, unitSQL, true, ARecord.UnitCountDBId(), ARecord.UnitCountId()),
+                card("Единица измерения «%1»").arg(ARecord.UnitPrefixCount()));
+    if (ARecord.UsageNominal() && ARecord.UnitNominalId() != 0)
+        require(
+            RowExists(AQuery, unitSQL, true, ARecord.UnitNominalDBId(), ARecord.UnitNominalId()),
+            card("Единица измерения «%1»").arg(ARecord.UnitPrefixNominal()));
 }
 
 bool TKVStockOperations::SaveCount(TKVElementAvail& ARecord, double ACount, bool AMove) {
@@ -94,7 +137,7 @@ quint32 TKVStockOperations::MoveEmptyToSpecStorage() {
     if (!Connected() || !dmMain->CanWriteDataBase() || !::LocalConfig || emptyId == 0)
         return 0;
     if (!ExistsStorageById(emptyId)) {
-        ShowMessageDlg(Tr("Не удалось переместить записи"), mdkError, mdbOK);
+        KVUserInterface().ShowErrorMessage(Tr("Не удалось переместить записи"));
         return 0;
     }
     quint32 moved = 0;
@@ -129,9 +172,9 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
         }))
         return false;
     if (itemId != 0 &&
-        ShowMessageDlg(Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
-                           .arg(FloatToStrKV(AQuantity), QString(ARecord.UnitPrefixCount())),
-                       mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        !KVUserInterface().AskYesNo(Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
+                                        .arg(FloatToStrKV(AQuantity),
+                                             QString(ARecord.UnitPrefixCount()))))
         return false;
     const TDateTime now = Now();
     return dmMain->ExecuteInTransaction([&] {

@@ -1,5 +1,7 @@
 #include "core/KVUserInterface.h"
 
+#include "core/KVCommon.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -11,6 +13,8 @@ public:
     }
     void ShowHelpTopic(const QString&) override {}
     bool InputText(const QString&, QString&, int, bool) override { return false; }
+    bool AskYesNo(const QString&) override { return false; }
+    void ShowErrorMessage(const QString& AText) override { qWarning("%s", qPrintable(AText)); }
 };
 
 TFallbackUserInterface gFallback;
@@ -24,4 +28,16 @@ TKVUserInterface& KVUserInterface() {
 
 void SetKVUserInterface(TKVUserInterface* AInterface) {
     gInterface = AInterface;
+}
+
+bool AutoActionWanted(int AOption, const QString& AQuestion) {
+    switch (IntToAutoActionMode(AOption)) {
+    case aamAutomatic:
+        return true;
+    case aamAsk:
+        return KVUserInterface().AskYesNo(AQuestion);
+    case aamNotExecute:
+        break;
+    }
+    return false;
 }

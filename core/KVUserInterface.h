@@ -29,13 +29,21 @@ public:
     // is left in AText. APassword hides what is typed.
     virtual bool InputText(const QString& ACaption, QString& AText, int AMaxLength,
                            bool APassword) = 0;
+    // The program's own message box asking AQuestion with the buttons Yes and No; true: Yes.
+    virtual bool AskYesNo(const QString& AQuestion) = 0;
+    // The program's own message box with the error icon, the text AText and the button OK.
+    virtual void ShowErrorMessage(const QString& AText) = 0;
 };
 
 // The installed implementation. Until one is installed, a fallback writes errors to the
-// log, opens nothing and cancels every input.
+// log, opens nothing, cancels every input and answers every question No.
 TKVUserInterface& KVUserInterface();
 // Installs AInterface (not owned); nullptr restores the fallback.
 void SetKVUserInterface(TKVUserInterface* AInterface);
+
+// Whether a save carries its change into other records as a processing option says
+// (TKVAutoActionMode): never (0), after AQuestion is answered Yes (1), always (2).
+bool AutoActionWanted(int AOption, const QString& AQuestion);
 
 // The standard report of an exception: the system error box, caption the exception's class
 // name, text its message.

@@ -50,3 +50,11 @@ bool TKVShellUserInterface::InputText(const QString& ACaption, QString& AText, i
     AText = InputTextValue;
     return true;
 }
+
+bool TKVShellUserInterface::AskYesNo(const QString& AQuestion) {
+    return ShowMessageDlg(AQuestion, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+void TKVShellUserInterface::ShowErrorMessage(const QString& AText) {
+    ShowMessageDlg(AText, mdkError, mdbOK);
+}

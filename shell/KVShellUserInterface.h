@@ -1,7 +1,8 @@
 #pragma once
 
 // The shell's answers to what the data model shows and asks (see core/KVUserInterface.h):
-// the system error box, the help window and the one-line input dialog. The main window installs it.
+// the system error box, the help window, the one-line input dialog and the program's own message
+// box for questions and error messages. The main window installs it.
 
 #include "core/KVUserInterface.h"
 
@@ -18,6 +19,8 @@ public:
     void ShowHelpTopic(const QString& ATopic) override;
     bool InputText(const QString& ACaption, QString& AText, int AMaxLength,
                    bool APassword) override;
+    bool AskYesNo(const QString& AQuestion) override;
+    void ShowErrorMessage(const QString& AText) override;
 
     // The box that ShowSystemError runs, built but not shown.
     static std::unique_ptr<QMessageBox>

@@ -2,9 +2,9 @@
 
 #include "core/KVCommon.h"
 #include "core/KVRowReaders.h"
+#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "shell/uMessage.h"
 
 #include <QCoreApplication>
 
@@ -88,22 +88,16 @@ qint64 TKVProjectWriteOff::DevicesToWriteOff(quint32 AProjectId, bool AInProgres
                                              qint64 ANewCount, int AOption) {
     if (AProjectId == 0 || AOldCount >= ANewCount || !AInProgress)
         return 0;
-    const qint64 devices = ANewCount - AOldCount;
-    switch (IntToAutoActionMode(AOption)) {
-    case aamNotExecute:
+    // The option "never" reads nothing; the others ask or act only when items are linked.
+    if (IntToAutoActionMode(AOption) == aamNotExecute)
         return 0;
-    case aamAsk:
-    case aamAutomatic:
-        break;
-    }
     const int linked = CountAvailLinkedItems(AProjectId);
     if (linked <= 0)
         return linked; // -1: unknown, the save waits
-    if (IntToAutoActionMode(AOption) == aamAsk &&
-        ShowMessageDlg(Tr("Добавлено новых устройств: %1. Произвести списание элементов из "
-                          "наличия?")
-                           .arg(devices),
-                       mdkConfirmation, mdbYes | mdbNo) != mrYes)
-        return 0;
-    return devices;
+    const qint64 devices = ANewCount - AOldCount;
+    return AutoActionWanted(AOption, Tr("Добавлено новых устройств: %1. Произвести списание "
+                                        "элементов из наличия?")
+                                         .arg(devices))
+               ? devices
+               : 0;
 }

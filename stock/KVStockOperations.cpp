@@ -2,10 +2,10 @@
 
 #include "core/KVElementAvail.h"
 #include "core/KVRowReaders.h"
+#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
-#include "shell/uMessage.h"
 
 #include <QCoreApplication>
 
@@ -21,12 +21,16 @@ bool Connected() {
 
 } // namespace
 
+bool TKVStockOperations::ExistsStorageById(TIBQuery& AQuery, quint32 AStorageId) {
+    return RecordExists(AQuery, itStorage, 0, AStorageId);
+}
+
 bool TKVStockOperations::ExistsStorageById(quint32 AStorageId) {
     if (!Connected())
         return false;
     bool exists = false;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-    dmMain->ExecuteInTransaction([&] { exists = RecordExists(query, itStorage, 0, AStorageId); });
+    dmMain->ExecuteInTransaction([&] { exists = ExistsStorageById(query, AStorageId); });
     return exists;
 }
 
@@ -38,20 +42,43 @@ bool TKVStockOperations::MoveWanted(double ACount, quint32 AStorageId) {
 
 bool TKVStockOperations::ConfirmMove() {
     if (!ExistsStorageById(dmMain->StorageForEmptyId())) {
-        ShowMessageDlg(Tr("Не удалось переместить записи"), mdkError, mdbOK);
+        KVUserInterface().ShowErrorMessage(Tr("Не удалось переместить записи"));
         return false;
     }
-    switch (IntToAutoActionMode(::MoveEmptyAvailToSpecStorage)) {
-    case aamAutomatic:
-        return true;
-    case aamAsk:
-        return ShowMessageDlg(Tr("Найдены пустые записи элементов в наличии.\r\n"
-                                 "Переместить их в место хранения для пустых записей?"),
-                              mdkConfirmation, mdbYes | mdbNo) == mrYes;
-    case aamNotExecute:
-        break;
-    }
-    return false;
+    return AutoActionWanted(::MoveEmptyAvailToSpecStorage,
+                            Tr("Найдены пустые записи элементов в наличии.\r\n"
+                               "Переместить их в место хранения для пустых записей?"));
+}
+
+bool TKVStockOperations::MoveOnSave(double ACount, quint32 AStorageId) {
+    return MoveWanted(ACount, AStorageId) && ConfirmMove();
+}
+
+void TKVStockOperations::CheckReferences(TIBQuery& AQuery, const TKVElementAvail& ARecord) {
+    const auto require = [](bool AExists, const QString& AWhat) {
+        if (!AExists)
+            throw Exception(QCoreApplication::translate(
+                                "TfrmElementAvailEdit",
+                                "%1 не найден(а) в базе данных: возможно, запись была удалена. "
+                                "Изменения не сохранены.")
+                                .arg(AWhat));
+    };
+    const auto card = [](const char* AText) {
+        return QCoreApplication::translate("TfrmElementAvailEdit", AText);
+    };
+    if (ARecord.ElementTypeId() != 0)
+        require(RecordExists(AQuery, itElementType, ARecord.ElementTypeDBId(),
+                             ARecord.ElementTypeId()),
+                card("Тип элемента «%1»").arg(ARecord.ElementTypeName()));
+    if (ARecord.StorageId() != 0)
+        require(ExistsStorageById(AQuery, ARecord.StorageId()),
+                card("Место хранения «%1»").arg(ARecord.StorageName()));
+    if (ARecord.UnitCountId() != 0)
+        require(RecordExists(AQuery, itUnit, ARecord.UnitCountDBId(), ARecord.UnitCountId()),
+                card("Единица измерения «%1»").arg(ARecord.UnitPrefixCount()));
+    if (ARecord.UsageNominal() && ARecord.UnitNominalId() != 0)
+        require(RecordExists(AQuery, itUnit, ARecord.UnitNominalDBId(), ARecord.UnitNominalId()),
+                card("Единица измерения «%1»").arg(ARecord.UnitPrefixNominal()));
 }
 
 bool TKVStockOperations::SaveCount(TKVElementAvail& ARecord, double ACount, bool AMove) {
@@ -88,7 +115,7 @@ quint32 TKVStockOperations::MoveEmptyToSpecStorage() {
     if (!Connected() || !dmMain->CanWriteDataBase() || !::LocalConfig || emptyId == 0)
         return 0;
     if (!ExistsStorageById(emptyId)) {
-        ShowMessageDlg(Tr("Не удалось переместить записи"), mdkError, mdbOK);
+        KVUserInterface().ShowErrorMessage(Tr("Не удалось переместить записи"));
         return 0;
     }
     quint32 moved = 0;
@@ -123,9 +150,9 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
         }))
         return false;
     if (itemId != 0 &&
-        ShowMessageDlg(Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
-                           .arg(FloatToStrKV(AQuantity), QString(ARecord.UnitPrefixCount())),
-                       mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        !KVUserInterface().AskYesNo(Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
+                                        .arg(FloatToStrKV(AQuantity),
+                                             QString(ARecord.UnitPrefixCount()))))
         return false;
     const TDateTime now = Now();
     return dmMain->ExecuteInTransaction([&] {

@@ -40,8 +40,7 @@ void T_frmElementAvail::ChangeCount() {
     double count = record->Count();
     if (ShowChangeCountDlg(count, tr("Количество элементов"), record->UnitPrefixCount()) != mrOk)
         return;
-    const bool move = TKVStockOperations::MoveWanted(count, record->StorageId()) &&
-                      TKVStockOperations::ConfirmMove();
+    const bool move = TKVStockOperations::MoveOnSave(count, record->StorageId());
     const quint32 id = record->Id();
     if (!TKVStockOperations::SaveCount(*record, count, move))
         return;

@@ -9,7 +9,7 @@
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/KVNumberEdit.h"
-#include "shell/uMessage.h"
+#include "stock/KVStockOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -358,35 +358,13 @@ void TfrmElementAvailEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) 
 }
 
 int TfrmElementAvailEdit::ExecUpdate(TIBQuery& AQuery) {
-    CheckReferences(AQuery);
+    TKVStockOperations::CheckReferences(AQuery, *Row());
     return TKVBookCard::ExecUpdate(AQuery);
 }
 
 void TfrmElementAvailEdit::ExecInsert(TIBQuery& AQuery) {
-    CheckReferences(AQuery);
+    TKVStockOperations::CheckReferences(AQuery, *Row());
     TKVBookCard::ExecInsert(AQuery);
-}
-
-void TfrmElementAvailEdit::CheckReferences(TIBQuery& AQuery) const {
-    const TKVElementAvail& row = *Row();
-    const auto require = [&](bool AExists, const QString& AWhat) {
-        if (!AExists)
-            throw Exception(tr("%1 не найден(а) в базе данных: возможно, запись была удалена. "
-                               "Изменения не сохранены.")
-                                .arg(AWhat));
-    };
-    if (row.ElementTypeId() != 0)
-        require(RecordExists(AQuery, itElementType, row.ElementTypeDBId(), row.ElementTypeId()),
-                tr("Тип элемента «%1»").arg(row.ElementTypeName()));
-    if (row.StorageId() != 0)
-        require(RecordExists(AQuery, itStorage, 0, row.StorageId()),
-                tr("Место хранения «%1»").arg(row.StorageName()));
-    if (row.UnitCountId() != 0)
-        require(RecordExists(AQuery, itUnit, row.UnitCountDBId(), row.UnitCountId()),
-                tr("Единица измерения «%1»").arg(row.UnitPrefixCount()));
-    if (row.UsageNominal() && row.UnitNominalId() != 0)
-        require(RecordExists(AQuery, itUnit, row.UnitNominalDBId(), row.UnitNominalId()),
-                tr("Единица измерения «%1»").arg(row.UnitPrefixNominal()));
 }
 
 // -------------------------------------------------------------------------- editors
@@ -524,25 +502,12 @@ void TfrmElementAvailEdit::OpenCopy() {
 
 // ----------------------------------------------------------------------------- save
 
-bool TfrmElementAvailEdit::SaveItem() {
-    if (!CheckData())
-        return false;
-    const quint32 emptyId = dmMain ? dmMain->StorageForEmptyId() : 0;
-    if (::LocalConfig && emptyId != 0 && Row()->Count() <= 0 &&
-        ::MoveEmptyAvailToSpecStorage != 0 && Row()->StorageId() != emptyId) {
-        bool exists = false;
-        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-        dmMain->ExecuteInTransaction([&] { exists = RecordExists(query, itStorage, 0, emptyId); });
-        if (!exists) {
-            ShowMessageDlg(tr("Не удалось переместить записи"), mdkError, mdbOK);
-        } else if (AutoActionWanted(::MoveEmptyAvailToSpecStorage,
-                                    tr("Найдены пустые записи элементов в наличии.\r\n"
-                                       "Переместить их в место хранения для пустых записей?"))) {
-            Row()->UpdateStorageData(emptyId, dmMain->StorageForEmptyName());
-            FStorageEdit->setText(dmMain->StorageForEmptyName());
-        }
+bool TfrmElementAvailEdit::PrepareSave() {
+    if (TKVStockOperations::MoveOnSave(Row()->Count(), Row()->StorageId())) {
+        Row()->UpdateStorageData(dmMain->StorageForEmptyId(), dmMain->StorageForEmptyName());
+        FStorageEdit->setText(dmMain->StorageForEmptyName());
     }
-    return TKVBookCard::SaveItem();
+    return true;
 }
 
 TfrmElementAvailEdit* OpenCardElementAvail(quint32 AId, bool ACreateCopyFlag,

@@ -48,9 +48,6 @@ public:
     // The cell list of the storage place as last read.
     const QString& StorageCellList() const { return FStorageCellList; }
 
-    // The checks of the card, then the move of an emptied record (see above), then the save.
-    bool SaveItem() override;
-
     // Takes the nominal value and unit of the element type's parameter flagged as the nominal
     // (the typical value, else the minimum, else the maximum); false when the type has none.
     bool TakeNominalFromElementType();
@@ -87,14 +84,15 @@ protected:
     QLineEdit* NewRecordEditor() const override { return nullptr; }
     void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
+    // After the checks: the move of an emptied record (see above), asked before the save's
+    // transaction.
+    bool PrepareSave() override;
 
 private:
     // Which of the class, type and name editors may be used.
     void UpdateNamingEditors();
     // The nominal editors from the record.
     void ShowNominal();
-    // Refuses (throws) a save whose element type, units or storage place are gone.
-    void CheckReferences(TIBQuery& AQuery) const;
     // Replaces the cell drop-down's lines by the place's list.
     void SetCellList(const QString& ACellList);
 

@@ -291,18 +291,6 @@ void TKVRecordCard::CheckLinkDBId(quint32 APickedDBId) {
             mdkWarning, mdbOK);
 }
 
-bool TKVRecordCard::AutoActionWanted(int AOption, const QString& AQuestion) {
-    switch (IntToAutoActionMode(AOption)) {
-    case aamAutomatic:
-        return true;
-    case aamAsk:
-        return ShowMessageDlg(AQuestion, mdkConfirmation, mdbYes | mdbNo) == mrYes;
-    case aamNotExecute:
-        break;
-    }
-    return false;
-}
-
 void TKVRecordCard::ReportAutoActionCount(int AOption, int ACount) {
     if (IntToAutoActionMode(AOption) == aamAsk && ACount > 0)
         ShowMessageDlg(tr("Обновлено записей: %1").arg(ACount), mdkInformation, mdbOK);

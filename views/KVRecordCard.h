@@ -27,6 +27,7 @@
 
 #include "core/KVCommon.h"
 #include "core/KVRowReaders.h"
+#include "core/KVUserInterface.h"
 #include "platform/ib/IBQuery.h"
 #include "resources/KVResources.h"
 #include "shell/KVCard.h"
@@ -175,9 +176,11 @@ protected:
     virtual void ExecInsert(TIBQuery& AQuery) = 0;
     // Gives the saved new record its key.
     virtual void SetRecordKey(quint32 ADBId, quint32 AId) = 0;
-    // The checked record is about to be saved: what the save's statements still need from the
-    // user is asked here, before its transaction starts (none stays open across a question);
-    // false saves nothing and keeps the card as it is.
+    // The hook between the checks and the write: the record has passed CheckData and is about
+    // to be saved. What the save's statements still need from the user is asked here, before
+    // its transaction starts (none stays open across a question), and a card changes its
+    // record here rather than in its own SaveItem, so that its checks run once; false saves
+    // nothing and keeps the card as it is.
     virtual bool PrepareSave() { return true; }
     // The save of the record (UPDATE or insert) has been committed; values the card remembers
     // from the stored record follow only here, so a rolled-back save leaves them as they were.
@@ -253,12 +256,9 @@ protected:
     // The key parameters :VAR_DBID (records keyed by (DBID, ID)) and :VAR_ID.
     void BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) const;
 
-    // A save that may carry its change into other records, as a processing option says
-    // (TKVAutoActionMode): whether to do it: never (0), after the question AQuestion is
-    // answered Yes (1), always (2).
-    static bool AutoActionWanted(int AOption, const QString& AQuestion);
-    // After such a change: "Обновлено записей: N" when the option asked and ACount records
-    // changed.
+    // After a save that carried its change into other records as a processing option says
+    // (AutoActionWanted of the user interface): "Обновлено записей: N" when the option asked
+    // and ACount records changed.
     static void ReportAutoActionCount(int AOption, int ACount);
 
     // Gives the card a picture of its record: the view button "Вн. вид" at the end of the tool

@@ -1,6 +1,8 @@
 #include "core/KVCommon.h"
+#include "core/KVUserInterface.h"
 
 #include "tests/core/CoreTestUtils.h"
+#include "tests/support/TestUserInterface.h"
 
 #include <QLocale>
 
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -176,6 +179,24 @@ TEST(KVCommonText, SmallConversions) {
     EXPECT_EQ(AutoActionModeToStr(aamAsk), "Спросить о необходимости");
     EXPECT_EQ(AutoActionModeToStr(aamAutomatic), "Автоматически");
     EXPECT_EQ(AutoActionModeToStr(3), "");
+}
+
+TEST(KVCommonText, AutoActionAsksOnlyWhenTheOptionSaysAsk) {
+    const struct {
+        int Option;
+        std::optional<bool> Answer; // the question's answer, when asked
+        bool Wanted;
+    } cases[] = {{0, std::nullopt, false}, {1, false, false}, {1, true, true},
+                 {2, std::nullopt, true},  {3, std::nullopt, false}, {-1, std::nullopt, false}};
+    for (const auto& c : cases) {
+        TTestUserInterface ui;
+        if (c.Answer)
+            ui.AnswerQuestion(*c.Answer);
+        EXPECT_EQ(AutoActionWanted(c.Option, QStringLiteral("Изменить?")), c.Wanted) << c.Option;
+        EXPECT_EQ(ui.Questions, c.Answer ? QStringList({"Изменить?"}) : QStringList()) << c.Option;
+    }
+    // Without an installed interface the question is answered No.
+    EXPECT_FALSE(AutoActionWanted(aamAsk, QStringLiteral("Изменить?")));
 }
 
 TEST(KVCommonText, NumericVarTypes) {

@@ -155,6 +155,30 @@ TEST_F(SmallDialogsTest, ShellInputAsksThroughTheInputDialog) {
     EXPECT_EQ(text, QStringLiteral("тайна"));
 }
 
+TEST_F(SmallDialogsTest, ShellQuestionsAndErrorMessagesUseTheProgramsMessageBox) {
+    TKVShellUserInterface ui;
+    std::vector<TMessageDlgRequest> requests;
+    int answer = mrYes;
+    TMessageDlgResponderScope responder([&](const TMessageDlgRequest& ARequest) {
+        requests.push_back(ARequest);
+        return answer;
+    });
+    EXPECT_TRUE(ui.AskYesNo(QStringLiteral("Переместить?")));
+    // Only Yes is Yes: No and closing the box are No.
+    for (const int other : {mrNo, mrCancel}) {
+        answer = other;
+        EXPECT_FALSE(ui.AskYesNo(QStringLiteral("Переместить?"))) << other;
+    }
+    ui.ShowErrorMessage(QStringLiteral("Не удалось"));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].Text, QStringLiteral("Переместить?"));
+    EXPECT_EQ(requests[0].Kind, mdkConfirmation);
+    EXPECT_EQ(requests[0].Buttons, mdbYes | mdbNo);
+    EXPECT_EQ(requests[3].Text, QStringLiteral("Не удалось"));
+    EXPECT_EQ(requests[3].Kind, mdkError);
+    EXPECT_EQ(requests[3].Buttons, TMessageDlgButtons(mdbOK));
+}
+
 // ---------------------------------------------------------------------------- view chooser
 
 TEST_F(SmallDialogsTest, ViewChooserListsTheViewsOfTheMaskInOrdinalOrder) {

@@ -3,13 +3,15 @@
 // The list windows and cards on a real main window and a real database: a fixture that opens
 // a fresh database (DBID 1011 unless a test asks for another) in a shown, active main window,
 // keeps the options the tests change, answers message boxes from a queue and records their
-// texts, and small helpers to fill the unit table and read what the windows show.
+// texts (the questions and error messages that reach the data model's user interface among
+// them, as the user sees them in the program's box), and small helpers to fill the unit table and read what the windows show.
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestKeys.h"
 
 #include "platform/ib/IBQuery.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVShellUserInterface.h"
 #include "views/KVListFrame.h"
 #include "views/KVPictureBox.h"
 #include "views/KVRecordCard.h"
@@ -39,6 +41,30 @@ inline void TestModel(QAbstractItemModel* AModel) {
                                  AModel);
 }
 
+// The user interface of the window tests: questions and error messages go to the program's
+// message box as in the program (so the responder answers them); system errors, help topics
+// and inputs are recorded by ARecorder.
+class TWindowTestUserInterface : public TKVShellUserInterface {
+public:
+    explicit TWindowTestUserInterface(TTestUserInterface& ARecorder) : FRecorder(ARecorder) {}
+    void ShowSystemError(const QString& ACaption, const QString& AText,
+                         bool AOwnedByApp) override {
+        FRecorder.ShowSystemError(ACaption, AText, AOwnedByApp);
+    }
+    void ShowSystemErrorDetails(const QString& ACaption, const QString& AText,
+                                const QString& ADetails, bool AOwnedByApp) override {
+        FRecorder.ShowSystemErrorDetails(ACaption, AText, ADetails, AOwnedByApp);
+    }
+    void ShowHelpTopic(const QString& ATopic) override { FRecorder.ShowHelpTopic(ATopic); }
+    bool InputText(const QString& ACaption, QString& AText, int AMaxLength,
+                   bool APassword) override {
+        return FRecorder.InputText(ACaption, AText, AMaxLength, APassword);
+    }
+
+private:
+    TTestUserInterface& FRecorder;
+};
+
 class TViewsTest : public TMainWindowTest {
 protected:
     void SetUp() override {
@@ -55,9 +81,11 @@ protected:
             Answers.pop_front();
             return answer;
         });
+        SetKVUserInterface(&FWindowUI);
     }
     void TearDown() override {
         CloseWindowsAndDisconnect();
+        SetKVUserInterface(&FUI);
         FResponder.reset();
         TMainWindowTest::TearDown();
         std::tie(::ReadOnly, ::LocalConfig, ::BLIMod, ::NSIMod) = FSavedOptions;
@@ -196,6 +224,7 @@ protected:
     std::unique_ptr<TTestDataBase> FDB;
 
 private:
+    TWindowTestUserInterface FWindowUI{FUI};
     std::optional<TMessageDlgResponderScope> FResponder;
     std::tuple<bool, bool, bool, bool> FSavedOptions;
 };

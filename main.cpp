@@ -1,8 +1,10 @@
 // The program's entry: checks that the database client library and its embedded engine can be
-// loaded, prepares the application, makes the main window and runs the event loop.
+// loaded, prepares the application, makes the main window and runs the event loop. Run with the
+// package checker's private argument, it checks a package and ends.
 
 #include "catalogue/KVCatalogue.h"
 #include "exchange/KVExchange.h"
+#include "exchange/KVPackageCheck.h"
 #include "platform/ib/IBDatabase.h"
 #include "refbooks/KVReferenceBooks.h"
 #include "reports/KVReports.h"
@@ -17,6 +19,11 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    // A copy of the program run to check a package (exchange/KVPackageCheck.h) does only that.
+    int checkResult = 0;
+    if (RunPackageCheckProcess(argc, argv, checkResult))
+        return checkResult;
+
     TKVApplication app(argc, argv);
 
     const QString missing = MissingClientLibraryFile();

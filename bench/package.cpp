@@ -3,6 +3,7 @@
 // same rows through the client library (the rows of each table fetched from the file read and
 // written into the file written by a prepared INSERT, one transaction on each file); and the
 // import of a package of a tenth of that size, to see that the import's cost grows linearly.
+// The import's time includes the copy of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
 //
@@ -18,6 +19,7 @@
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "core/udmMain.h"
+#include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
@@ -38,11 +40,14 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    // The import checks each package in a copy of this program first.
+    int checkResult = 0;
+    if (RunPackageCheckProcess(argc, argv, checkResult))
+        return checkResult;
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const QString folder = BenchDataFolder(argc, argv);
-    int rc = 0;
-    try {
+    return RunBench([&] {
         QDir().mkpath(folder);
         QTemporaryDir work(QDir(folder).filePath(QStringLiteral("package-XXXXXX")));
         SysTestSeams::SetDriveType(work.path(), dtFixed);
@@ -117,10 +122,6 @@ int main(int argc, char* argv[]) {
         PrintRatio("package-import", Median(importRatios));
         PrintRatio("package-export", Median(exportRatios));
         PrintRatio("package-growth", Median(growthRatios));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    IBClient::Shutdown();
-    return rc;
+        return 0;
+    });
 }

@@ -17,6 +17,7 @@
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
+#include "exchange/KVPackageCheck.h"
 #include "exchange/frmImport.h"
 #include "platform/sys/SysDrive.h"
 
@@ -119,6 +120,10 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The import checks each package in a copy of this program first.
+    int checkResult = 0;
+    if (RunPackageCheckProcess(argc, argv, checkResult))
+        return checkResult;
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

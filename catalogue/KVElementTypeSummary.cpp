@@ -2,6 +2,7 @@
 
 #include "core/KVParamValue.h"
 #include "core/KVRowReaders.h"
+#include "core/KVSortCompare.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
@@ -205,9 +206,7 @@ void TKVElementTypeSummary::LoadAvail(TIBQuery& AQuery) {
                 : QString();
         const TDateTime revision = std::max(f.DateTime("C_TIMESTAMP"), f.DateTime("U_TIMESTAMP"));
         const QString revisionText =
-            revision > 0
-                ? QDateTimeFromDateTime(revision).toString(QStringLiteral("dd.MM.yyyy hh:mm"))
-                : QString();
+            revision > 0 ? DateTimeListText(QDateTimeFromDateTime(revision)) : QString();
         FRows[spAvail].push_back(
             {f.Text("S_MARKING"),
              NumberText(f.Float("V_COUNT_FLOAT")) + QStringLiteral(" ") + f.Text("UNITCOUNTPREFIX"),

@@ -1,7 +1,5 @@
 #include "catalogue/KVParamFlags.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 TKVParamFlagChecks LoadedParamFlagChecks(quint32 AFlags) {
@@ -117,17 +115,6 @@ TKVValPrecValues ValPrecValues(double ATypeVal, std::optional<double> ALower,
     if (AUpper && *AUpper > 0)
         values.MaxVal = ATypeVal + *AUpper * base / 100;
     return values;
-}
-
-std::optional<double> ParseParamNumber(const QString& AText) {
-    const QString text = AText.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 QString ParamNumberText(double AValue) {

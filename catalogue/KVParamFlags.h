@@ -78,8 +78,6 @@ struct TKVValPrecValues {
 TKVValPrecValues ValPrecValues(double ATypeVal, std::optional<double> ALower,
                                std::optional<double> AUpper);
 
-// A number typed with the user's decimal separator or with a point; nullopt when the text (not
-// empty) is not a finite number.
-std::optional<double> ParseParamNumber(const QString& AText);
-// The text a value editor shows for AValue (the user's decimal separator).
+// The text a value editor shows for AValue (the user's decimal separator); StrToFloatKV reads
+// it back.
 QString ParamNumberText(double AValue);

@@ -3,12 +3,14 @@
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/UserFile.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -174,11 +176,27 @@ bool TfrmCaseVis::SaveImageToFile() {
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".jpg");
-    QImageWriter writer(fileName, "jpg");
+    if (!KVConfirmSaveTarget(fileName))
+        return false;
+    // The picture is made in memory and written through a temporary file, so that a failure
+    // leaves a file of that name as it was.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(90);
+    QString error;
     if (!writer.write(FBmp)) {
-        ShowMessageDlg(tr("Не удалось записать файл %1: %2").arg(fileName, writer.errorString()),
-                       mdkError, mdbOK);
+        error = writer.errorString();
+    } else {
+        try {
+            WriteFileSafely(fileName, jpeg);
+        } catch (const EFileWriteError& e) {
+            error = e.Details();
+        }
+    }
+    if (!error.isEmpty()) {
+        ShowMessageDlg(tr("Не удалось записать файл %1: %2").arg(fileName, error), mdkError, mdbOK);
         return false;
     }
     return true;

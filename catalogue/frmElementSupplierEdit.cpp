@@ -2,11 +2,13 @@
 
 #include "catalogue/KVElementTypeRef.h"
 #include "catalogue/frmElementType.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmSupplier.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/uMessage.h"
 
 #include <QCheckBox>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -46,15 +47,6 @@ TKVCardBook ElementSupplierCardBook() {
         "EXECUTE PROCEDURE INSERT_ELEMENT_SUPPLIER (:I_ELEMENTTYPEDBID, :I_ELEMENTTYPEID, "
         ":I_SUPPLIERID, :I_V_PRICE, :I_S_TEXT, :I_V_FLAG, :I_C_TIMESTAMP);");
     return book;
-}
-
-// The price typed in the user's format; nullopt when it is no number.
-std::optional<double> ParsePrice(const QString& AText) {
-    bool ok = false;
-    const double value = QLocale().toDouble(AText.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -243,7 +235,7 @@ void TfrmElementSupplierEdit::FillEditors() {
 
 void TfrmElementSupplierEdit::PriceChanged() {
     TextEditPropertiesChange();
-    const std::optional<double> price = ParsePrice(FPriceEdit->text());
+    const std::optional<double> price = StrToFloatKV(FPriceEdit->text());
     if (price && *price > 0)
         FPriceCheck->setChecked(true);
 }
@@ -261,9 +253,9 @@ bool TfrmElementSupplierEdit::CheckEditors() {
     if (Row()->SupplierId() == 0)
         return refuse(FSupplierEdit->LineEdit(), tr("Выберите поставщика"));
     if (FPriceCheck->isChecked()) {
-        const std::optional<double> price = ParsePrice(FPriceEdit->text());
+        const std::optional<double> price = ReadNumberEdit(FPriceEdit, tr("Цена"));
         if (!price)
-            return refuse(FPriceEdit, tr("Цена «%1» не является числом").arg(FPriceEdit->text()));
+            return false;
         if (*price < 0)
             return refuse(FPriceEdit, tr("Цена не может быть отрицательной"));
         FCheckedPrice = *price;

@@ -1,25 +1,12 @@
 #include "catalogue/frmElementType.h"
 
-#include "platform/sys/Win1251.h"
+#include "shell/KVStorableText.h"
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
 namespace {
 
 constexpr quint32 kIcon = 2014;
-
-// A mask the database can hold; else the user is told and false.
-bool MaskStorable(const QString& AMask) {
-    QByteArray encoded;
-    QString badChar;
-    if (TryToWin1251(AMask, encoded, &badChar))
-        return true;
-    ShowMessageDlg(TfrmElementType::tr("Текст поиска «%1» содержит знак «%2», которого нет в "
-                                       "базе данных: искать по нему нельзя")
-                       .arg(AMask, badChar),
-                   mdkWarning, mdbOK);
-    return false;
-}
 
 // Opens a list window in AMode with the criteria given.
 TfrmElementType* OpenHost(TKVElementTypeListSelectDataMode AMode, quint32 AClassDBId,
@@ -58,7 +45,7 @@ TfrmSelectElementType::TfrmSelectElementType(QWidget* AParent)
                           AParent) {}
 
 TfrmElementType* OpenRBElementTypeOnName(const QString& AName) {
-    if (!MaskStorable(AName))
+    if (!CheckStorableSearchText(AName))
         return nullptr;
     return OpenHost(etsdmOnElementTypeName, 0, 0, 0, 0, AName, QString(), nullptr,
                     [](T_frmElementType& AFrame) {
@@ -92,7 +79,7 @@ TfrmElementType* OpenRBElementTypeOnParamSearch(const TKVParamSearchList& AParam
 }
 
 TfrmElementType* OpenRBElementTypeOnMarking(const QString& AMarking) {
-    if (!MaskStorable(AMarking))
+    if (!CheckStorableSearchText(AMarking))
         return nullptr;
     return OpenHost(etsdmOnMarking, 0, 0, 0, 0, QString(), AMarking, nullptr,
                     [](T_frmElementType& AFrame) {

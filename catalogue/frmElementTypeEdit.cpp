@@ -250,17 +250,8 @@ bool TfrmElementTypeEdit::CheckEditors() {
         FClassEdit->LineEdit()->setFocus();
         return false;
     }
-    // A data sheet as it was stored may name a file of another computer; one typed here must
-    // name something that can be opened.
-    const QString dataSheet = FDataSheetEdit->text();
-    if (dataSheet != Row()->DataSheet()) {
-        const TKVDataSheetTarget target = DataSheetTarget(dataSheet, AppFolder());
-        if (target.Kind == dskMissing) {
-            FDataSheetEdit->LineEdit()->setFocus();
-            ShowMessageDlg(DataSheetRefusal(target, dataSheet), mdkWarning, mdbOK);
-            return false;
-        }
-    }
+    // The data sheet is stored as typed, also when it names a file not there now (a drive not
+    // mounted, a share offline, a document not copied yet): the button decides what it opens.
     return true;
 }
 

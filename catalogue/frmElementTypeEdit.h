@@ -1,9 +1,9 @@
 #pragma once
 
 // The card of an element type: name (required), marking, description, class (required), case,
-// maker, the data sheet (a file or a web address, opened by the editor's button) and the
-// picture of the type, a JPEG no larger than 300 × 300 pixels shown under the editors while the
-// view button is down.
+// maker, the data sheet (a file or a web address, stored as typed and opened by the editor's
+// button) and the picture of the type, a JPEG no larger than 300 × 300 pixels shown under the
+// editors while the view button is down.
 //
 // A new type starts in the class and with the maker it is given. A save that moves a stored
 // type to another class unbinds its parameter values from the old class's base parameters and,
@@ -75,7 +75,7 @@ protected:
     int ExecUpdate(TIBQuery& AQuery) override;
     void RecordCommitted() override;
     void FillEditors() override;
-    // A class is chosen; a data sheet typed anew names a file that exists or a web address.
+    // A class is chosen; the data sheet is stored as typed.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     QString RecordCardName() const override;

@@ -1,11 +1,13 @@
 #include "catalogue/frmParamEdit.h"
 
 #include "catalogue/frmValPrec.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmBaseParam.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
@@ -360,7 +362,7 @@ void TfrmParamEdit::FillEditors() {
 
 void TfrmParamEdit::ValueChanged(const TValueEditor& AEditor) {
     SetModifedData(true);
-    const std::optional<double> value = ParseParamNumber(AEditor.Edit->text());
+    const std::optional<double> value = StrToFloatKV(AEditor.Edit->text());
     if (value && *value > 0)
         AEditor.Check->setChecked(true);
 }
@@ -378,13 +380,9 @@ bool TfrmParamEdit::CheckEditors() {
             FCheckedValues[i] = stored[i];
             continue;
         }
-        FCheckedValues[i] = ParseParamNumber(value.Edit->text());
-        if (!FCheckedValues[i]) {
-            value.Edit->setFocus();
-            ShowMessageDlg(tr("Значение поля «%1» должно быть числом").arg(value.Field),
-                           mdkWarning, mdbOK);
+        FCheckedValues[i] = ReadNumberEdit(value.Edit, value.Field);
+        if (!FCheckedValues[i])
             return false;
-        }
     }
     if (FCheckedValues[0] && FCheckedValues[2] && *FCheckedValues[0] > *FCheckedValues[2]) {
         FValues[0].Edit->setFocus();
@@ -523,15 +521,11 @@ void TfrmParamEdit::pmiAddFunct_ValPrecClick() {
     // The numbers as the editors hold them: one that is not a number is said before the dialog.
     double values[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        const QString text = FValues[i].Edit->text();
-        if (text.trimmed().isEmpty())
+        if (FValues[i].Edit->text().trimmed().isEmpty())
             continue;
-        const std::optional<double> value = ParseParamNumber(text);
+        const std::optional<double> value = ReadNumberEdit(FValues[i].Edit, FValues[i].Field);
         if (!value) {
             ApplyFlagChecks();
-            FValues[i].Edit->setFocus();
-            ShowMessageDlg(tr("Значение поля «%1» должно быть числом").arg(FValues[i].Field),
-                           mdkWarning, mdbOK);
             return;
         }
         values[i] = *value;

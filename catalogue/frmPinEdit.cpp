@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
 
@@ -45,7 +46,7 @@ TKVCardBook PinCardBook() {
 } // namespace
 
 TfrmPinEdit::TfrmPinEdit(QWidget* AParent) : TKVBookCard(PinCardBook(), AParent) {
-    FNumEdit = new QSpinBox(this);
+    FNumEdit = new TKVIntSpinEdit(this);
     FNumEdit->setObjectName(QStringLiteral("PinNum_SpinEdit"));
     // Wider than the valid numbers, so that a number out of range is told, not clipped.
     FNumEdit->setRange(0, 999999);

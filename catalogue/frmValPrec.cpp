@@ -1,6 +1,7 @@
 #include "catalogue/frmValPrec.h"
 
 #include "catalogue/KVParamFlags.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 
@@ -23,13 +24,8 @@ bool ReadNumber(QLineEdit* AEditor, const QString& AField, std::optional<double>
     AValue.reset();
     if (AEditor->text().trimmed().isEmpty())
         return true;
-    AValue = ParseParamNumber(AEditor->text());
-    if (AValue)
-        return true;
-    AEditor->setFocus();
-    ShowMessageDlg(TfrmValPrec::tr("Значение поля «%1» должно быть числом").arg(AField),
-                   mdkWarning, mdbOK);
-    return false;
+    AValue = ReadNumberEdit(AEditor, AField);
+    return AValue.has_value();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/KVCommon.h"
 
+#include "core/KVTypedValue.h"
+
 #include <QDesktopServices>
 #include <QLocale>
 #include <QRegularExpression>
@@ -244,7 +246,7 @@ QString TimeToStrKV(const QTime& ATime) {
 QString DateTimeToStr(TDateTime AValue) {
     const QDateTime dateTime = QDateTimeFromDateTime(AValue);
     const QLocale locale;
-    QString result = locale.toString(dateTime.date(), QLocale::ShortFormat);
+    QString result = DateToStrKV(dateTime.date(), locale);
     if (dateTime.time() != QTime(0, 0))
         result += QChar(u' ') + TimeToStrKV(dateTime.time());
     return result;

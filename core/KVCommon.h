@@ -91,8 +91,9 @@ inline bool IntToBool(int AValue) {
 QString IntToStrZeroPad(int AValue, int ADigits);
 // The text up to its first line break followed by "..." when more follows that break.
 QString FirstLineStr(const QString& AText);
-// The date (short format of the default locale) and the time (long format, without a time
-// zone), the time left out at exactly midnight; 0 is 30 December 1899.
+// The date (DateToStrKV, the one format of shown dates) and the time (long format of the
+// default locale, without a time zone), the time left out at exactly midnight; 0 is
+// 30 December 1899.
 QString DateTimeToStr(TDateTime AValue);
 // "-" for 0, otherwise DateTimeToStr.
 QString DateTimeToStrOrDash(TDateTime AValue);

@@ -1,6 +1,7 @@
 #include "core/KVDataBase.h"
 
 #include "core/KVListWalk.h"
+#include "core/KVTypedValue.h"
 
 #include <QLocale>
 
@@ -10,7 +11,7 @@
 namespace {
 
 TKVDescription RegionalCurrencySymbol() {
-    return KVDescription(QLocale().currencySymbol());
+    return KVDescription(CurrencySymbolKV());
 }
 
 } // namespace
@@ -67,7 +68,9 @@ void TKVDataBase::ApplySysVar(const QString& AName, qint32 AIntVal, const QStrin
     else if (AName == QLatin1String("PACKAGEIMPORTED"))
         AddPackageImported(static_cast<quint32>(AIntVal), AStrVal, ADateTimeVal);
     else if (AName == QLatin1String("DEFCURRENCY"))
-        FDefaultCurrencyName = KVDescription(AStrVal);
+        // An empty name would leave captions such as "Цена ()": the regional symbol stays.
+        FDefaultCurrencyName =
+            AStrVal.trimmed().isEmpty() ? RegionalCurrencySymbol() : KVDescription(AStrVal);
 }
 
 void TKVDataBase::AddSysVar(quint32 AId, const QString& AName, qint32 AIntVal, double AFloatVal,

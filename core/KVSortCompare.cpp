@@ -1,5 +1,7 @@
 #include "core/KVSortCompare.h"
 
+#include "core/KVTypedValue.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -70,19 +72,11 @@ double TextToFloat(const QString& AText) {
     return ok && !std::isnan(value) ? value : 0;
 }
 
-// A date in the user's short date format (days and months with or without their leading zero)
-// as days since 30 December 1899; 0 when the text is not one.
+// A date as the lists show it (DateToStrKV, or typed in the user's format) as days since
+// 30 December 1899; 0 when the text is not one.
 double TextToDate(const QString& AText) {
-    const QLocale locale;
-    const QString text = AText.trimmed();
-    QDate date = locale.toDate(text, QLocale::ShortFormat);
-    if (!date.isValid()) {
-        QString format = locale.dateFormat(QLocale::ShortFormat);
-        format.replace(QStringLiteral("dd"), QStringLiteral("d"));
-        format.replace(QStringLiteral("MM"), QStringLiteral("M"));
-        date = locale.toDate(text, format);
-    }
-    return date.isValid() ? static_cast<double>(QDate(1899, 12, 30).daysTo(date)) : 0;
+    const std::optional<QDate> date = StrToDateKV(AText);
+    return date ? static_cast<double>(QDate(1899, 12, 30).daysTo(*date)) : 0;
 }
 
 } // namespace
@@ -124,17 +118,25 @@ int ListViewCompareDate(const TKVSortItem& AItem1, const TKVSortItem& AItem2, in
 
 namespace {
 
-const QString kDateTimeListFormat = QStringLiteral("dd.MM.yyyy hh:mm");
+const QString kListTimeFormat = QStringLiteral("HH:mm");
 
+// A text of DateTimeListText as seconds; before every date when it is not one.
 double TextToDateTime(const QString& AText) {
-    const QDateTime value = QDateTime::fromString(AText.trimmed(), kDateTimeListFormat);
-    return value.isValid() ? static_cast<double>(value.toSecsSinceEpoch()) : -1e300;
+    const QString text = AText.trimmed();
+    const qsizetype blank = text.lastIndexOf(u' ');
+    const std::optional<QDate> date = blank > 0 ? StrToDateKV(text.left(blank)) : std::nullopt;
+    const QTime time = QTime::fromString(text.mid(blank + 1), kListTimeFormat);
+    if (!date || !time.isValid())
+        return -1e300;
+    return static_cast<double>(QDateTime(*date, time).toSecsSinceEpoch());
 }
 
 } // namespace
 
 QString DateTimeListText(const QDateTime& AValue) {
-    return AValue.toString(kDateTimeListFormat);
+    if (!AValue.isValid())
+        return QString();
+    return DateToStrKV(AValue.date()) + u' ' + AValue.time().toString(kListTimeFormat);
 }
 
 int ListViewCompareDateTime(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType) {
@@ -384,5 +386,16 @@ QString LeadingNumberText(const QString& AText) {
     qsizetype end = start;
     while (end < AText.size() && numeric(AText.at(end)))
         ++end;
+    // An exponent, as FloatToStrKV writes very small and very large numbers ("1E-6", "1,5E20").
+    if (end < AText.size() && (AText.at(end) == u'E' || AText.at(end) == u'e')) {
+        qsizetype digits = end + 1;
+        if (digits < AText.size() && (AText.at(digits) == u'-' || AText.at(digits) == u'+'))
+            ++digits;
+        qsizetype last = digits;
+        while (last < AText.size() && AText.at(last) >= u'0' && AText.at(last) <= u'9')
+            ++last;
+        if (last > digits)
+            end = last;
+    }
     return AText.mid(start, end - start);
 }

@@ -44,6 +44,15 @@ enum TKVListColumnKind {
     lckDateTime = 6      // dates with times of day as "dd.mm.yyyy hh:nn"
 };
 
+// The header role under which a list's model gives the kind of a column (TKVListColumnKind).
+constexpr int KVColumnKindRole = Qt::UserRole + 1;
+// Whether a column of kind AKind holds numbers: integers, decimals, the numbers kept with the
+// rows, texts that start with a number.
+constexpr bool IsNumericColumnKind(int AKind) {
+    return AKind == lckInteger || AKind == lckFloat || AKind == lckDataValue ||
+           AKind == lckNumberPrefix;
+}
+
 // Every pair is equal: the rows keep their order.
 int ListViewCompareNone(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
 // The column's texts; case is ignored for the Latin letters a to z only, every other character
@@ -54,11 +63,11 @@ int ListViewCompareInt(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int
 // The column's texts read as numbers with the user's decimal separator; a text that is not
 // one, or is missing, is 0.
 int ListViewCompareFloat(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
-// The column's texts read as dates in the user's short date format; a text that is not one,
-// or is missing, is 0.
+// The column's texts read as dates as they are shown (DateToStrKV) or typed (StrToDateKV); a
+// text that is not one, or is missing, is 0.
 int ListViewCompareDate(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
-// The column's texts read as "dd.mm.yyyy hh:nn" (DateTimeListText); a text that is not one, or
-// is missing, is 0 (before every date).
+// The column's texts read as DateTimeListText writes them; a text that is not one, or is
+// missing, is 0 (before every date).
 int ListViewCompareDateTime(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
 // The numbers kept with the rows; 0 for a row without one.
 int ListViewCompareDataValue(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);
@@ -66,7 +75,9 @@ int ListViewCompareDataValue(const TKVSortItem& AItem1, const TKVSortItem& AItem
 int ListViewCompareNumberPrefix(const TKVSortItem& AItem1, const TKVSortItem& AItem2,
                                 int ASortedType);
 
-// A date and time of day as a list shows it: "dd.mm.yyyy hh:nn".
+// A date and time of day as a list shows it: the date as every window shows dates
+// (DateToStrKV; "dd.mm.yyyy" in Russian) and the 24-hour time to the minute ("hh:nn"). An
+// invalid value gives an empty text.
 QString DateTimeListText(const QDateTime& AValue);
 
 // The comparator of a column of kind ATag (TKVListColumnKind; any other value: text).
@@ -77,7 +88,7 @@ TKVListViewCompare ListViewCompareByTag(int ATag);
 int SortedTypeOnColumnClick(int ASortedType, int AColumn);
 
 // The first run of numeric characters (digits, "-" and the user's decimal separator) in
-// AText; the whole text when it has none.
+// AText, with the exponent that follows it ("1,5E20"); the whole text when it has none.
 QString LeadingNumberText(const QString& AText);
 
 // The strict weak order of a comparator: AItem1 goes before AItem2 only when the comparator

@@ -169,3 +169,18 @@ std::optional<QDate> StrToDateKV(const QString& AText, QString* AError, const QL
     }
     return fail();
 }
+
+QLocale ProgramLocale(const QLocale& ASystem) {
+    if (ASystem.language() == QLocale::C || ASystem.territory() == QLocale::AnyTerritory)
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    return ASystem;
+}
+
+void SetProgramLocale(const QLocale& ASystem) {
+    QLocale::setDefault(ProgramLocale(ASystem));
+}
+
+QString CurrencySymbolKV(const QLocale& ALocale) {
+    const QString symbol = ALocale.currencySymbol();
+    return symbol.isEmpty() ? QLocale(QLocale::Russian, QLocale::Russia).currencySymbol() : symbol;
+}

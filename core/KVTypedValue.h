@@ -11,12 +11,25 @@
 //
 // Dates: the user's format dd.MM.yyyy (also d.M.yyyy and a two-digit year) and the locale's
 // short format; a two-digit year is the one nearest to this year's century window.
+//
+// The locale: the system's, or Russian where the system names no region (C, POSIX), set once at
+// start, so that every window shows numbers, dates and the currency alike.
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
 
 #include <optional>
+
+// The locale the program works in on a system whose locale is ASystem: ASystem itself, or
+// Russian (Russia) where ASystem names no region.
+QLocale ProgramLocale(const QLocale& ASystem);
+// Makes ProgramLocale(ASystem) the default locale of the process. The program calls it at start,
+// before any window is made; tests call it to see the program as a system would make it.
+void SetProgramLocale(const QLocale& ASystem = QLocale::system());
+
+// The currency symbol of ALocale, or the Russian one ("₽") where the locale has none.
+QString CurrencySymbolKV(const QLocale& ALocale = QLocale());
 
 // The number typed in AText, or nothing with the reason in *AError (a Russian sentence that
 // names the text). Blanks at either end are ignored; an empty text is no number.

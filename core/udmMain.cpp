@@ -117,6 +117,13 @@ void ApplyDataBaseDriveType(int ADriveType, bool& AReadOnly) {
     }
 }
 
+// A settings file that could not be written: the Russian message, with the system's words in
+// the details.
+void ShowFileWriteError(const EFileWriteError& AError) {
+    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(),
+                                             AError.Details(), true);
+}
+
 // Databases on network drives and shares get a lock file.
 bool NeedsLockFile(int ADriveType) {
     return ADriveType == dtRemote || ADriveType == dtNoRootDir;
@@ -174,7 +181,7 @@ TdmMain::~TdmMain() {
 // ---------------------------------------------------------------------------- connection
 
 QString TdmMain::GetLockFileName(const QString& ADataBaseFileName) {
-    return ADataBaseFileName + QStringLiteral(".dblock");
+    return LockFileNameOf(ADataBaseFileName);
 }
 
 QString TdmMain::CurrentDBVersionStr() const {
@@ -267,7 +274,8 @@ int TdmMain::DataBaseConnect(const QString& ADataBaseFile, const QString& AUserN
         }
         // Variables that could not all be read leave the identity and the read-only flag of
         // the database unknown: such a database is refused, and so is one without an
-        // identity (no DBID, or a NULL one), in which no row could be added.
+        // identity (no DBID, or a NULL one), in which no row could be added, or with two
+        // (new rows would be stamped with another than the one shown).
         if (!LoadDBSysVar() || !FDBIdRead ||
             !IsSupportedDBVersion(static_cast<int>(FDataBase.MajorVersion()),
                                                      static_cast<int>(FDataBase.MinorVersion()),
@@ -329,26 +337,57 @@ bool TdmMain::LoadDBSysVar() {
     FDataBase.DBSysUpdateClear();
     FDataBase.PackageImportedClear();
     FDBIdRead = false;
-    return ExecuteInTransaction([this] {
-        MainIBQuery.Close();
-        MainIBQuery.SetSQL(QStringLiteral(
-            "SELECT ID, S_PARAM, V_INTEGER, V_FLOAT, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
-        MainIBQuery.Open();
-        while (!MainIBQuery.Eof()) {
-            const QString name = KVDescription(MainIBQuery.FieldByName("S_PARAM").AsString());
-            // The last DBID row takes effect, as in TKVDataBase.
-            if (name == QLatin1String("DBID"))
-                FDBIdRead = !MainIBQuery.FieldByName("V_INTEGER").IsNull();
-            FDataBase.AddSysVar(static_cast<quint32>(MainIBQuery.FieldByName("ID").AsInt64()),
-                                name,
-                                MainIBQuery.FieldByName("V_INTEGER").AsInteger(),
-                                MainIBQuery.FieldByName("V_FLOAT").AsDouble(),
-                                KVDescription(MainIBQuery.FieldByName("V_STRING").AsString()),
-                                MainIBQuery.FieldByName("V_TIMESTAMP").AsDateTime());
-            MainIBQuery.Next();
+    int dbIdRows = 0;
+    QString badName; // the variable whose number could not be read, and its text
+    QString badText;
+    try {
+        RunInTransaction(MainIBTransaction, epRethrow, [&] {
+            MainIBQuery.Close();
+            MainIBQuery.SetSQL(QStringLiteral(
+                "SELECT ID, S_PARAM, V_INTEGER, V_FLOAT, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
+            MainIBQuery.Open();
+            while (!MainIBQuery.Eof()) {
+                const QString name = KVDescription(MainIBQuery.FieldByName("S_PARAM").AsString());
+                const TIBField& integer = MainIBQuery.FieldByName("V_INTEGER");
+                if (name == QLatin1String("DBID")) {
+                    ++dbIdRows;
+                    FDBIdRead = !integer.IsNull();
+                }
+                // A number kept as a text that is no number: the message names the variable.
+                const TIBField& real = MainIBQuery.FieldByName("V_FLOAT");
+                badName = name;
+                badText = integer.AsString();
+                const qint32 integerValue = integer.AsInteger();
+                badText = real.AsString();
+                const double floatValue = real.AsDouble();
+                badName.clear();
+                FDataBase.AddSysVar(static_cast<quint32>(MainIBQuery.FieldByName("ID").AsInt64()),
+                                    name, integerValue, floatValue,
+                                    KVDescription(MainIBQuery.FieldByName("V_STRING").AsString()),
+                                    MainIBQuery.FieldByName("V_TIMESTAMP").AsDateTime());
+                MainIBQuery.Next();
+            }
+            MainIBQuery.Close();
+        });
+    } catch (const Exception& e) {
+        if (badName.isEmpty()) {
+            ShowExceptionBox(e);
+        } else {
+            KVUserInterface().ShowSystemErrorDetails(
+                e.ClassName(),
+                QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «%1» вместо "
+                               "числа записан текст «%2»: такую базу программа не открывает.")
+                    .arg(badName, badText.trimmed()),
+                e.Message(), true);
         }
-        MainIBQuery.Close();
-    });
+        FDBIdRead = false;
+        return false;
+    }
+    // Two identities: the program would show one while new rows are stamped with the other,
+    // so the identity counts as unread.
+    if (dbIdRows > 1)
+        FDBIdRead = false;
+    return true;
 }
 
 bool TdmMain::SetDBDescription(const QString& ADBDescription) {
@@ -490,25 +529,46 @@ bool TdmMain::SaveOptions() {
         ini.WriteInteger(kAppWin, QStringLiteral("Width"), width);
         ini.WriteInteger(kAppWin, QStringLiteral("Height"), height);
 
-        ini.EraseSection(kAliases);
-        if (!FDataBase.AliasEmpty()) {
-            int n = 0;
-            for (FDataBase.AliasFirst(); !FDataBase.AliasEof(); FDataBase.AliasNext(), ++n) {
-                TKVDataBaseAlias alias;
-                FDataBase.AliasGetRecord(alias);
-                ini.WriteString(kAliases, QStringLiteral("Name%1").arg(n), alias.Name);
-                ini.WriteString(kAliases, QStringLiteral("File%1").arg(n), alias.FileName);
-            }
-        }
+        SaveAliases(ini, FDataBase);
 
         ini.WriteBool(kNews, QStringLiteral("ShowNews"), ShowNews);
         ini.WriteInteger(kNews, QStringLiteral("LastNewsId"), LastNewsId);
         ini.UpdateFile();
+    } catch (const EFileWriteError& e) {
+        ShowFileWriteError(e);
+        return false;
     } catch (const Exception& e) {
         ShowExceptionBox(e);
         return false;
     }
     return true;
+}
+
+void TdmMain::SaveAliases(TIniFile& AIni, TKVDataBase& ADataBase) {
+    // The aliases take the keys Name0/File0, Name1/File1 ... in list order, each written in
+    // its place; the numbered keys beyond the list go, so that no old alias comes back.
+    // Comments and other keys of the section stay where they are.
+    int count = 0;
+    if (!ADataBase.AliasEmpty()) {
+        for (ADataBase.AliasFirst(); !ADataBase.AliasEof(); ADataBase.AliasNext(), ++count) {
+            TKVDataBaseAlias alias;
+            ADataBase.AliasGetRecord(alias);
+            AIni.WriteString(kAliases, QStringLiteral("Name%1").arg(count), alias.Name);
+            AIni.WriteString(kAliases, QStringLiteral("File%1").arg(count), alias.FileName);
+        }
+    }
+    AIni.EraseKeys(kAliases, [count](const QString& AKey) {
+        for (const QLatin1String prefix : {QLatin1String("Name"), QLatin1String("File")}) {
+            if (!AKey.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QString number = AKey.mid(prefix.size());
+            bool ok = false;
+            const int n = number.toInt(&ok);
+            // Only the keys that the start reads, "Name12" but not "Name012".
+            return ok && n >= count && QString::number(n) == number;
+        }
+        return false;
+    });
 }
 
 void TdmMain::ShowWhatsNewInThisVer() {
@@ -519,8 +579,8 @@ void TdmMain::ShowWhatsNewInThisVer() {
         ini.WriteBool(kWN, kWN102, true);
         try {
             ini.UpdateFile();
-        } catch (const Exception& e) {
-            ShowExceptionBox(e);
+        } catch (const EFileWriteError& e) {
+            ShowFileWriteError(e);
         }
     }
     KVUserInterface().ShowHelpTopic(QStringLiteral("WhatsNew"));
@@ -549,53 +609,14 @@ bool TdmMain::WriteUserListFile(const QString& AFileName, const QStringList& ALi
         data += line.toUtf8();
         data += '\n';
     }
-    const QByteArray target = QFile::encodeName(AFileName);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        AErrorCode = errno;
+    try {
+        WriteFileSafely(AFileName, data);
+    } catch (const EFileWriteError& e) {
+        // A file the program holds has no system error of its own: it is as if access was denied.
+        AErrorCode = e.ErrorCode() != 0 ? e.ErrorCode() : EACCES;
         return false;
     }
-    // The new file keeps the permissions of the one it replaces; a first one gets the usual
-    // permissions of a new file.
-    mode_t mode = 0;
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    if (::fchmod(fd, mode) != 0) {
-        // A file system without permissions: the file has what it gives.
-    }
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < data.size();) {
-        const ssize_t n =
-            ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += n;
-        else if (n == 0)
-            errno = EIO; // nothing written and no error: the device takes no more
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok)
-        AErrorCode = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        AErrorCode = errno;
-    }
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
-        ok = false;
-        AErrorCode = errno;
-    }
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    return true;
 }
 
 void TdmMain::LoadUserLists() {

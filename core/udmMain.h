@@ -186,6 +186,9 @@ public:
     // Fills the alias list from section Aliases: Name0 and File0, Name1 and File1 ... up to
     // the first name that is empty or missing.
     static void LoadAliases(const TIniFile& AIni, TKVDataBase& ADataBase);
+    // Writes the alias list into section Aliases from number 0, in list order, and removes the
+    // numbered keys beyond it; the section's other lines stay where they are.
+    static void SaveAliases(TIniFile& AIni, TKVDataBase& ADataBase);
     // Writes the options back, unless the program's folder is read-only. A failure to write is
     // shown; the old file is then unchanged. Returns whether the settings are on disk.
     bool SaveOptions();
@@ -261,7 +264,7 @@ private:
     QString SettingsFile() const { return FAppFolder + SettingsFileName; }
 
     TKVDataBase FDataBase;
-    // The last SYS_VAR row read was a DBID with a value: the database has an identity.
+    // SYS_VAR holds one DBID row, with a value: the database has an identity.
     bool FDBIdRead = false;
     TLockFile FLockFile;
     QString FUserLogin;

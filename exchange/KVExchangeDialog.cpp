@@ -164,5 +164,10 @@ bool TKVExchangeDialog::SaveLog(const QString& AProposedName) {
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".log");
+    if (!KVConfirmSaveTarget(
+            fileName,
+            tr("Файл %1 уже существует. Заменить его?").arg(QFileInfo(fileName).fileName()),
+            mdkConfirmation))
+        return false;
     return SaveUserListFile(fileName, LogLines());
 }

@@ -144,12 +144,22 @@ QString ProposedDeletePackageLogFileName(quint32 ADBId) {
     return QStringLiteral("dp%1").arg(ADBId);
 }
 
+QString OwnDataBaseDeletionText(quint32 ADBId) {
+    return QStringLiteral("Ошибка: DBID %1 - DBID открытой БД: ее собственные данные не могут "
+                          "быть удалены как пакет данных;")
+        .arg(ADBId);
+}
+
 TKVPackageDeleter::TKVPackageDeleter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor)
     : FDataModule(ADataModule), FMonitor(AMonitor) {}
 
 bool TKVPackageDeleter::AnalyzePackageData(quint32 ADBId) {
     if (!FDataModule.DBConnected() || ADBId == 0)
         return false;
+    if (ADBId == FDataModule.CurrentDBId()) {
+        FMonitor.AddLogMsg(OwnDataBaseDeletionText(ADBId));
+        return false;
+    }
     const std::vector<TKVPackageUseCheck>& checks = PackageUseChecks();
     FMonitor.InitProgress(0, static_cast<int>(checks.size()));
     FMonitor.AddLogMsg(QStringLiteral("Анализ пакета данных %1...").arg(ADBId));

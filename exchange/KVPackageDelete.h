@@ -47,12 +47,17 @@ const std::vector<TKVPackageDeleteStep>& PackageDeleteSteps();
 // The proposed name of a deletion's log: "dp" and the package's DBID.
 QString ProposedDeletePackageLogFileName(quint32 ADBId);
 
+// The refusal of the open database's own DBID as a package to delete: such a record comes from
+// an import of the database's own export, and its rows are the user's own.
+QString OwnDataBaseDeletionText(quint32 ADBId);
+
 class TKVPackageDeleter {
 public:
     TKVPackageDeleter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor);
 
     // True when nothing outside the package uses it. False also without a database or package
-    // (ADBId 0), and after a database error (shown in the error box).
+    // (ADBId 0), for the open database's own DBID (logged), and after a database error (shown
+    // in the error box).
     bool AnalyzePackageData(quint32 ADBId);
     // Analyses, then removes the package in one transaction; true when it was removed (and
     // left the data module's list of imported packages).

@@ -4,6 +4,7 @@
 #include "exchange/KVPackageFile.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/UserFile.h"
 
 #include <QFile>
 
@@ -121,9 +122,15 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     if (!FDataModule.DBConnected())
         return false;
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
+    // The package is made under a name of its own beside the target and takes the target's
+    // name only once it is whole: until then a file of that name stays as it was, and a
+    // failed export leaves it so.
+    QString tempName;
     bool created = false;
     try {
-        CreatePackageFile(package, AFileName);
+        CheckNotHeldFile(AFileName);
+        tempName = TemporaryFileNameFor(AFileName);
+        CreatePackageFile(package, tempName);
         created = true;
         FMonitor.AddLogMsg(QStringLiteral("Создание пакета \"%1\";").arg(AFileName));
     } catch (const Exception& e) {
@@ -131,7 +138,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     }
     if (created) {
         try {
-            OpenPackageFile(package, AFileName, FDataModule.CurrentUser());
+            OpenPackageFile(package, tempName, FDataModule.CurrentUser());
             FMonitor.AddLogMsg(QStringLiteral("Экспорт данных в пакет из БД \"%1\" (DBID %2; "
                                               "версия %3);")
                                    .arg(FDataModule.CurrentDataBaseFileName())
@@ -170,12 +177,19 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
         FMonitor.SetStepLabel(QString());
         if (!ClosePackageFile(package, &FMonitor))
             FResult = false;
+        if (FResult) {
+            try {
+                ReplaceFile(AFileName, tempName);
+            } catch (const Exception& e) {
+                LogError(e);
+            }
+        }
         if (!FResult) {
             // A package that misses some of its rows must not pass for a good one.
-            if (QFile::remove(AFileName))
-                FMonitor.AddLogMsg(
-                    QStringLiteral("Пакет \"%1\" удален, так как экспорт завершен с ошибками;")
-                        .arg(AFileName));
+            QFile::remove(tempName);
+            FMonitor.AddLogMsg(
+                QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
+                    .arg(AFileName));
         }
     }
     FMonitor.AddLogMsg(QStringLiteral("Экспорт данных завершен;"));

@@ -3,7 +3,7 @@
 // The export of a data package: the classes the user chose, their ancestors of the open
 // database's DBID, the open database's cases, makers and units, the base parameters of the
 // chosen classes, their element types with parameter values, pins and analogs, written into a
-// new package file with its header. A run that fails in any step leaves no package file behind.
+// package file with its header. A run that fails in any step leaves no new package behind.
 
 #include "core/KVAuxLists.h"
 #include "exchange/KVExchangeMonitor.h"
@@ -27,10 +27,12 @@ class TKVPackageExporter {
 public:
     TKVPackageExporter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor);
 
-    // Writes the package of the chosen classes (ASelection, item type itClass) into the new
-    // file AFileName, which must not exist; AExportDateTime goes into its header. True when no
-    // step failed; otherwise the file, when this run made it, is removed again. False without
-    // an open database.
+    // Writes the package of the chosen classes (ASelection, item type itClass) as the file
+    // AFileName; AExportDateTime goes into its header. The package is made under a temporary
+    // name in the same folder and replaces a file of that name only when no step failed;
+    // otherwise it is removed and a file of that name is as it was. A file the program holds
+    // (the open database, its lock file) is never touched. True when no step failed; False
+    // without an open database.
     bool ExportData(const QString& AFileName, const std::vector<TKVExportItemIndexData>& ASelection,
                     TDateTime AExportDateTime);
 

@@ -1,6 +1,7 @@
 #include "exchange/KVPackageFile.h"
 
 #include "core/KVDataBaseOpen.h"
+#include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
 
@@ -42,6 +43,9 @@ QString PackageErrorText(int AErrorCode, int AMajor, int AMinor, int ABuild) {
             .arg(ABuild);
     case pecHeaderUnreadable:
         return QStringLiteral("Ошибка: Не удалось прочитать служебные данные пакета;");
+    case pecDamaged:
+        return QStringLiteral("Ошибка: Файл пакета поврежден, данные пакета не могут быть "
+                              "прочитаны;");
     default:
         return QStringLiteral("Ошибка: Неизвестная структура пакета;");
     }
@@ -206,75 +210,79 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
     TKVPackageInfo info;
     info.piPackageFile = AFileName;
     info.piErrorCode = pecUnknownStructure;
+    TKVPackageCopy copy;
+    switch (copy.Open(ADataBase, AFileName, AUserName, AMonitor)) {
+    case TKVPackageCopy::pcoDamaged:
+        info.piErrorCode = pecDamaged;
+        return info;
+    case TKVPackageCopy::pcoRefused:
+        return info;
+    case TKVPackageCopy::pcoOpened:
+        break;
+    }
     try {
-        OpenPackageFile(ADataBase, AFileName, AUserName);
-        try {
-            TIBTransactionScope scope(ATransaction);
-            if (IsPackageDataBase(ADataBase)) {
-                const TKVPackageHeader h = ReadPackageHeader(ATransaction);
-                info.piPackageDBID = h.DBId;
-                info.piPackageDescription = h.Description;
-                info.piDBMajorVersion = h.Major;
-                info.piDBMinorVersion = h.Minor;
-                info.piDBBuildVersion = h.Build;
-                info.piDBSysUpdate = h.SysUpdate;
-                info.piDBSysUpdateVersion = static_cast<qint32>(h.SysUpdateVersion);
-                info.piDBSysNoIncludeInfo = h.NoInclude;
-                info.piPackageExportDateTime = h.ExportDateTime;
-                info.piErrorCode = h.ErrorCode();
-            }
-            if (info.piErrorCode == pecNone) {
-                TIBQuery q(&ADataBase, &ATransaction);
-                QStringList include;
-                if (info.piDBSysUpdate) {
-                    q.SetSQL(QStringLiteral("SELECT S_PARAM, V_INTEGER, V_STRING FROM SYS_VAR "
-                                            "WHERE UPPER(S_PARAM) = :VAR_S_PARAM;"));
-                    q.ParamByName(QStringLiteral("VAR_S_PARAM"))
-                        .SetAsString(KVPackageHeader::DBSysUpdateInclude);
-                    for (q.Open(); !q.Eof(); q.Next())
-                        include << SysUpdateLine(static_cast<quint32>(q.Fields(1).AsInteger()),
-                                                 q.Fields(2).AsString());
-                    q.Close();
-                } else {
-                    include << PackageLine(info.piPackageDBID, info.piPackageDescription,
-                                           info.piPackageExportDateTime);
-                }
-                info.piIncludeInfo = include.join(kCRLF);
-
-                if (!info.piDBSysUpdate) {
-                    QStringList relations;
-                    q.SetSQL(QStringLiteral(
-                        "SELECT S_PARAM, V_INTEGER, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
-                    for (q.Open(); !q.Eof(); q.Next()) {
-                        const QString name = q.Fields(0).AsString();
-                        const auto version = static_cast<quint32>(q.Fields(1).AsInteger());
-                        if (name.compare(KVPackageHeader::DBRelation, Qt::CaseInsensitive) == 0)
-                            relations << PackageLine(version, q.Fields(2).AsString(),
-                                                     q.Fields(3).AsDateTime());
-                        else if (name.compare(KVPackageHeader::DBSysUpdateRelation,
-                                              Qt::CaseInsensitive) == 0)
-                            relations << SysUpdateLine(version, q.Fields(2).AsString());
-                    }
-                    q.Close();
-                    info.piRelationInfo = relations.join(kCRLF);
-                }
-
-                info.piClassesCount = CountRows(ATransaction, QStringLiteral("T_CLASS"));
-                info.piCasesCount = CountRows(ATransaction, QStringLiteral("T_CASE"));
-                info.piMakersCount = CountRows(ATransaction, QStringLiteral("T_MAKER"));
-                info.piUnitsCount = CountRows(ATransaction, QStringLiteral("T_UNIT"));
-                info.piBaseParamsCount = CountRows(ATransaction, QStringLiteral("T_BASE_PARAM"));
-                info.piElementTypesCount =
-                    CountRows(ATransaction, QStringLiteral("T_ELEMENT_TYPE"));
-                info.piParamsCount = CountRows(ATransaction, QStringLiteral("T_PARAM"));
-                info.piPinsCount = CountRows(ATransaction, QStringLiteral("T_PIN"));
-                info.piElementAnalogsCount =
-                    CountRows(ATransaction, QStringLiteral("T_ELEMENT_ANALOG"));
-            }
-            scope.Commit();
-        } catch (const Exception& e) {
-            AMonitor.AddLogMsg(ExceptionLogMsg(e));
+        TIBTransactionScope scope(ATransaction);
+        if (IsPackageDataBase(ADataBase)) {
+            const TKVPackageHeader h = ReadPackageHeader(ATransaction);
+            info.piPackageDBID = h.DBId;
+            info.piPackageDescription = h.Description;
+            info.piDBMajorVersion = h.Major;
+            info.piDBMinorVersion = h.Minor;
+            info.piDBBuildVersion = h.Build;
+            info.piDBSysUpdate = h.SysUpdate;
+            info.piDBSysUpdateVersion = static_cast<qint32>(h.SysUpdateVersion);
+            info.piDBSysNoIncludeInfo = h.NoInclude;
+            info.piPackageExportDateTime = h.ExportDateTime;
+            info.piErrorCode = h.ErrorCode();
         }
+        if (info.piErrorCode == pecNone) {
+            TIBQuery q(&ADataBase, &ATransaction);
+            QStringList include;
+            if (info.piDBSysUpdate) {
+                q.SetSQL(QStringLiteral("SELECT S_PARAM, V_INTEGER, V_STRING FROM SYS_VAR "
+                                        "WHERE UPPER(S_PARAM) = :VAR_S_PARAM;"));
+                q.ParamByName(QStringLiteral("VAR_S_PARAM"))
+                    .SetAsString(KVPackageHeader::DBSysUpdateInclude);
+                for (q.Open(); !q.Eof(); q.Next())
+                    include << SysUpdateLine(static_cast<quint32>(q.Fields(1).AsInteger()),
+                                             q.Fields(2).AsString());
+                q.Close();
+            } else {
+                include << PackageLine(info.piPackageDBID, info.piPackageDescription,
+                                       info.piPackageExportDateTime);
+            }
+            info.piIncludeInfo = include.join(kCRLF);
+
+            if (!info.piDBSysUpdate) {
+                QStringList relations;
+                q.SetSQL(QStringLiteral(
+                    "SELECT S_PARAM, V_INTEGER, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
+                for (q.Open(); !q.Eof(); q.Next()) {
+                    const QString name = q.Fields(0).AsString();
+                    const auto version = static_cast<quint32>(q.Fields(1).AsInteger());
+                    if (name.compare(KVPackageHeader::DBRelation, Qt::CaseInsensitive) == 0)
+                        relations << PackageLine(version, q.Fields(2).AsString(),
+                                                 q.Fields(3).AsDateTime());
+                    else if (name.compare(KVPackageHeader::DBSysUpdateRelation,
+                                          Qt::CaseInsensitive) == 0)
+                        relations << SysUpdateLine(version, q.Fields(2).AsString());
+                }
+                q.Close();
+                info.piRelationInfo = relations.join(kCRLF);
+            }
+
+            info.piClassesCount = CountRows(ATransaction, QStringLiteral("T_CLASS"));
+            info.piCasesCount = CountRows(ATransaction, QStringLiteral("T_CASE"));
+            info.piMakersCount = CountRows(ATransaction, QStringLiteral("T_MAKER"));
+            info.piUnitsCount = CountRows(ATransaction, QStringLiteral("T_UNIT"));
+            info.piBaseParamsCount = CountRows(ATransaction, QStringLiteral("T_BASE_PARAM"));
+            info.piElementTypesCount = CountRows(ATransaction, QStringLiteral("T_ELEMENT_TYPE"));
+            info.piParamsCount = CountRows(ATransaction, QStringLiteral("T_PARAM"));
+            info.piPinsCount = CountRows(ATransaction, QStringLiteral("T_PIN"));
+            info.piElementAnalogsCount =
+                CountRows(ATransaction, QStringLiteral("T_ELEMENT_ANALOG"));
+        }
+        scope.Commit();
     } catch (const Exception& e) {
         AMonitor.AddLogMsg(ExceptionLogMsg(e));
     }

@@ -37,7 +37,8 @@ enum TKVPackageErrorCode {
     pecNone = 0, // a package with a usable header
     pecUnsupportedVersion = 1,
     pecHeaderUnreadable = 2,
-    pecUnknownStructure = 3 // not a package, or the file cannot be opened or read
+    pecUnknownStructure = 3, // not a package, or the file cannot be opened or read
+    pecDamaged = 4           // the engine met broken pages, or reading the file overran its time
 };
 
 // The message of a code (empty for pecNone); the version is the file's, shown by code 1.
@@ -94,10 +95,11 @@ struct TKVPackageHeader {
 // regard to case.
 TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction);
 
-// Fills the record for AFileName: opens the file on ADataBase (ATransaction belongs to it),
-// reads the header and, for a usable one, what it contains and requires and the row counts,
-// and closes the file. Problems go to the log as "Error ... in class ..." lines and leave the
-// code they reached.
+// Fills the record for AFileName: opens a copy of the file on ADataBase (ATransaction belongs
+// to it) once a helper process has read the copy whole (TKVPackageCopy), reads the header and,
+// for a usable one, what it contains and requires and the row counts, and closes the file.
+// Problems go to the log as "Error ... in class ..." lines and leave the code they reached; a
+// damaged file gives pecDamaged.
 TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransaction,
                                const QString& AFileName, const QString& AUserName,
                                TKVExchangeMonitor& AMonitor);

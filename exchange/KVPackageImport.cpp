@@ -1,9 +1,13 @@
 #include "exchange/KVPackageImport.h"
 
 #include "core/udmMain.h"
+#include "exchange/KVPackageCheck.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QHash>
+
+#include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +38,91 @@ QString NotFoundMsg(const QString& AObjectName, quint32 ADBId, quint32 AId) {
 }
 
 } // namespace
+
+std::vector<TKVColumnLimit> ReadColumnLimits(TIBTransaction& ATransaction,
+                                             const TKVPackageTableDesc& ADesc) {
+    TIBQuery q(ATransaction.DefaultDatabase(), &ATransaction);
+    q.SetSQL(QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SCALE, 0), "
+        "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH, 0), COALESCE(RF.RDB$NULL_FLAG, 0) "
+        "+ COALESCE(F.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :VAR_NAME"));
+    q.ParamByName("VAR_NAME").SetAsString(ADesc.Name);
+    std::vector<TKVColumnLimit> limits(ADesc.Columns.size());
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const int column = ADesc.ColumnIndex(q.Fields(0).AsString());
+        if (column < 0)
+            continue;
+        TKVColumnLimit& limit = limits[size_t(column)];
+        limit.Known = true;
+        limit.FieldType = q.Fields(1).AsInteger();
+        limit.Scale = q.Fields(2).AsInteger();
+        limit.CharLength = q.Fields(3).AsInteger();
+        limit.NotNull = q.Fields(4).AsInteger() > 0;
+    }
+    q.Close();
+    return limits;
+}
+
+QString ColumnValueProblem(const TKVColumnLimit& ALimit, TKVColumnType AType,
+                           const TKVPackageValue& AValue) {
+    if (!ALimit.Known)
+        return QString();
+    if (AValue.Null)
+        return ALimit.NotNull ? QStringLiteral("пустое значение недопустимо") : QString();
+    // Field types of the system tables.
+    constexpr int kSmallInt = 7, kInteger = 8, kFloat = 10, kChar = 14, kBigInt = 16, kVarChar = 37;
+    switch (ALimit.FieldType) {
+    case kChar:
+    case kVarChar:
+        if (AType == ctText && AValue.Text.size() > ALimit.CharLength)
+            return QStringLiteral("текст из %1 символов длиннее %2 допустимых")
+                .arg(AValue.Text.size())
+                .arg(ALimit.CharLength);
+        return QString();
+    case kSmallInt:
+    case kInteger:
+    case kBigInt: {
+        if (AType != ctInteger && AType != ctFloat)
+            return QString();
+        const int bits = ALimit.FieldType == kSmallInt  ? 16
+                         : ALimit.FieldType == kInteger ? 32
+                                                        : 64;
+        const long double factor = std::pow(10.0L, -ALimit.Scale);
+        const long double highest = std::ldexp(1.0L, bits - 1) - 1;
+        const long double lowest = -std::ldexp(1.0L, bits - 1);
+        const long double value =
+            AType == ctInteger ? static_cast<long double>(AValue.Int) : AValue.Float;
+        const long double stored = std::nearbyint(value * factor);
+        if (stored >= lowest && stored <= highest)
+            return QString();
+        // Bounds as the column shows them: whole numbers exactly, scaled ones as decimals.
+        const auto bound = [&](long double AStored) {
+            return ALimit.Scale == 0
+                       ? QString::number(static_cast<qint64>(AStored))
+                       : QString::number(static_cast<double>(AStored / factor), 'g', 15);
+        };
+        return QStringLiteral("число %1 вне пределов от %2 до %3")
+            .arg(AType == ctInteger ? QString::number(AValue.Int)
+                                    : QString::number(AValue.Float, 'g', 15),
+                 bound(lowest), bound(highest));
+    }
+    case kFloat:
+        if (AType == ctFloat && std::isfinite(AValue.Float) && std::fabs(AValue.Float) > FLT_MAX)
+            return QStringLiteral("число %1 вне пределов от %2 до %3")
+                .arg(QString::number(AValue.Float, 'g', 15), QString::number(-FLT_MAX, 'g', 9),
+                     QString::number(FLT_MAX, 'g', 9));
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+QString OwnPackageRefusalText(quint32 ADBId) {
+    return QStringLiteral("Ошибка: Пакет DBID %1 экспортирован из этой БД: ее собственные данные "
+                          "не импортируются в нее;")
+        .arg(ADBId);
+}
 
 QString ProposedImportLogFileName(TDateTime ATime) {
     const QDate date = ATime == 0 ? QDate() : QDateTimeFromDateTime(ATime).date();
@@ -73,6 +162,7 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
     FHeader = TKVPackageHeader();
     FVirtualList.Clear();
     FRecordedSysUpdates.clear();
+    FRefusalText.clear();
     FTotal = 0;
     if (!FDataModule.DBConnected())
         return false;
@@ -80,14 +170,21 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
         FMonitor.AddLogMsg(QStringLiteral("ВНИМАНИЕ! Импорт производится в тестовом режиме. "
                                           "Данные не будут записаны в БД!"));
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
+    TKVPackageCopy copy;
+    const TKVPackageCopy::TOutcome opened =
+        copy.Open(package, AFileName, FDataModule.CurrentUser(), FMonitor);
+    if (opened != TKVPackageCopy::pcoOpened) {
+        if (opened == TKVPackageCopy::pcoDamaged)
+            FRefusalText = PackageErrorText(pecDamaged, 0, 0, 0);
+        return FResult = false;
+    }
     try {
-        OpenPackageFile(package, AFileName, FDataModule.CurrentUser());
         FMonitor.AddLogMsg(QStringLiteral("Импорт данных из пакета \"%1\";").arg(AFileName));
         FMonitor.AddLogMsg(QStringLiteral("В БД \"%1\" (DBID %2; версия %3);")
                                .arg(FDataModule.CurrentDataBaseFileName())
                                .arg(FDataModule.CurrentDBId())
                                .arg(FDataModule.CurrentDBVersionStr()));
-        if (ReadHeader() && (FHeader.SysUpdate || CheckRelations()))
+        if (ReadHeader() && !IsOwnPackage() && (FHeader.SysUpdate || CheckRelations()))
             ImportTables();
         else
             FResult = false;
@@ -141,6 +238,14 @@ bool TKVPackageImporter::ReadHeader() {
         return false;
     }
     return FHeader.ErrorCode() == pecNone;
+}
+
+bool TKVPackageImporter::IsOwnPackage() {
+    if (FHeader.SysUpdate || FHeader.DBId != FDataModule.CurrentDBId())
+        return false;
+    FRefusalText = OwnPackageRefusalText(FHeader.DBId);
+    LogError(FRefusalText);
+    return true;
 }
 
 bool TKVPackageImporter::CheckRelations() {
@@ -288,6 +393,11 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
         const int parentDBId = desc.ColumnIndex(QStringLiteral("PARENTDBID"));
         const int parentId = desc.ColumnIndex(QStringLiteral("PARENTID"));
         const quint32 ownDBId = FDataModule.CurrentDBId();
+        const std::vector<TKVColumnLimit> limits = ReadColumnLimits(*mainTr, desc);
+        // A test run's rows that the real run would have written by now, with the timestamps
+        // it would have written, so that a key the package holds twice is present the second
+        // time in both runs.
+        QHash<quint64, std::pair<TDateTime, TDateTime>> testWritten;
         int written = 0;
         int done = 0;
 
@@ -303,12 +413,21 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
                 SetFlag(ATable, false);
                 return;
             }
-            BindKey(presence, dbid, id);
-            presence.Open();
-            const bool present = !presence.Eof();
-            const TDateTime localC = present ? presence.Fields(0).AsDateTime() : 0;
-            const TDateTime localU = present ? presence.Fields(1).AsDateTime() : 0;
-            presence.Close();
+            bool present = false;
+            TDateTime localC = 0;
+            TDateTime localU = 0;
+            const auto seen = testWritten.constFind(PackageKeyOf(dbid, id));
+            if (seen != testWritten.cend()) {
+                present = true;
+                std::tie(localC, localU) = *seen;
+            } else {
+                BindKey(presence, dbid, id);
+                presence.Open();
+                present = !presence.Eof();
+                localC = present ? presence.Fields(0).AsDateTime() : 0;
+                localU = present ? presence.Fields(1).AsDateTime() : 0;
+                presence.Close();
+            }
             const TKVPackageValue& c = ARow[size_t(created)];
             const TKVPackageValue& u = ARow[size_t(updated)];
             const bool newer =
@@ -347,8 +466,28 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
                                        .arg(id));
                 return;
             }
+            QStringList problems;
+            for (size_t i = 0; i < desc.Columns.size(); ++i) {
+                const QString problem = ColumnValueProblem(limits[i], desc.Columns[i].Type,
+                                                           inserter.BoundValue(ARow, i));
+                if (!problem.isEmpty())
+                    problems << QStringLiteral("%1: %2").arg(QLatin1String(desc.Columns[i].Name),
+                                                             problem);
+            }
+            if (!problems.isEmpty()) {
+                LogError(QStringLiteral("Объект \" %1 \" [DBID: %2; ID: %3] не может быть "
+                                        "записан в текущую БД (%4);")
+                             .arg(desc.ObjectName)
+                             .arg(dbid)
+                             .arg(id)
+                             .arg(problems.join(QStringLiteral("; "))));
+                SetFlag(ATable, false);
+                return;
+            }
             if (FTestImport) {
                 FVirtualList.AddVirtualItem(desc.ItemType, dbid, id);
+                testWritten.insert(PackageKeyOf(dbid, id),
+                                   {c.Null ? 0 : c.Float, u.Null ? 0 : u.Float});
             } else if (present) {
                 updater.Bind(ARow, Now());
                 update.ExecSQL();

@@ -14,6 +14,12 @@
 // record of the imported package, only when the phase wrote no error line; otherwise it is
 // rolled back and the open database is exactly as before. Classes are merged parents first.
 // Each package table is read in one forward pass.
+//
+// The package is read from a copy checked by a helper process first (TKVPackageCopy): a damaged
+// package is refused as a whole, and so is a package exported from the open database itself,
+// whose rows are the database's own. A test run tells the truth about the real run: every value
+// is checked against what the open database's column can hold before it is written (or, in a
+// test run, would be), and a test run sees the rows it would have written as present.
 
 #include "core/KVAuxLists.h"
 #include "exchange/KVExchangeMonitor.h"
@@ -24,12 +30,35 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class TdmMain;
 class TIBQuery;
 
 // The proposed name of an import's log for the day of ATime: "im532016" for 5 March 2016.
 QString ProposedImportLogFileName(TDateTime ATime);
+
+// What a column of the open database can hold, as its system tables describe it.
+struct TKVColumnLimit {
+    bool Known = false; // the table has the column
+    int FieldType = 0;  // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 16 BIGINT, 10 FLOAT, 37 VARCHAR...
+    int Scale = 0;      // 0, or negative for NUMERIC and DECIMAL
+    int CharLength = 0; // characters of a text column
+    bool NotNull = false;
+};
+
+// The limits of the columns of ADesc's table in the database of ATransaction (active), in the
+// order of the description's columns.
+std::vector<TKVColumnLimit> ReadColumnLimits(TIBTransaction& ATransaction,
+                                             const TKVPackageTableDesc& ADesc);
+// Why the value AValue, of a package column of type AType, cannot be stored in a column of
+// ALimit ("текст из 40 символов длиннее 16 допустимых"); empty when it can. Only what the
+// engine itself refuses counts: the digits a NUMERIC declares are not checked, its storage is.
+QString ColumnValueProblem(const TKVColumnLimit& ALimit, TKVColumnType AType,
+                           const TKVPackageValue& AValue);
+
+// The refusals of a package as a whole.
+QString OwnPackageRefusalText(quint32 ADBId);
 
 class TKVPackageImporter {
 public:
@@ -41,6 +70,9 @@ public:
     bool ImportData(const QString& AFileName, bool ATestImport);
     // When the data phase of the last run started; 0 when none has.
     TDateTime ImportPackageTime() const { return FImportPackageTime; }
+    // The text of a refusal of the whole package by the last run (the package is damaged, or
+    // it was exported from the open database); empty when there was none.
+    const QString& RefusalText() const { return FRefusalText; }
 
     // A package row is newer than the stored one: its C_TIMESTAMP or U_TIMESTAMP is not NULL
     // and later than the stored value (a NULL stored value reads as 0).
@@ -55,6 +87,8 @@ public:
 
 private:
     bool ReadHeader();
+    // A regular package of the open database's own DBID: logs the refusal.
+    bool IsOwnPackage();
     bool CheckRelations();
     void ImportTables();
     void TableStep(TKVPackageTable ATable);
@@ -70,6 +104,7 @@ private:
     TKVExchangeMonitor& FMonitor;
     std::function<void(TKVPackageTable)> FTableStepHook;
     TDateTime FImportPackageTime = 0;
+    QString FRefusalText;
 
     // The state of one run.
     bool FTestImport = false;

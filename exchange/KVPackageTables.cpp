@@ -400,44 +400,53 @@ TKVPackageRowWriter::TKVPackageRowWriter(const TKVPackageTableDesc& ADesc, TIBQu
     }
 }
 
+TKVPackageValue TKVPackageRowWriter::BoundValue(const TKVPackageRow& ARow, size_t AColumn) const {
+    const TKVPackageColumn& column = FDesc.Columns[AColumn];
+    const TKVPackageValue& v = ARow[AColumn];
+    const TKVValueRule rule = FDirection == pdExport ? column.ExportRule : column.ImportRule;
+    TKVPackageValue bound;
+    if (rule == vrPair) {
+        const TKVPackagePair& pair = FDesc.Pairs[static_cast<size_t>(FPairOf[AColumn])];
+        const int test = FDirection == pdExport ? pair.ExportTest : pair.ImportTest;
+        const bool pairNull = test >= 0 ? ARow[static_cast<size_t>(test)].Null
+                                        : ARow[static_cast<size_t>(pair.First)].Null &&
+                                              ARow[static_cast<size_t>(pair.Second)].Null;
+        bound.Null = pairNull;
+        if (!pairNull)
+            bound.Int = v.Null ? 0 : v.Int;
+        return bound;
+    }
+    if (!v.Null)
+        return v;
+    switch (rule) {
+    case vrZeroIfNull:
+        bound.Null = false;
+        bound.Int = 0;
+        break;
+    case vrEmptyIfNull:
+        bound.Null = false;
+        break;
+    case vrDayZeroIfNull:
+        bound.Null = false;
+        bound.Float = 0;
+        break;
+    default:
+        break;
+    }
+    return bound;
+}
+
 void TKVPackageRowWriter::Bind(const TKVPackageRow& ARow, TDateTime AReplTimestamp) const {
     for (size_t i = 0; i < FParams.size(); ++i) {
         TIBParam* param = FParams[i];
         if (!param)
             continue;
-        const TKVPackageColumn& column = FDesc.Columns[i];
-        const TKVPackageValue& v = ARow[i];
-        const TKVValueRule rule = FDirection == pdExport ? column.ExportRule : column.ImportRule;
-        if (rule == vrPair) {
-            const TKVPackagePair& pair = FDesc.Pairs[static_cast<size_t>(FPairOf[i])];
-            const int test = FDirection == pdExport ? pair.ExportTest : pair.ImportTest;
-            const bool pairNull = test >= 0 ? ARow[static_cast<size_t>(test)].Null
-                                            : ARow[static_cast<size_t>(pair.First)].Null &&
-                                                  ARow[static_cast<size_t>(pair.Second)].Null;
-            if (pairNull)
-                param->Clear();
-            else
-                param->SetAsInt64(v.Null ? 0 : v.Int);
-            continue;
-        }
+        const TKVPackageValue v = BoundValue(ARow, i);
         if (v.Null) {
-            switch (rule) {
-            case vrZeroIfNull:
-                param->SetAsInteger(0);
-                break;
-            case vrEmptyIfNull:
-                param->SetAsString(QString());
-                break;
-            case vrDayZeroIfNull:
-                param->SetAsDateTime(0);
-                break;
-            default:
-                param->Clear();
-                break;
-            }
+            param->Clear();
             continue;
         }
-        switch (column.Type) {
+        switch (FDesc.Columns[i].Type) {
         case ctInteger:
             param->SetAsInt64(v.Int);
             break;

@@ -173,6 +173,9 @@ public:
     TKVPackageRowWriter(const TKVPackageTableDesc& ADesc, TIBQuery& AQuery,
                         TKVPackageDirection ADirection);
     void Bind(const TKVPackageRow& ARow, TDateTime AReplTimestamp = 0) const;
+    // The value Bind gives the parameter of column AColumn (NULL when it clears it), whether or
+    // not the statement has that parameter.
+    TKVPackageValue BoundValue(const TKVPackageRow& ARow, size_t AColumn) const;
 
 private:
     const TKVPackageTableDesc& FDesc;

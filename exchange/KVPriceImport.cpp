@@ -1,10 +1,12 @@
 #include "exchange/KVPriceImport.h"
 
 #include "core/KVTransaction.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "exchange/KVPackageTables.h"
 #include "exchange/KVWorkbookTemplate.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
 
 #include <QDate>
@@ -12,7 +14,7 @@
 #include <QLocale>
 #include <QSet>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -23,8 +25,29 @@ constexpr int kNoteColumn = 2;
 
 // The current date and time as the log's first and last lines show them.
 QString NowText() {
-    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           TimeToStrKV(QTime::currentTime());
+    return DateToStrKV(QDate::currentDate()) + QLatin1Char(' ') + TimeToStrKV(QTime::currentTime());
+}
+
+// Why the real run could not write the row r with APrice and ANote into T_ELEMENT_SUPPLIER
+// (V_PRICE DOUBLE PRECISION, S_TEXT VARCHAR(255) in Windows-1251); empty when it can. The test
+// run asks the same, so both skip the same rows with the same line.
+QString RowRefusal(int ARow, double APrice, const QString& ANote) {
+    if (!std::isfinite(APrice))
+        return QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
+            .arg(ARow)
+            .arg(kPriceColumn);
+    if (ANote.size() > KVDescriptionLength)
+        return QStringLiteral("Ошибка: примечание в ячейке [%1; %2] длиннее %3 символов;")
+            .arg(ARow)
+            .arg(kNoteColumn)
+            .arg(KVDescriptionLength);
+    if (const QString lacked = Win1251LackedChar(ANote); !lacked.isEmpty())
+        return QStringLiteral("Ошибка: примечание в ячейке [%1; %2] содержит знак %3, которого "
+                              "нет в базе данных;")
+            .arg(ARow)
+            .arg(kNoteColumn)
+            .arg(CharForMessage(lacked));
+    return QString();
 }
 
 // The key under which a sheet's name and a catalogue's name meet.
@@ -61,21 +84,14 @@ void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor) {
         AMonitor->SetProgressPosition(0);
 }
 
-void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName) {
-    MakeWorkbookTemplate(ABook, {{QStringLiteral("Тип элемента"), 200},
-                                 {QStringLiteral("Цена (%1)").arg(ACurrencyName), 60},
-                                 {QStringLiteral("Примечание"), 300}});
+QList<TKVTemplateColumn> PriceTemplateColumns(const QString& ACurrencyName) {
+    return {{QStringLiteral("Тип элемента"), 200},
+            {QStringLiteral("Цена (%1)").arg(ACurrencyName), 60, false},
+            {QStringLiteral("Примечание"), 300}};
 }
 
-bool ParsePriceText(const QString& AText, double& AValue) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(AText.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    AValue = value;
-    return true;
+void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName) {
+    MakeWorkbookTemplate(ABook, PriceTemplateColumns(ACurrencyName));
 }
 
 TKVPriceImporter::TKVPriceImporter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor)
@@ -84,6 +100,7 @@ TKVPriceImporter::TKVPriceImporter(TdmMain& ADataModule, TKVExchangeMonitor& AMo
 bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport) {
     FImportedCount = 0;
     FSkippedCount = 0;
+    FDataRowCount = 0;
     if (!FDataModule.DBConnected() || ASheet == nullptr || FSupplierId == 0)
         return true;
     FMonitor.AddLogMsg(QStringLiteral("[%1] Импорт данных начат...").arg(NowText()));
@@ -156,23 +173,35 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 const QString name = NameKey(sheet.CellText(kNameColumn, r));
                 if (name.isEmpty())
                     continue;
+                ++FDataRowCount;
                 const auto type = types.constFind(name);
                 if (type == types.cend()) {
                     FMonitor.AddLogMsg(QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
                     ++FSkippedCount;
                     continue;
                 }
+                // A price cell holds a number, or a text typed as every window takes a number.
                 const TXlsCell& priceCell = sheet.Cell(kPriceColumn, r);
-                double price = priceCell.Number();
-                if (priceCell.Kind() != xckNumber && !ParsePriceText(priceCell.Text(), price)) {
+                QString priceError;
+                const std::optional<double> price =
+                    priceCell.Kind() == xckNumber
+                        ? std::optional<double>(priceCell.Number())
+                        : StrToFloatKV(priceCell.Text(), &priceError);
+                if (!price) {
                     FMonitor.AddLogMsg(
                         QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
                             .arg(r)
                             .arg(kPriceColumn));
+                    FMonitor.AddLogMsg(priceError + QLatin1Char(';'));
                     ++FSkippedCount;
                     continue;
                 }
                 const QString note = sheet.CellText(kNoteColumn, r).trimmed();
+                if (const QString refusal = RowRefusal(r, *price, note); !refusal.isEmpty()) {
+                    FMonitor.AddLogMsg(refusal);
+                    ++FSkippedCount;
+                    continue;
+                }
                 if (!ATestImport) {
                     // One statement per row: a row the database refuses changes nothing and
                     // the run goes on.
@@ -184,7 +213,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                         write.ParamByName("VAR_ELEMENTTYPEID")
                             .SetAsInteger(qint32(quint32(*type & 0xFFFFFFFFu)));
                         write.ParamByName("VAR_SUPPLIERID").SetAsInteger(qint32(FSupplierId));
-                        write.ParamByName("VAR_V_PRICE").SetAsDouble(price);
+                        write.ParamByName("VAR_V_PRICE").SetAsDouble(*price);
                         if (note.isEmpty())
                             write.ParamByName("VAR_S_TEXT").Clear();
                         else
@@ -194,9 +223,11 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                             .SetAsDateTime(Now());
                         write.ExecSQL();
                     } catch (const Exception& e) {
-                        FMonitor.AddLogMsg(
-                            QStringLiteral("Ошибка: строка %1 не импортирована;").arg(r));
-                        FMonitor.AddLogMsg(ExceptionLogMsg(e));
+                        FMonitor.AddLogMsg(QStringLiteral("Ошибка: строка %1 не импортирована: "
+                                                          "база данных не приняла запись;")
+                                               .arg(r));
+                        FMonitor.AddLogMsg(QStringLiteral("Ответ базы данных (%1): %2")
+                                               .arg(e.ClassName(), e.Message()));
                         ++FSkippedCount;
                         continue;
                     }
@@ -209,6 +240,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
     }
+    if (done && FDataRowCount == 0)
+        FMonitor.AddLogMsg(
+            QStringLiteral("На листе «%1» нет строк с данными для импорта;").arg(sheet.Name()));
     FMonitor.AddLogMsg(QStringLiteral("Всего импортировано записей: %1;").arg(FImportedCount));
     if (FSkippedCount > 0)
         FMonitor.AddLogMsg(QStringLiteral("Пропущено записей с ошибками: %1;").arg(FSkippedCount));

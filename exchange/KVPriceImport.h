@@ -10,11 +10,16 @@
 // the chosen supplier is inserted or updated. The names are looked up in one pass over the
 // element types and the supplier's prices are read once, so the run does not read the catalogue
 // once per row. A row that cannot be imported (no such type, a price that is not a number, a
-// database error) is logged and skipped; the others are written, in one transaction, and the
-// run reports how many were skipped.
+// note the column cannot hold, a database error) is logged and skipped; the others are written,
+// in one transaction, and the run reports how many were skipped. A test run checks each row as
+// the real run does, so it skips the same rows with the same lines; only a refusal of the
+// database itself at the write is left to the real run. A sheet without a row of data says so.
+// A price is a number cell, or a text cell read as every window reads a typed number
+// (StrToFloatKV); a refused text is logged with the reason.
 
 #include "core/KVCommon.h"
 #include "exchange/KVExchangeMonitor.h"
+#include "exchange/KVWorkbookTemplate.h"
 
 #include <QString>
 
@@ -27,12 +32,11 @@ QString CutElementTypeName(const QString& AText);
 // Replaces the text of column A of every row from 1 on by CutElementTypeName of its trimmed
 // text; row 0 is left alone.
 void ClearElementTypeNames(TXlsSheet& ASheet, TKVExchangeMonitor* AMonitor = nullptr);
-// Makes the workbook the empty template: one active sheet "blank" with the header row
-// "Тип элемента", "Цена (<currency>)", "Примечание".
+// The columns of a price list: "Тип элемента", "Цена (<currency>)" (numbers), "Примечание".
+QList<TKVTemplateColumn> PriceTemplateColumns(const QString& ACurrencyName);
+// Makes the workbook the empty template: one active sheet "blank" with the header row of
+// those columns.
 void MakePriceTemplate(TXlsWorkbook& ABook, const QString& ACurrencyName);
-// A price as the user writes it: a decimal number with the separator of the default locale and
-// no group separators, blanks around it allowed. False when the text is not such a number.
-bool ParsePriceText(const QString& AText, double& AValue);
 
 class TKVPriceImporter {
 public:
@@ -51,6 +55,8 @@ public:
     // The rows of the last run that were imported, and those that were skipped.
     int ImportedCount() const { return FImportedCount; }
     int SkippedCount() const { return FSkippedCount; }
+    // The rows of the last run that named an element type: 0 when the sheet held no data.
+    int DataRowCount() const { return FDataRowCount; }
 
 private:
     TdmMain& FDataModule;
@@ -60,4 +66,5 @@ private:
     quint32 FSupplierId = 0;
     int FImportedCount = 0;
     int FSkippedCount = 0;
+    int FDataRowCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "shell/uMessage.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -29,6 +30,11 @@ TKVWorkbookDialog::TKVWorkbookDialog(const TNames& ANames, QWidget* AParent)
     setObjectName(QLatin1String(ANames.Dialog));
     FSpreadSheetBook = new TKVWorkbookGrid(this);
     FSpreadSheetBook->setObjectName(QLatin1String(ANames.Grid));
+    // The user fills the workbook here as in a spreadsheet; the grid's pop-up offers the help
+    // of the dialog too.
+    FSpreadSheetBook->SetRowEditing(true);
+    FSpreadSheetBook->PopupMenu()->addSeparator();
+    FSpreadSheetBook->PopupMenu()->addAction(HelpContextAction());
 
     FOpen_Button = AddButton("Open_Button", tr("&Открыть"), tr("Открыть прайс"), kOpenImage);
     FSave_Button = AddButton("Save_Button", tr("&Сохранить"), tr("Сохранить прайс"), kSaveImage);
@@ -74,10 +80,10 @@ void TKVWorkbookDialog::Save_ButtonClick() {
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageDlg(
+    if (!KVConfirmSaveTarget(
+            fileName,
             tr("Файл %1 уже существует. Заменить его?").arg(QFileInfo(fileName).fileName()),
-            mdkConfirmation, mdbYes | mdbNo, 0) != mrYes)
+            mdkConfirmation))
         return;
     SaveWorkbook(fileName);
 }

@@ -35,13 +35,25 @@ bool WorkbookHoldsTable(const TXlsWorkbook& ABook) {
     return false;
 }
 
-void MakeProjectItemTemplate(TXlsWorkbook& ABook) {
+QSet<int> TemplateTextColumns(const QList<TKVTemplateColumn>& AColumns) {
+    QSet<int> columns;
+    for (int c = 0; c < AColumns.size(); ++c)
+        if (AColumns[c].Text)
+            columns.insert(c);
+    return columns;
+}
+
+QList<TKVTemplateColumn> ProjectItemTemplateColumns() {
     const auto tr = [](const char* AText) {
         return QCoreApplication::translate("TfrmImportProjectItem", AText);
     };
-    MakeWorkbookTemplate(ABook, {{tr("Наименование"), 200},
-                                 {tr("Треб. кол."), 100},
-                                 {tr("Номинал"), 100},
-                                 {tr("Ед. изм. номинала"), 160},
-                                 {tr("Примечание"), 300}});
+    return {{tr("Наименование"), 200},
+            {tr("Треб. кол."), 100, false},
+            {tr("Номинал"), 100, false},
+            {tr("Ед. изм. номинала"), 160},
+            {tr("Примечание"), 300}};
+}
+
+void MakeProjectItemTemplate(TXlsWorkbook& ABook) {
+    MakeWorkbookTemplate(ABook, ProjectItemTemplateColumns());
 }

@@ -4,15 +4,21 @@
 // to fill: one sheet "blank" with a header row of column titles.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class TXlsWorkbook;
 
-// A column of a template: its header title and its width in pixels.
+// A column of a template: its header title, its width in pixels, and whether what the user
+// types into it stays a text (names, notes) or is read as a number or a date (counts, prices).
 struct TKVTemplateColumn {
     QString Title;
     int Width = 0;
+    bool Text = true;
 };
+
+// The positions of the text columns among AColumns.
+QSet<int> TemplateTextColumns(const QList<TKVTemplateColumn>& AColumns);
 
 // Makes the workbook a template: its sheets are removed and one active sheet "blank" is added
 // whose columns take the widths given and whose row 0, 30 pixels high, holds the titles in bold,
@@ -23,6 +29,7 @@ void MakeWorkbookTemplate(TXlsWorkbook& ABook, const QList<TKVTemplateColumn>& A
 // two columns and more than one row.
 bool WorkbookHoldsTable(const TXlsWorkbook& ABook);
 
-// The template of a project's items: element name, required count, nominal value, unit of the
-// nominal and note.
+// The columns of a project's items: element name, required count, nominal value, unit of the
+// nominal and note; and their template.
+QList<TKVTemplateColumn> ProjectItemTemplateColumns();
 void MakeProjectItemTemplate(TXlsWorkbook& ABook);

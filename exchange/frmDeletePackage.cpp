@@ -133,8 +133,10 @@ void TfrmDeletePackage::Analyze_ButtonClick() {
     SetMode(false);
     ClearLog();
     FLogDBId = FSelectPackageDBId;
-    AnalyzePackageData();
+    const bool clean = AnalyzePackageData();
     FSaveLog_Button->setEnabled(true);
+    if (!clean && dmMain && FLogDBId == dmMain->CurrentDBId())
+        ShowMessageDlg(OwnDataBaseDeletionText(FLogDBId), mdkError, mdbOK, 0);
 }
 
 void TfrmDeletePackage::Delete_ButtonClick() {
@@ -152,6 +154,8 @@ void TfrmDeletePackage::Delete_ButtonClick() {
         FAnalyze_Button->setEnabled(false);
         FDelete_Button->setEnabled(false);
         ShowMessageDlg(tr("Пакет данных удален;"), mdkInformation, mdbOK, 0);
+    } else if (dmMain && FLogDBId == dmMain->CurrentDBId()) {
+        ShowMessageDlg(OwnDataBaseDeletionText(FLogDBId), mdkError, mdbOK, 0);
     } else {
         ShowMessageDlg(tr("Удаление пакета данных невозможно;"), mdkError, mdbOK, 0);
     }

@@ -161,16 +161,16 @@ void TfrmExport::Save_ButtonClick() {
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".fdb");
-    if (QFileInfo::exists(fileName)) {
-        if (ShowMessageDlg(tr("Пакет %1 будет перезаписан. Продолжить?").arg(fileName), mdkWarning,
-                           mdbYes | mdbNo, 0) != mrYes)
-            return;
-        if (::unlink(QFile::encodeName(fileName).constData()) != 0) {
-            ShowMessageDlg(
-                tr("Ошибка при доступе к файлу %1. Код ошибки %2").arg(fileName).arg(errno),
-                mdkError, mdbOK, 0);
-            return;
-        }
+    if (!KVConfirmSaveTarget(fileName, tr("Пакет %1 будет перезаписан. Продолжить?").arg(fileName)))
+        return;
+    // The old package stays until the export has written the new one whole; a folder in
+    // which it cannot be replaced is said now.
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (QFileInfo::exists(fileName) && ::access(folder.constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        ShowMessageDlg(tr("Ошибка при доступе к файлу %1. Код ошибки %2").arg(fileName).arg(error),
+                       mdkError, mdbOK, 0);
+        return;
     }
     FCurrentPackageFile = fileName;
     StatusLabel()->setText(fileName);

@@ -63,6 +63,7 @@ TfrmImport::~TfrmImport() = default;
 
 void TfrmImport::SetCurrentPackageFile(const QString& AFileName) {
     FCurrentPackageFile = AFileName;
+    FHeldPackage.Hold(AFileName);
     StatusLabel()->setText(AFileName);
     FPackageInfo_Button->setEnabled(!AFileName.isEmpty());
     FImport_Button->setEnabled(!AFileName.isEmpty());
@@ -101,6 +102,7 @@ bool TfrmImport::ImportData(bool ATestImport) {
     TWaitCursor wait;
     TKVPackageImporter importer(*dmMain, *this);
     const bool result = importer.ImportData(FCurrentPackageFile, ATestImport);
+    FRefusalText = importer.RefusalText();
     if (importer.ImportPackageTime() != 0)
         FImportPackageTime = importer.ImportPackageTime();
     return result;
@@ -115,7 +117,9 @@ void TfrmImport::Import(bool ATestImport) {
     if (result)
         ShowMessageDlg(tr("Импорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     else
-        ShowMessageDlg(tr("Импорт данных завершен с ошибками"), mdkError, mdbOK, 0);
+        ShowMessageDlg(FRefusalText.isEmpty() ? tr("Импорт данных завершен с ошибками")
+                                              : FRefusalText,
+                       mdkError, mdbOK, 0);
 }
 
 void TfrmImport::SaveLog_ButtonClick() {

@@ -5,6 +5,7 @@
 
 #include "core/KVDataBase.h"
 #include "exchange/KVExchangeDialog.h"
+#include "platform/sys/UserFile.h"
 
 class TfrmImport : public TKVExchangeDialog {
     Q_OBJECT
@@ -39,7 +40,11 @@ public slots:
 
 private:
     QString FCurrentPackageFile;
+    // The chosen package, which no file the program saves may replace while it is chosen.
+    THeldFile FHeldPackage;
     TDateTime FImportPackageTime = 0;
+    // The refusal of the whole package by the last run, shown in place of the outcome.
+    QString FRefusalText;
 
     QPushButton* FOpen_Button = nullptr;
     QPushButton* FPackageInfo_Button = nullptr;

@@ -32,6 +32,7 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
                          "ImportPriceMode_PopupMenu"},
                         AParent) {
     setWindowTitle(tr("Импорт прайсов поставщика"));
+    SpreadSheetBook()->SetTextColumns(TemplateTextColumns(PriceTemplateColumns(QString())));
 
     FClass_ButtonEdit = new TKVButtonEdit(this);
     FClass_ButtonEdit->setObjectName(QStringLiteral("ImportPriceClass_ButtonEdit"));
@@ -167,6 +168,7 @@ void TfrmImportPrice::ClearElementTypeNames() {
 bool TfrmImportPrice::ImportPriceData(bool ATestImport) {
     ClearLog();
     FSkippedCount = 0;
+    FDataRowCount = 0;
     if (!dmMain)
         return true;
     SpreadSheetBook()->CommitEdit();
@@ -176,14 +178,27 @@ bool TfrmImportPrice::ImportPriceData(bool ATestImport) {
     importer.SetSupplier(FSupplierId);
     const bool result = importer.ImportPriceData(SpreadSheetBook()->ActiveSheet(), ATestImport);
     FSkippedCount = importer.SkippedCount();
+    FDataRowCount = importer.DataRowCount();
     return result;
 }
 
 void TfrmImportPrice::Import(bool ATestImport) {
+    const TXlsSheet* sheet = SpreadSheetBook()->ActiveSheet();
+    if (sheet == nullptr) {
+        ShowMessageDlg(tr("Нет листа с прайсом для импорта: откройте книгу MS Excel 97-2003 с "
+                          "прайсом или создайте шаблон и заполните его"),
+                       mdkWarning, mdbOK, 0);
+        return;
+    }
     ShowModePage(false);
     const bool result = ImportPriceData(ATestImport);
     FSaveLog_Button->setEnabled(true);
-    if (result) {
+    if (result && FDataRowCount == 0) {
+        ShowMessageDlg(tr("На листе «%1» нет строк с данными для импорта: под заголовком нет ни "
+                          "одного названия типа элемента")
+                           .arg(sheet->Name()),
+                       mdkWarning, mdbOK, 0);
+    } else if (result) {
         ShowMessageDlg(tr("Импорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     } else {
         QString text = tr("Импорт данных завершен с ошибками");

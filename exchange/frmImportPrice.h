@@ -25,7 +25,8 @@ public:
     void CreatePattern();
     // Shortens the type names of the active sheet.
     void ClearElementTypeNames();
-    // Runs the import (ATestImport: its test run) of the active sheet and reports the outcome.
+    // Runs the import (ATestImport: its test run) of the active sheet and reports the outcome;
+    // without a sheet, or on a sheet without a row of data, it says so.
     void Import(bool ATestImport);
     // The run itself: true when no row was skipped.
     bool ImportPriceData(bool ATestImport);
@@ -54,6 +55,7 @@ private:
     quint32 FClassId = 0;
     quint32 FSupplierId = 0;
     int FSkippedCount = 0;
+    int FDataRowCount = 0;
 
     TKVButtonEdit* FClass_ButtonEdit = nullptr;
     TKVButtonEdit* FSupplier_ButtonEdit = nullptr;

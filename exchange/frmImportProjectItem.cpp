@@ -2,6 +2,7 @@
 
 #include "exchange/KVWorkbookTemplate.h"
 #include "resources/KVResources.h"
+#include "shell/KVWorkbookGrid.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -21,6 +22,7 @@ TfrmImportProjectItem::TfrmImportProjectItem(QWidget* AParent)
                          "ImportProjectItemMode_PopupMenu"},
                         AParent) {
     setWindowTitle(tr("Импорт состава проекта"));
+    SpreadSheetBook()->SetTextColumns(TemplateTextColumns(ProjectItemTemplateColumns()));
 
     FSaveLog_Button = AddButton("SaveLog_Button", tr("&Сохран. журнал"), tr("Сохранить журнал"));
     FCreatePattern_Button = AddButton("CreatePattern_Button", tr("Со&здать шаблон"),

@@ -2,6 +2,7 @@
 
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVNumberEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,7 +52,7 @@ TfrmCaseEdit::TfrmCaseEdit(QWidget* AParent) : TKVBookCard(CaseCardBook(), APare
     FTypeEdit = AddTextEditor("CaseType_TextEdit", tr("Тип корпуса"), KVNameLength, true);
     FDescEdit = AddTextEditor("CaseDesc_TextEdit", tr("Описание"), KVDescriptionLength);
 
-    FPinCountEdit = new QSpinBox(this);
+    FPinCountEdit = new TKVIntSpinEdit(this);
     FPinCountEdit->setObjectName(QStringLiteral("CasePinCount_SpinEdit"));
     FPinCountEdit->setRange(0, kMaxPinCount);
     connect(FPinCountEdit, &QSpinBox::valueChanged, this, &TfrmCaseEdit::TextEditPropertiesChange);
@@ -78,7 +79,7 @@ TfrmCaseEdit::TfrmCaseEdit(QWidget* AParent) : TKVBookCard(CaseCardBook(), APare
     auto* params = new QHBoxLayout(FParamsPanel);
     params->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 3; ++i) {
-        auto* editor = new QSpinBox(FParamsPanel);
+        auto* editor = new TKVIntSpinEdit(FParamsPanel);
         editor->setObjectName(QStringLiteral("CasePttVisualParam%1_SpinEdit").arg(i));
         editor->setRange(0, 255);
         editor->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -2,7 +2,6 @@
 
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/Win1251.h"
 #include "refbooks/frmStorage.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/uMessage.h"
@@ -144,17 +143,8 @@ void TfrmStorageEdit::SetEditorsReadOnly(bool AValue) {
 }
 
 bool TfrmStorageEdit::CheckEditors() {
-    QByteArray encoded;
-    QString badChar;
-    if (!TryToWin1251(FCellListMemo->toPlainText(), encoded, &badChar)) {
-        FCellListMemo->setFocus();
-        ShowMessageDlg(tr("Значение поля «Список ячеек» содержит знак «%1», который нельзя "
-                          "сохранить в базе данных")
-                           .arg(badChar),
-                       mdkWarning, mdbOK);
-        return false;
-    }
-    return true;
+    return CheckEditorText(FCellListMemo, FCellListMemo->toPlainText(), tr("Список ячеек"),
+                           CellListMaxLength);
 }
 
 void TfrmStorageEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {

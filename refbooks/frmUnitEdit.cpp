@@ -1,12 +1,9 @@
 #include "refbooks/frmUnitEdit.h"
 
 #include "platform/ib/IBQuery.h"
-#include "shell/uMessage.h"
+#include "shell/KVNumberEdit.h"
 
 #include <QLineEdit>
-#include <QLocale>
-
-#include <cmath>
 
 namespace {
 
@@ -31,21 +28,6 @@ TKVCardBook UnitCardBook() {
         ":I_V_FACTOR, :I_V_FLAG, :I_C_TIMESTAMP);");
     book.OpenCopy = [](quint32 ADBId, quint32 AId) { OpenCardUnit(ADBId, AId, true); };
     return book;
-}
-
-// A factor typed with the user's decimal separator or with a point; nullopt when the text is
-// not a finite number. An empty text is 0.
-std::optional<double> ParseFactor(const QString& AText) {
-    const QString text = AText.trimmed();
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = false;
-    double value = QLocale().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -96,12 +78,15 @@ bool TfrmUnitEdit::CheckEditors() {
         FCheckedFactor = Row()->Factor();
         return true;
     }
-    const std::optional<double> factor = ParseFactor(FFactorEdit->text());
-    if (!factor) {
-        FFactorEdit->setFocus();
-        ShowMessageDlg(tr("Множитель к базовой ед. изм. должен быть числом"), mdkWarning, mdbOK);
-        return false;
+    // An empty factor is none (0).
+    if (FFactorEdit->text().trimmed().isEmpty()) {
+        FCheckedFactor = 0;
+        return true;
     }
+    const std::optional<double> factor =
+        ReadNumberEdit(FFactorEdit, tr("Множитель к базовой ед. изм."));
+    if (!factor)
+        return false;
     FCheckedFactor = *factor;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "reports/KVReportBuild.h"
 
 #include "core/KVCommon.h"
+#include "core/KVTypedValue.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 
@@ -10,6 +11,7 @@
 #include <QLocale>
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 namespace {
 
@@ -163,8 +165,7 @@ QString ReportValueText(const TIBField& AField) {
     case SQL_D_FLOAT:
         return FloatToStrKV(AField.AsDouble());
     case SQL_TYPE_DATE:
-        return locale.toString(QDateTimeFromDateTime(AField.AsDateTime()).date(),
-                               QLocale::ShortFormat);
+        return DateToStrKV(QDateTimeFromDateTime(AField.AsDateTime()).date(), locale);
     case SQL_TYPE_TIME:
         return TimeToStrKV(QDateTimeFromDateTime(AField.AsDateTime()).time());
     case SQL_TIMESTAMP:
@@ -403,8 +404,11 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
 
     const int columnCount = static_cast<int>(data.Columns.size());
     TIBTransaction transaction(&ADatabase);
+    // A report only reads: the engine refuses every write of the statement, also one it makes
+    // in an autonomous transaction, which a rollback could not undo.
+    transaction.SetReadOnly(true);
+    TIBQuery query(&ADatabase, &transaction);
     try {
-        TIBQuery query(&ADatabase, &transaction);
         transaction.StartTransaction();
         query.SetSQL(sql);
         query.Prepare();
@@ -453,9 +457,22 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
                 // The connection is broken: nothing more can be undone.
             }
         }
-        data.Outcome = roSystemError;
-        data.Message = e.Message();
-        data.ErrorClass = e.ClassName();
+        const auto* engine = dynamic_cast<const EIBError*>(&e);
+        if (engine && engine->HasIBErrorCode(isc_read_only_trans)) {
+            data.Outcome = roError;
+            data.Message = QStringLiteral("Данные не могут быть изменены");
+        } else {
+            data.Outcome = roSystemError;
+            data.ErrorClass = e.ClassName();
+            data.Message = e.Message();
+            if (query.UnnamedParamCount() > 0) {
+                data.Message = QStringLiteral(
+                    "Запрос отчета содержит параметр «?» без имени, а программа задает значения "
+                    "только параметрам с именами RV_ (например, :RV_INT): отчет построить "
+                    "нельзя.");
+                data.Details = e.Message();
+            }
+        }
     }
     data.TransactionEnded = !transaction.InTransaction();
     return data;

@@ -6,8 +6,10 @@
 // the questions go through a TKVReportAsker, the outcome comes back as a TKVReportData that
 // the report window shows.
 //
-// A report never changes the database: its transaction is rolled back once the rows are read,
-// and a statement that reports changed rows is answered with "Данные не могут быть изменены".
+// A report never changes the database: its statement runs in a read-only transaction, so the
+// engine refuses any write (autonomous transactions included), and that transaction is rolled
+// back once the rows are read; a statement that writes, or reports changed rows, is answered
+// with "Данные не могут быть изменены".
 
 #include "core/KVList.h"
 #include "platform/sys/SysUtils.h"
@@ -89,6 +91,8 @@ struct TKVReportData {
     TKVReportOutcome Outcome = roDone;
     QString Message;
     QString ErrorClass;
+    // The words of the database layer behind a message of the program's own (roSystemError).
+    QString Details;
     // Whether the statement's transaction ended; a report leaves none open.
     bool TransactionEnded = true;
 };

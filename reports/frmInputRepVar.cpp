@@ -1,11 +1,12 @@
 #include "reports/frmInputRepVar.h"
 
+#include "shell/KVDateEdit.h"
+#include "shell/KVNumberEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 
-#include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,38 +15,28 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
 // The pages of the notebook.
 enum { pgNumericValue, pgNumericRange, pgDateValue, pgDateRange, pgString };
 
-QDoubleSpinBox* NewSpinEdit(const char* AName, QWidget* AParent) {
-    auto* edit = new QDoubleSpinBox(AParent);
+TKVDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
+    auto* edit = new TKVDateEdit(false, AParent);
     edit->setObjectName(QLatin1String(AName));
     edit->setMinimumWidth(120);
     return edit;
 }
 
-QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
-    auto* edit = new QDateEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    edit->setMinimumWidth(120);
-    return edit;
-}
-
-// Integers or floating-point numbers in a spin editor, starting at 0.
-void SetNumberKind(QDoubleSpinBox* AEdit, bool AInteger) {
-    if (AInteger) {
-        AEdit->setDecimals(0);
-        AEdit->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    } else {
-        AEdit->setDecimals(6);
-        AEdit->setRange(-1e15, 1e15);
-    }
-    AEdit->setValue(0);
+// The number typed in AEdit; for AInteger a whole number an integer variable holds. A text that
+// is neither is said in a message and gives nothing.
+std::optional<double> ReadReportNumber(QLineEdit* AEdit, bool AInteger) {
+    if (!AInteger)
+        return ReadNumberEdit(AEdit);
+    const std::optional<qint64> value = ReadWholeNumberEdit(
+        AEdit, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    return value ? std::optional<double>(double(*value)) : std::nullopt;
 }
 
 } // namespace
@@ -61,12 +52,12 @@ TfrmInputRepVar::TfrmInputRepVar(QWidget* AParent)
 
     auto* valuePage = new QWidget(FNotebook);
     valuePage->setObjectName(QStringLiteral("NUMERIC_VALUE"));
-    FNumVal = NewSpinEdit("NumVal_SpinEdit", valuePage);
+    FNumVal = NewNumberEdit(valuePage, "NumVal_SpinEdit", 120);
     (new QVBoxLayout(valuePage))->addWidget(FNumVal);
     FNotebook->addWidget(valuePage);
 
-    FBeginNum = NewSpinEdit("BeginNumRangVal_SpinEdit", this);
-    FEndNum = NewSpinEdit("EndNumRangVal_SpinEdit", this);
+    FBeginNum = NewNumberEdit(this, "BeginNumRangVal_SpinEdit", 120);
+    FEndNum = NewNumberEdit(this, "EndNumRangVal_SpinEdit", 120);
     QWidget* numRange = RangePage(FBeginNum, FEndNum);
     numRange->setObjectName(QStringLiteral("NUMERIC_RANGE"));
 
@@ -119,14 +110,14 @@ void TfrmInputRepVar::SetInputRepValType(TInputRepValType AValue) {
     switch (AValue) {
     case irvtInt:
     case irvtFloat:
-        SetNumberKind(FNumVal, AValue == irvtInt);
+        FNumVal->setText(QStringLiteral("0"));
         FNotebook->setCurrentIndex(pgNumericValue);
         FNumVal->setFocus();
         break;
     case irvtIntRange:
     case irvtFloatRange:
-        SetNumberKind(FBeginNum, AValue == irvtIntRange);
-        SetNumberKind(FEndNum, AValue == irvtIntRange);
+        FBeginNum->setText(QStringLiteral("0"));
+        FEndNum->setText(QStringLiteral("0"));
         FNotebook->setCurrentIndex(pgNumericRange);
         FBeginNum->setFocus();
         break;
@@ -157,34 +148,53 @@ void TfrmInputRepVar::done(int AResult) {
     TKVReportValues& values = ReportValues();
     switch (FInputRepValType) {
     case irvtInt:
-        values.Int1 = static_cast<qint32>(FNumVal->value());
-        break;
-    case irvtFloat:
-        values.Float1 = FNumVal->value();
-        break;
-    case irvtIntRange:
-    case irvtFloatRange:
-        // A range that ends before it begins is not taken: the dialog stays open.
-        if (FEndNum->value() < FBeginNum->value())
+    case irvtFloat: {
+        const std::optional<double> value = ReadReportNumber(FNumVal, FInputRepValType == irvtInt);
+        if (!value)
             return;
-        if (FInputRepValType == irvtIntRange) {
-            values.Int1 = static_cast<qint32>(FBeginNum->value());
-            values.Int2 = static_cast<qint32>(FEndNum->value());
+        if (FInputRepValType == irvtInt)
+            values.Int1 = static_cast<qint32>(*value);
+        else
+            values.Float1 = *value;
+        break;
+    }
+    case irvtIntRange:
+    case irvtFloatRange: {
+        const bool integer = FInputRepValType == irvtIntRange;
+        const std::optional<double> begin = ReadReportNumber(FBeginNum, integer);
+        if (!begin)
+            return;
+        const std::optional<double> end = ReadReportNumber(FEndNum, integer);
+        if (!end)
+            return;
+        // A range that ends before it begins is not taken: the dialog stays open.
+        if (*end < *begin)
+            return;
+        if (integer) {
+            values.Int1 = static_cast<qint32>(*begin);
+            values.Int2 = static_cast<qint32>(*end);
         } else {
-            values.Float1 = FBeginNum->value();
-            values.Float2 = FEndNum->value();
+            values.Float1 = *begin;
+            values.Float2 = *end;
         }
         break;
+    }
     case irvtDate:
+        if (!FDateVal->CheckDate())
+            return;
         values.Date1 = DateTimeFromQDateTime(FDateVal->date().startOfDay());
         break;
     case irvtDateRange:
+        if (!FBeginDate->CheckDate() || !FEndDate->CheckDate())
+            return;
         if (FEndDate->date() < FBeginDate->date())
             return;
         values.Date1 = DateTimeFromQDateTime(FBeginDate->date().startOfDay());
         values.Date2 = DateTimeFromQDateTime(FEndDate->date().startOfDay());
         break;
     case irvtText:
+        if (!CheckStorableSearchText(FStrVal->text(), FStrVal))
+            return;
         values.Text = QLocale().toUpper(FStrVal->text());
         break;
     }

@@ -2,15 +2,16 @@
 
 // The report-value dialog: asks for one value or one range of a report parameter while a
 // report's parameters are bound. OK stores the answer in ReportValues(); a range whose second
-// end lies below the first keeps the dialog open.
+// end lies below the first keeps the dialog open. Numbers are typed as every window takes them
+// (ReadNumberEdit); one that is no number, or no whole number where an integer is asked, is said
+// and keeps the dialog open; so does a date that cannot be read (with a message that names it).
 
 #include "reports/KVReportBuild.h"
 #include "shell/KVDialog.h"
 
-class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QStackedWidget;
+class TKVDateEdit;
 class T_frmOkCancel;
 
 class TfrmInputRepVar : public TKVDialog {
@@ -23,12 +24,12 @@ public:
     void SetInputRepValType(TInputRepValType AValue);
 
     QStackedWidget* InputRepVar_Notebook() const { return FNotebook; }
-    QDoubleSpinBox* NumVal_SpinEdit() const { return FNumVal; }
-    QDoubleSpinBox* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
-    QDoubleSpinBox* EndNumRangVal_SpinEdit() const { return FEndNum; }
-    QDateEdit* DateVal_DateEdit() const { return FDateVal; }
-    QDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
-    QDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
+    QLineEdit* NumVal_SpinEdit() const { return FNumVal; }
+    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginNum; }
+    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndNum; }
+    TKVDateEdit* DateVal_DateEdit() const { return FDateVal; }
+    TKVDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
+    TKVDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
     QLineEdit* StrVal_TextEdit() const { return FStrVal; }
     T_frmOkCancel* OkCancelFrame() const { return FOkCancel; }
 
@@ -39,12 +40,12 @@ private:
 
     TInputRepValType FInputRepValType = irvtInt;
     QStackedWidget* FNotebook = nullptr;
-    QDoubleSpinBox* FNumVal = nullptr;
-    QDoubleSpinBox* FBeginNum = nullptr;
-    QDoubleSpinBox* FEndNum = nullptr;
-    QDateEdit* FDateVal = nullptr;
-    QDateEdit* FBeginDate = nullptr;
-    QDateEdit* FEndDate = nullptr;
+    QLineEdit* FNumVal = nullptr;
+    QLineEdit* FBeginNum = nullptr;
+    QLineEdit* FEndNum = nullptr;
+    TKVDateEdit* FDateVal = nullptr;
+    TKVDateEdit* FBeginDate = nullptr;
+    TKVDateEdit* FEndDate = nullptr;
     QLineEdit* FStrVal = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
 };

@@ -71,10 +71,13 @@ QVariant TKVReportModel::data(const QModelIndex& AIndex, int ARole) const {
 }
 
 QVariant TKVReportModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
-    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0 ||
+    if (AOrientation != Qt::Horizontal || ASection < 0 ||
         ASection >= static_cast<int>(FColumns.size()))
         return QVariant();
-    return FColumns[ASection].Caption;
+    const TKVReportColumn& column = FColumns[ASection];
+    if (ARole == KVColumnKindRole)
+        return column.SortType == 1 ? lckInteger : column.SortType == 2 ? lckFloat : lckText;
+    return ARole == Qt::DisplayRole ? QVariant(column.Caption) : QVariant();
 }
 
 // ------------------------------------------------------------------- the window
@@ -175,7 +178,11 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
         ShowMessageDlg(data.Message, mdkWarning, mdbOK);
         break;
     case roSystemError:
-        KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+        if (data.Details.isEmpty())
+            KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+        else
+            KVUserInterface().ShowSystemErrorDetails(data.ErrorClass, data.Message, data.Details,
+                                                     true);
         break;
     }
 }

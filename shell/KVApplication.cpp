@@ -1,5 +1,6 @@
 #include "shell/KVApplication.h"
 
+#include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "platform/sys/SysUtils.h"
 
@@ -18,6 +19,8 @@ QTranslator* InstallQtTranslations() {
 }
 
 TKVApplication::TKVApplication(int& AArgc, char** AArgv) : QApplication(AArgc, AArgv) {
+    // Before any window: every window then shows numbers, dates and the currency alike.
+    SetProgramLocale();
     InstallQtTranslations();
 }
 

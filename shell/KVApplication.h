@@ -5,6 +5,8 @@
 // exception's class name, text: its message); the program goes on. No exception unwinds
 // through Qt. Qt's own dialogs and buttons (the file dialog, standard buttons, context menus
 // of editors) speak Russian with the program: Qt's Russian translations are installed at start.
+// The program's locale (SetProgramLocale: the system's, or Russian where the system names no
+// region) is set at start too, before any window is made.
 
 #include <QApplication>
 

@@ -1,6 +1,9 @@
 #include "shell/KVFileDialog.h"
 
+#include "platform/sys/UserFile.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -74,4 +77,14 @@ bool KVOpenFileDialog(QWidget* AParent, const QString& ACaption, const QString& 
 bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,
                       const QString& AFolder, QString& AFileName, int* AFilterIndex) {
     return FileDialog(fdkSave, AParent, ACaption, AFilter, AFolder, AFileName, AFilterIndex);
+}
+
+bool KVConfirmSaveTarget(const QString& AFileName, const QString& AReplaceQuestion,
+                         TMessageDlgKind AKind) {
+    if (IsHeldFile(AFileName)) {
+        ShowMessageDlg(HeldFileMessage(AFileName), mdkError, mdbOK, 0);
+        return false;
+    }
+    return AReplaceQuestion.isEmpty() || !QFileInfo::exists(AFileName) ||
+           ShowMessageDlg(AReplaceQuestion, AKind, mdbYes | mdbNo, 0) == mrYes;
 }

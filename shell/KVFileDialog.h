@@ -8,6 +8,8 @@
 // its patterns in brackets ("Книга MS Excel 97-2003 (*.xls);;Веб-страница (*.html)"). The
 // filter the user chose is given back as its index, from 0.
 
+#include "shell/uMessage.h"
+
 #include <QString>
 
 #include <functional>
@@ -62,3 +64,10 @@ bool KVOpenFileDialog(QWidget* AParent, const QString& ACaption, const QString& 
 // that exists (callers ask in their own words) and adds no extension. The arguments as above.
 bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& AFilter,
                       const QString& AFolder, QString& AFileName, int* AFilterIndex = nullptr);
+
+// Whether the program may write the file the user chose to save: a file the program holds (the
+// open database, its lock file, an open package, or a link to one) is refused with a message
+// and nothing else is asked; a file that exists is replaced only when the user answers Yes to
+// AReplaceQuestion (a box of kind AKind with Yes and No; nothing is asked when it is empty).
+bool KVConfirmSaveTarget(const QString& AFileName, const QString& AReplaceQuestion = QString(),
+                         TMessageDlgKind AKind = mdkWarning);

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -164,28 +163,4 @@ TKVInfoWindowButtons LayOutInfoWindow(QDialog* ADialog, QTabWidget* APages,
     layout->addWidget(APages, 1);
     layout->addLayout(buttons);
     return {copy, ok};
-}
-
-namespace {
-// The least date of an optional date editor, which stands for no date.
-const QDate kNoDate(1900, 1, 1);
-} // namespace
-
-QDateEdit* NewOptionalDateEdit(QWidget* AParent, const char* AName) {
-    auto* editor = new QDateEdit(AParent);
-    editor->setObjectName(QLatin1String(AName));
-    editor->setCalendarPopup(true);
-    editor->setMinimumDate(kNoDate);
-    editor->setSpecialValueText(QStringLiteral(" "));
-    editor->setDate(kNoDate);
-    editor->installEventFilter(AParent);
-    return editor;
-}
-
-bool OptionalDateEmpty(const QDateEdit* AEditor) {
-    return AEditor->date() <= kNoDate;
-}
-
-void ClearOptionalDate(QDateEdit* AEditor) {
-    AEditor->setDate(kNoDate);
 }

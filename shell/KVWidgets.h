@@ -1,15 +1,13 @@
 #pragma once
 
 // Small pieces the windows share: the hourglass while a long step runs, the images of the main
-// tool bar, a tool-bar button with its caption under its image, and a date editor that may hold
-// no date.
+// tool bar, a tool-bar button with its caption under its image.
 
 #include <QIcon>
 #include <QSize>
 #include <QString>
 
 class QAbstractItemView;
-class QDateEdit;
 class QDialog;
 class QHeaderView;
 class QPushButton;
@@ -67,12 +65,3 @@ struct TKVInfoWindowButtons {
 };
 TKVInfoWindowButtons LayOutInfoWindow(QDialog* ADialog, QTabWidget* APages,
                                       const QIcon& ACopyIcon = QIcon());
-
-// A date editor named AName that may hold no date: its least date stands for none, shows as an
-// empty field and is the date it opens with. AParent gets the editor's events (its event
-// filter), so that the window may let Del empty it (ClearOptionalDate).
-QDateEdit* NewOptionalDateEdit(QWidget* AParent, const char* AName);
-// Whether the editor holds no date.
-bool OptionalDateEmpty(const QDateEdit* AEditor);
-// Empties the editor.
-void ClearOptionalDate(QDateEdit* AEditor);

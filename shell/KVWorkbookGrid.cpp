@@ -1,19 +1,128 @@
 #include "shell/KVWorkbookGrid.h"
 
+#include "core/KVCommon.h"
+#include "core/KVTypedValue.h"
 #include "shell/KVWidgets.h"
+#include "shell/uMessage.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 QString XlsColumnLetters(int AColumn) {
     QString name;
     for (int n = AColumn + 1; n > 0; n = (n - 1) / 26)
         name.prepend(QChar(u'A' + (n - 1) % 26));
     return name;
+}
+
+QString XlsCellDisplayText(const TXlsCell& ACell) {
+    switch (ACell.Kind()) {
+    case xckText:
+        return ACell.Text();
+    case xckNumber:
+        return FloatToStrKV(ACell.Number());
+    case xckDate: {
+        const QDateTime value = XlsSerialToDateTime(ACell.Number());
+        if (!value.isValid())
+            return FloatToStrKV(ACell.Number());
+        const QString date = DateToStrKV(value.date());
+        const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
+        return ACell.DateParts() == xdpDate   ? date
+               : ACell.DateParts() == xdpTime ? time
+                                              : date + u' ' + time;
+    }
+    case xckEmpty:
+        break;
+    }
+    return QString();
+}
+
+void SetTypedCellText(TXlsSheet& ASheet, int AColumn, int ARow, const QString& AText,
+                      bool ATextColumn) {
+    if (AText.isEmpty()) {
+        ASheet.ClearCell(AColumn, ARow);
+        return;
+    }
+    if (!ATextColumn) {
+        if (const std::optional<double> number = StrToFloatKV(AText)) {
+            ASheet.SetCellNumber(AColumn, ARow, *number);
+            return;
+        }
+        const std::optional<QDate> date = StrToDateKV(AText);
+        if (date && date->year() >= 1900 && date->year() <= 9999) {
+            ASheet.SetCellDate(AColumn, ARow, XlsDateToSerial(*date));
+            return;
+        }
+    }
+    ASheet.SetCellText(AColumn, ARow, AText);
+}
+
+QList<QStringList> ParseCellBlock(const QString& AText) {
+    QList<QStringList> rows;
+    if (AText.isEmpty())
+        return rows;
+    QStringList row;
+    const qsizetype size = AText.size();
+    qsizetype pos = 0;
+    for (;;) {
+        QString cell;
+        qsizetype end = pos;
+        bool quoted = false;
+        if (pos < size && AText[pos] == u'"') {
+            // A quoted cell: up to the quote that is not doubled, then up to the separator.
+            qsizetype i = pos + 1;
+            for (; i < size; ++i) {
+                if (AText[i] != u'"')
+                    cell += AText[i];
+                else if (i + 1 < size && AText[i + 1] == u'"')
+                    cell += AText[++i];
+                else
+                    break;
+            }
+            // Only a closing quote right before a separator or the end makes a quoted cell;
+            // otherwise the quote is the cell's own first character.
+            quoted = i < size && (i + 1 == size || AText[i + 1] == u'\t' || AText[i + 1] == u'\n' ||
+                                  (AText[i + 1] == u'\r' && i + 2 < size && AText[i + 2] == u'\n'));
+            if (quoted)
+                end = i + 1;
+        }
+        if (!quoted) {
+            while (end < size && AText[end] != u'\t' && AText[end] != u'\n')
+                ++end;
+            cell = AText.mid(pos, end - pos);
+            if (end < size && AText[end] == u'\n' && cell.endsWith(u'\r'))
+                cell.chop(1);
+        } else if (end < size && AText[end] == u'\r') {
+            ++end;
+        }
+        row << cell;
+        if (end >= size) {
+            rows << row;
+            break;
+        }
+        pos = end + 1;
+        if (AText[end] == u'\n') {
+            rows << row;
+            row.clear();
+            if (pos >= size)
+                break; // the line break that ends the last row
+        }
+    }
+    return rows;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -26,14 +135,32 @@ void TKVSheetModel::Reset() {
     endResetModel();
 }
 
+void TKVSheetModel::SetOpenEnd(bool AOpenEnd) {
+    if (FOpenEnd == AOpenEnd)
+        return;
+    beginResetModel();
+    FOpenEnd = AOpenEnd;
+    endResetModel();
+}
+
+namespace {
+// The rows a model shows for a sheet of ASheetRows rows: one more for the open end, while the
+// format has room for it.
+int ModelRows(int ASheetRows, bool AOpenEnd) {
+    return ASheetRows + (AOpenEnd && ASheetRows < XlsMaxRows ? 1 : 0);
+}
+} // namespace
+
 int TKVSheetModel::rowCount(const QModelIndex& AParent) const {
     const TXlsSheet* sheet = FSheet();
-    return AParent.isValid() || sheet == nullptr ? 0 : sheet->RowCount();
+    return AParent.isValid() || sheet == nullptr ? 0 : ModelRows(sheet->RowCount(), FOpenEnd);
 }
 
 int TKVSheetModel::columnCount(const QModelIndex& AParent) const {
     const TXlsSheet* sheet = FSheet();
-    return AParent.isValid() || sheet == nullptr ? 0 : sheet->ColumnCount();
+    if (AParent.isValid() || sheet == nullptr)
+        return 0;
+    return std::max(sheet->ColumnCount(), FOpenEnd ? 1 : 0);
 }
 
 QVariant TKVSheetModel::data(const QModelIndex& AIndex, int ARole) const {
@@ -45,7 +172,7 @@ QVariant TKVSheetModel::data(const QModelIndex& AIndex, int ARole) const {
     switch (ARole) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return sheet->CellText(column, row);
+        return XlsCellDisplayText(sheet->Cell(column, row));
     case Qt::FontRole: {
         const TXlsFontStyles style = sheet->CellStyle(column, row).FFontStyle;
         if (style == TXlsFontStyles())
@@ -62,9 +189,14 @@ QVariant TKVSheetModel::data(const QModelIndex& AIndex, int ARole) const {
     }
     case Qt::TextAlignmentRole: {
         const TXlsCellStyle& style = sheet->CellStyle(column, row);
-        Qt::Alignment alignment = style.FHorzAlign == xhaCenter  ? Qt::AlignHCenter
-                                  : style.FHorzAlign == xhaRight ? Qt::AlignRight
-                                                                 : Qt::AlignLeft;
+        // General alignment puts texts to the left and numbers and dates to the right.
+        const TXlsCellKind kind = sheet->Cell(column, row).Kind();
+        const bool numeric = kind == xckNumber || kind == xckDate;
+        Qt::Alignment alignment =
+            style.FHorzAlign == xhaCenter ? Qt::AlignHCenter
+            : style.FHorzAlign == xhaRight || (style.FHorzAlign == xhaGeneral && numeric)
+                ? Qt::AlignRight
+                : Qt::AlignLeft;
         alignment |= style.FVertAlign == xvaTop      ? Qt::AlignTop
                      : style.FVertAlign == xvaCenter ? Qt::AlignVCenter
                                                      : Qt::AlignBottom;
@@ -79,7 +211,21 @@ bool TKVSheetModel::setData(const QModelIndex& AIndex, const QVariant& AValue, i
     TXlsSheet* sheet = FSheet();
     if (!AIndex.isValid() || sheet == nullptr || ARole != Qt::EditRole)
         return false;
-    sheet->SetCellText(AIndex.column(), AIndex.row(), AValue.toString());
+    const int column = AIndex.column();
+    const int row = AIndex.row();
+    const QString text = AValue.toString();
+    // A cell left as it shows keeps its value and type: a formula's result stays its number.
+    if (text == XlsCellDisplayText(sheet->Cell(column, row)))
+        return true;
+    // A text in the open end makes it a row of the sheet, and the next row is offered.
+    const int rows = rowCount();
+    const int grownRows =
+        text.isEmpty() ? rows : ModelRows(std::max(sheet->RowCount(), row + 1), FOpenEnd);
+    if (grownRows > rows)
+        beginInsertRows(QModelIndex(), rows, grownRows - 1);
+    SetTypedCellText(*sheet, column, row, text, IsTextColumn(column));
+    if (grownRows > rows)
+        endInsertRows();
     emit dataChanged(AIndex, AIndex);
     return true;
 }
@@ -98,14 +244,70 @@ QVariant TKVSheetModel::headerData(int ASection, Qt::Orientation AOrientation, i
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The cell editor's keys that a spreadsheet gives the grid: Enter and Down store the text and
+// move down a row.
+class TKVSheetDelegate : public QStyledItemDelegate {
+public:
+    explicit TKVSheetDelegate(TKVSheetView* AView) : QStyledItemDelegate(AView), FView(AView) {}
+
+protected:
+    bool eventFilter(QObject* AEditor, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::KeyPress && FView->EnterMovesDown()) {
+            const auto* key = static_cast<const QKeyEvent*>(AEvent);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          key->key() == Qt::Key_Down)) {
+                FView->CommitEdit();
+                FView->MoveDown();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(AEditor, AEvent);
+    }
+
+private:
+    TKVSheetView* FView;
+};
+
+} // namespace
+
+TKVSheetView::TKVSheetView(QWidget* AParent) : QTableView(AParent) {
+    setItemDelegate(new TKVSheetDelegate(this));
+}
+
 void TKVSheetView::CommitEdit() {
-    if (state() != EditingState)
+    if (!Editing())
         return;
     QWidget* editor = indexWidget(currentIndex());
     if (editor == nullptr)
         return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TKVSheetView::MoveDown() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex next = model()->index(current.row() + 1, current.column());
+    if (!next.isValid())
+        return;
+    setCurrentIndex(next);
+    scrollTo(next);
+}
+
+void TKVSheetView::keyPressEvent(QKeyEvent* AEvent) {
+    const bool plain = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (FEnterMovesDown && plain &&
+        (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
+        CommitEdit();
+        MoveDown();
+        AEvent->accept();
+        return;
+    }
+    QTableView::keyPressEvent(AEvent);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,6 +332,34 @@ TKVWorkbookGrid::TKVWorkbookGrid(QWidget* AParent) : QWidget(AParent) {
     FSheetTabs->setExpanding(false);
     connect(FSheetTabs, &QTabBar::currentChanged, this, &TKVWorkbookGrid::SheetTabChanged);
 
+    FPopupMenu = new QMenu(this);
+    FPopupMenu->setObjectName(QStringLiteral("WorkbookGrid_PopupMenu"));
+    const auto command = [this](const char* AName, const QString& ACaption,
+                                const QList<QKeySequence>& AKeys,
+                                void (TKVWorkbookGrid::*ASlot)()) {
+        auto* action = new QAction(ACaption, this);
+        action->setObjectName(QLatin1String(AName));
+        action->setShortcuts(AKeys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setEnabled(false);
+        addAction(action);
+        FPopupMenu->addAction(action);
+        connect(action, &QAction::triggered, this, ASlot);
+        return action;
+    };
+    FInsertRowAction =
+        command("pmiInsertRow", tr("Вставить &строку"), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+                &TKVWorkbookGrid::InsertRows);
+    FDeleteRowAction =
+        command("pmiDeleteRow", tr("&Удалить строку"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                &TKVWorkbookGrid::DeleteRows);
+    FPopupMenu->addSeparator();
+    FPasteAction = command("pmiPaste", tr("&Вставить"),
+                           QKeySequence::keyBindings(QKeySequence::Paste), &TKVWorkbookGrid::Paste);
+    connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        FPopupMenu->popup(FView->viewport()->mapToGlobal(APos));
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -141,6 +371,22 @@ TKVWorkbookGrid::~TKVWorkbookGrid() {
     // The view and the model go before the workbook they show.
     delete FView;
     delete FModel;
+}
+
+void TKVWorkbookGrid::SetRowEditing(bool AOn) {
+    CommitEdit();
+    FView->SetEnterMovesDown(AOn);
+    FView->setContextMenuPolicy(AOn ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    for (QAction* action : {FInsertRowAction, FDeleteRowAction, FPasteAction})
+        action->setEnabled(AOn);
+    FResettingView = true;
+    FModel->SetOpenEnd(AOn);
+    ApplySizes();
+    FResettingView = false;
+}
+
+void TKVWorkbookGrid::SetTextColumns(const QSet<int>& AColumns) {
+    FModel->SetTextColumns(AColumns);
 }
 
 void TKVWorkbookGrid::WorkbookChanged() {
@@ -177,12 +423,120 @@ void TKVWorkbookGrid::ApplySizes() {
     }
 }
 
+void TKVWorkbookGrid::SheetChanged(int AColumn, int ARow, int AColumns, int ARows) {
+    FResettingView = true;
+    FModel->Reset();
+    ApplySizes();
+    FResettingView = false;
+    const int rows = FModel->rowCount();
+    const int columns = FModel->columnCount();
+    if (rows == 0 || columns == 0)
+        return;
+    const int top = std::clamp(ARow, 0, rows - 1);
+    const int left = std::clamp(AColumn, 0, columns - 1);
+    const QModelIndex first = FModel->index(top, left);
+    const QModelIndex last = FModel->index(std::min(top + std::max(ARows, 1), rows) - 1,
+                                           std::min(left + std::max(AColumns, 1), columns) - 1);
+    FView->setCurrentIndex(first);
+    FView->selectionModel()->select(QItemSelection(first, last),
+                                    QItemSelectionModel::ClearAndSelect);
+    FView->scrollTo(first);
+}
+
 void TKVWorkbookGrid::SheetTabChanged(int AIndex) {
     if (AIndex < 0 || AIndex >= FWorkbook.SheetCount())
         return;
     CommitEdit();
     FWorkbook.SetActiveSheetIndex(AIndex);
     WorkbookChanged();
+}
+
+QList<int> TKVWorkbookGrid::RowsToChange() {
+    CommitEdit();
+    const TXlsSheet* sheet = FWorkbook.ActiveSheet();
+    QList<int> rows;
+    for (const QItemSelectionRange& range : FView->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows << r;
+    if (rows.isEmpty() && FView->currentIndex().isValid())
+        rows << FView->currentIndex().row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (sheet == nullptr || rows.isEmpty() || rows.front() >= sheet->RowCount())
+        return {};
+    return rows;
+}
+
+void TKVWorkbookGrid::ShowSheetFull() {
+    ShowMessageDlg(tr("На листе книги Excel 97-2003 не может быть больше %1 строк и %2 столбцов.")
+                       .arg(XlsMaxRows)
+                       .arg(XlsMaxColumns),
+                   mdkWarning, mdbOK);
+}
+
+void TKVWorkbookGrid::InsertRows() {
+    const QList<int> rows = RowsToChange();
+    if (rows.isEmpty())
+        return;
+    TXlsSheet& sheet = *FWorkbook.ActiveSheet();
+    const int count = int(rows.size());
+    if (sheet.RowCount() + count > XlsMaxRows) {
+        ShowSheetFull();
+        return;
+    }
+    sheet.InsertRows(rows.front(), count);
+    SheetChanged(FView->currentIndex().column(), rows.front(), 1, 1);
+}
+
+void TKVWorkbookGrid::DeleteRows() {
+    const QList<int> rows = RowsToChange();
+    if (rows.isEmpty())
+        return;
+    TXlsSheet& sheet = *FWorkbook.ActiveSheet();
+    // From the bottom up, so that the rows still to go keep their numbers.
+    for (qsizetype i = rows.size() - 1; i >= 0;) {
+        qsizetype first = i;
+        while (first > 0 && rows[first - 1] == rows[first] - 1)
+            --first;
+        sheet.RemoveRows(rows[first], int(i - first + 1));
+        i = first - 1;
+    }
+    SheetChanged(FView->currentIndex().column(), rows.front(), 1, 1);
+}
+
+void TKVWorkbookGrid::Paste() {
+    PasteText(QApplication::clipboard()->text());
+}
+
+void TKVWorkbookGrid::PasteText(const QString& AText) {
+    CommitEdit();
+    TXlsSheet* sheet = FWorkbook.ActiveSheet();
+    const QList<QStringList> block = ParseCellBlock(AText);
+    if (sheet == nullptr || block.isEmpty())
+        return;
+    int top = FView->currentIndex().isValid() ? FView->currentIndex().row() : 0;
+    int left = FView->currentIndex().isValid() ? FView->currentIndex().column() : 0;
+    const QItemSelection selection = FView->selectionModel()->selection();
+    if (!selection.isEmpty()) {
+        top = left = std::numeric_limits<int>::max();
+        for (const QItemSelectionRange& range : selection) {
+            top = std::min(top, range.top());
+            left = std::min(left, range.left());
+        }
+    }
+    int width = 0;
+    for (const QStringList& row : block)
+        width = std::max(width, int(row.size()));
+    const int height = int(block.size());
+    if (top + height > XlsMaxRows || left + width > XlsMaxColumns) {
+        ShowSheetFull();
+        return;
+    }
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < block[r].size(); ++c)
+            SetTypedCellText(*sheet, left + c, top + r, block[r][c],
+                             FModel->IsTextColumn(left + c));
+    SheetChanged(left, top, width, height);
 }
 
 void TKVWorkbookGrid::CommitEdit() {

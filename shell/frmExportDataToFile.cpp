@@ -1,7 +1,10 @@
 #include "shell/frmExportDataToFile.h"
 
+#include "core/KVSortCompare.h"
+#include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
+#include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
@@ -19,13 +22,13 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 const QString TfrmExportDataToFile::SiteUrl = QStringLiteral("https://korvant.example/");
 
@@ -191,30 +194,31 @@ QStringList HtmlHead(const QString& ATitle) {
 // Writes lines to a file that appears under its name only when complete.
 class THtmlWriter {
 public:
-    explicit THtmlWriter(const QString& AFileName) : FFile(AFileName) {
-        if (!FFile.open(QIODevice::WriteOnly))
-            Fail();
+    explicit THtmlWriter(const QString& AFileName) : FFileName(AFileName) {
+        Guard([&] { FFile.emplace(AFileName); });
     }
     void Write(const QStringList& ALines) {
         const QByteArray bytes =
             ToWin1251(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        if (FFile.write(bytes) != bytes.size())
-            Fail();
+        Guard([&] { FFile->Write(bytes); });
     }
     void Commit() {
-        if (!FFile.commit())
-            Fail();
+        Guard([&] { FFile->Commit(); });
     }
 
 private:
-    [[noreturn]] void Fail() {
-        const QString reason = FFile.errorString();
-        FFile.cancelWriting();
-        throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
-                              .arg(QDir::toNativeSeparators(FFile.fileName()), reason));
+    // Runs AWork; a file that cannot be written is told as this window tells it.
+    template <class TWork> void Guard(TWork&& AWork) {
+        try {
+            AWork();
+        } catch (const EFileWriteError& e) {
+            throw EInOutError(QObject::tr("Не удалось записать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(FFileName), e.Details()));
+        }
     }
 
-    QSaveFile FFile;
+    QString FFileName;
+    std::optional<TSafeFileWriter> FFile;
 };
 
 } // namespace
@@ -235,6 +239,8 @@ TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeade
         columns.push_back(logical);
         TKVExportColumn column;
         column.Caption = AModel.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        column.Numeric = IsNumericColumnKind(
+            AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt());
         if (useHeader)
             column.Width = AHeader->isSectionHidden(logical) ? 0 : AHeader->sectionSize(logical);
         data.Columns.push_back(std::move(column));
@@ -335,20 +341,25 @@ void TfrmExportDataToFile::LoadDataFromTable(const std::vector<TKVExportColumn>&
 
     FColumnsCount = static_cast<int>(AColumns.size());
     const TXlsCellStyle headerStyle = HeaderCellStyle();
+    QSet<int> textColumns;
     for (int i = 0; i < FColumnsCount; ++i) {
         const TKVExportColumn& column = AColumns[static_cast<size_t>(i)];
         sheet.SetColumnWidth(i, std::max(0, column.Width));
         sheet.SetCellStyle(i, 0, headerStyle);
         sheet.SetCellText(i, 0, column.Caption);
+        if (!column.Numeric)
+            textColumns.insert(i);
     }
+    FGrid->SetTextColumns(textColumns);
 
     FItemsCount = static_cast<int>(AItems.size());
+    FItems = AItems;
     const TXlsCellStyle captionStyle = CaptionCellStyle();
     for (int r = 0; r < FItemsCount; ++r) {
         const QStringList& texts = AItems[static_cast<size_t>(r)];
         sheet.SetCellStyle(0, r + 1, captionStyle);
         for (int j = 0; j < texts.size(); ++j)
-            sheet.SetCellText(j, r + 1, texts.at(j));
+            SetTypedCellText(sheet, j, r + 1, texts.at(j), textColumns.contains(j));
     }
 
     FGrid->WorkbookChanged();
@@ -368,7 +379,7 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
     for (int c = 0; c < FColumnsCount; ++c) {
         lines
             << QStringLiteral("<td width=\"%1\" class=\"table_head\">").arg(sheet.ColumnWidth(c)) +
-                   HtmlText(sheet.CellText(c, 0)) + QStringLiteral("</td>");
+                   HtmlText(XlsCellDisplayText(sheet.Cell(c, 0))) + QStringLiteral("</td>");
     }
     lines << QStringLiteral("</tr>");
     writer.Write(lines);
@@ -376,7 +387,11 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
     for (int r = 0; r < FItemsCount; ++r) {
         lines = QStringList{QStringLiteral("<tr>")};
         for (int c = 0; c < FColumnsCount; ++c) {
-            const QString text = sheet.CellText(c, r + 1);
+            const TXlsCell& cell = sheet.Cell(c, r + 1);
+            QString text = XlsCellDisplayText(cell);
+            const QString listText = FItems[static_cast<size_t>(r)].value(c);
+            if (cell.Kind() == xckNumber && StrToFloatKV(listText) == cell.Number())
+                text = listText;
             lines << QStringLiteral("<td class=\"table_item\">") +
                          (text.isEmpty() ? QStringLiteral("&nbsp;") : HtmlText(text)) +
                          QStringLiteral("</td>");
@@ -449,9 +464,8 @@ void TfrmExportDataToFile::Save_ToolButtonClick() {
     fileName =
         ExportTargetFileName(fileName, chosen == eftWebPage ? eftWebPage : eftWorkbook, fileType);
 
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageDlg(tr("Файл %1 уже существует. Заменить его?").arg(fileName), mdkWarning,
-                       mdbYes | mdbNo) != mrYes)
+    if (!KVConfirmSaveTarget(fileName, tr("Файл %1 уже существует. Заменить его?").arg(fileName),
+                             mdkWarning))
         return;
 
     try {

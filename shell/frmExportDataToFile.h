@@ -29,10 +29,12 @@ class QToolButton;
 // A file that cannot be created or written.
 KV_DECLARE_EXCEPTION(EInOutError, Exception)
 
-// One column of a list: its caption and its width in pixels (0 for a hidden column).
+// One column of a list: its caption, its width in pixels (0 for a hidden column), and whether
+// it holds numbers (its texts that read as numbers are written as number cells).
 struct TKVExportColumn {
     QString Caption;
     int Width = TXlsSheet::DefaultColumnWidth;
+    bool Numeric = false;
 };
 
 // What a list window hands to the export: its columns, its rows (each the texts of the row's
@@ -60,8 +62,9 @@ QString ExportTargetFileName(const QString& AFileName, TKVExportFileType AChosen
 QString ExportFileBaseName(const QString& AText);
 
 // The export data of a list shown by a view: the columns of AModel's horizontal header in the
-// order AHeader shows them, with its captions and widths (without AHeader: in model order, of
-// the default width), and every row's display texts, rows in the order of the model (the rows
+// order AHeader shows them, with its captions, widths (without AHeader: in model order, of the
+// default width) and whether their kind (KVColumnKindRole) holds numbers, and every row's
+// display texts, rows in the order of the model (the rows
 // under a row follow it).
 TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeaderView* AHeader,
                                   const QString& ADataSetName);
@@ -95,12 +98,15 @@ public:
     int ItemsCount() const { return FItemsCount; }
 
     // Fills the preview: the column captions in row 0, row r of the list in row r + 1, the
-    // sheet's columns as wide as the list's.
+    // sheet's columns as wide as the list's. The texts of numeric columns that read as numbers
+    // are number cells, every other text a text cell; what the user types into the preview
+    // follows the same rule.
     void LoadDataFromTable(const std::vector<TKVExportColumn>& AColumns,
                            const std::vector<QStringList>& AItems);
     // Writes the web page of the preview: the loaded columns and rows, with the texts and
-    // column widths the preview has now. The file appears only complete; a file that cannot be
-    // written raises EInOutError and leaves a file of that name as it was.
+    // column widths the preview has now (a number cell that still holds the number of its
+    // list text, such as "9,50", shows that text). The file appears only complete; a file that
+    // cannot be written raises EInOutError and leaves a file of that name as it was.
     void ExportTableDataToHTML(const QString& AFileName);
 
     // The preview: the workbook that the .xls choice saves, and its grid.
@@ -117,6 +123,8 @@ private:
     bool FDataTreeType = false;
     int FColumnsCount = 0;
     int FItemsCount = 0;
+    // The texts of the loaded rows.
+    std::vector<QStringList> FItems;
     QString FDataSetName;
     QString FFileName;
 

@@ -1,5 +1,6 @@
 #include "shell/frmNews.h"
 
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "resources/KVResources.h"
 #include "shell/frmAbout.h"
@@ -10,7 +11,6 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -88,8 +88,7 @@ bool TfrmNews::LoadLastNews() {
     FNewsTitle_Label->setText(item.niTitle);
     FNewsText_Label->setText(item.niText);
     const QDate date = QDateTimeFromDateTime(item.niDate).date();
-    FNewsDate_Label->setText(item.niDate == 0 ? QString()
-                                              : QLocale().toString(date, QLocale::ShortFormat));
+    FNewsDate_Label->setText(item.niDate == 0 ? QString() : DateToStrKV(date));
     // The item just shown is the last news the user has seen.
     dmMain->SetLastShowNewsToken(token);
     LastNewsId = token;

@@ -2,6 +2,8 @@
 
 #include "core/udmMain.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmAlias.h"
 #include "shell/uMessage.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -352,7 +353,7 @@ QWidget* TfrmSetup::CreateNetworkPage() {
     };
     auto* proxyGrid = new QGridLayout;
     FAPIC_Proxy_TextEdit = edit("APIC_Proxy_TextEdit");
-    FAPIC_ProxyPort_SpinEdit = new QSpinBox(page);
+    FAPIC_ProxyPort_SpinEdit = new TKVIntSpinEdit(page);
     FAPIC_ProxyPort_SpinEdit->setObjectName(QStringLiteral("APIC_ProxyPort_SpinEdit"));
     FAPIC_ProxyPort_SpinEdit->setRange(1, 65535);
     FAPIC_ProxyPort_SpinEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -646,6 +647,19 @@ void TfrmSetup::DeleteAlias_ButtonClick() {
 // ------------------------------------------------------------------------------------ closing
 
 void TfrmSetup::done(int AResult) {
+    if (AResult == mrOk && !FAPIC_ProxyPort_SpinEdit->Read(tr("Порт")))
+        return;
+    // The description goes to the database: one it cannot hold keeps the dialog open on it.
+    if (AResult == mrOk && dmMain && dmMain->DBConnected() &&
+        !CheckStorableFieldText(FDBDescription_TextEdit->text(), tr("Описание БД"),
+                                FDBDescription_TextEdit)) {
+        for (QTabWidget* tabs : {FPageControl, FLocalCfg_PageControl})
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(FDBDescription_TextEdit))
+                    tabs->setCurrentIndex(i);
+        FDBDescription_TextEdit->setFocus();
+        return;
+    }
     if (AResult == mrOk && dmMain && !dmMain->AppDriveReadOnly())
         StoreSettings();
     TKVDialog::done(AResult);

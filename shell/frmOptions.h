@@ -20,11 +20,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TKVButtonEdit;
+class TKVIntSpinEdit;
 
 // The picker of the storage place for emptied stock records: (the place to preselect, the
 // place to leave out) → the chosen place, Select false when cancelled. The storage-place book
@@ -133,7 +133,7 @@ private:
     QCheckBox* FAPIC_ICEnable_CheckBox = nullptr;
     QCheckBox* FAPIC_UsageProxy_CheckBox = nullptr;
     QLineEdit* FAPIC_Proxy_TextEdit = nullptr;
-    QSpinBox* FAPIC_ProxyPort_SpinEdit = nullptr;
+    TKVIntSpinEdit* FAPIC_ProxyPort_SpinEdit = nullptr;
     QCheckBox* FAPIC_ProxyAuth_CheckBox = nullptr;
     QLineEdit* FAPIC_ProxyUser_TextEdit = nullptr;
     QLineEdit* FAPIC_ProxyPassword_TextEdit = nullptr;

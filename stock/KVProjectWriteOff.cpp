@@ -48,66 +48,62 @@ int TKVProjectWriteOff::CountAvailLinkedItems(quint32 AProjectId) {
     return ok ? count : -1;
 }
 
-bool TKVProjectWriteOff::WriteOffAvailItemsInProject(quint32 AProjectId, quint32 ADeviceCount) {
-    if (!Connected() || AProjectId == 0 || ADeviceCount == 0)
-        return true;
-    TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-    return dmMain->ExecuteInTransaction([&] {
-        // Every item is read before anything is written: a failed read writes nothing off.
-        struct TWriteOff {
-            quint32 ElementAvailId;
-            double ItemCount;
-        };
-        std::vector<TWriteOff> list;
-        query.SetSQL(QStringLiteral(
-            "SELECT SUM(TPI.V_COUNT_FLOAT) AS ITEMCOUNT, TPI.ELEMENTAVAILID FROM T_PROJECT_ITEM "
-            "TPI WHERE TPI.ELEMENTAVAILID IS NOT NULL AND TPI.PROJECTID = :VAR_PROJECTID GROUP "
-            "BY TPI.ELEMENTAVAILID;"));
-        query.ParamByName("VAR_PROJECTID").SetAsInt64(AProjectId);
-        query.Open();
-        for (; !query.Eof(); query.Next()) {
-            const TIBField& sum = query.FieldByName("ITEMCOUNT");
-            list.push_back({static_cast<quint32>(query.FieldByName("ELEMENTAVAILID").AsInt64()),
-                            sum.IsNull() ? 0.0 : sum.AsDouble()});
-        }
-        query.Close();
-        query.SetSQL(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET V_COUNT_FLOAT = V_COUNT_FLOAT - "
-                                    ":VAR_V_COUNT_FLOAT WHERE ID = :VAR_ID;"));
-        for (const TWriteOff& item : list) {
-            query.ParamByName("VAR_V_COUNT_FLOAT")
-                .SetAsDouble(item.ItemCount * static_cast<double>(ADeviceCount));
-            query.ParamByName("VAR_ID").SetAsInt64(item.ElementAvailId);
-            query.ExecSQL();
-            if (FaultHook())
-                FaultHook()(item.ElementAvailId);
-        }
-        query.Close();
-    });
+void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 AProjectId,
+                                                     quint32 ADeviceCount) {
+    if (AProjectId == 0 || ADeviceCount == 0)
+        return;
+    // Every item is read before anything is written.
+    struct TWriteOff {
+        quint32 ElementAvailId;
+        double ItemCount;
+    };
+    std::vector<TWriteOff> list;
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral(
+        "SELECT SUM(TPI.V_COUNT_FLOAT) AS ITEMCOUNT, TPI.ELEMENTAVAILID FROM T_PROJECT_ITEM "
+        "TPI WHERE TPI.ELEMENTAVAILID IS NOT NULL AND TPI.PROJECTID = :VAR_PROJECTID GROUP "
+        "BY TPI.ELEMENTAVAILID;"));
+    AQuery.ParamByName("VAR_PROJECTID").SetAsInt64(AProjectId);
+    AQuery.Open();
+    for (; !AQuery.Eof(); AQuery.Next()) {
+        const TIBField& sum = AQuery.FieldByName("ITEMCOUNT");
+        list.push_back({static_cast<quint32>(AQuery.FieldByName("ELEMENTAVAILID").AsInt64()),
+                        sum.IsNull() ? 0.0 : sum.AsDouble()});
+    }
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET V_COUNT_FLOAT = V_COUNT_FLOAT - "
+                                 ":VAR_V_COUNT_FLOAT WHERE ID = :VAR_ID;"));
+    for (const TWriteOff& item : list) {
+        AQuery.ParamByName("VAR_V_COUNT_FLOAT")
+            .SetAsDouble(item.ItemCount * static_cast<double>(ADeviceCount));
+        AQuery.ParamByName("VAR_ID").SetAsInt64(item.ElementAvailId);
+        AQuery.ExecSQL();
+        if (FaultHook())
+            FaultHook()(item.ElementAvailId);
+    }
+    AQuery.Close();
 }
 
-qint64 TKVProjectWriteOff::AfterProjectSaved(quint32 AProjectId, bool AInProgress,
-                                             qint64 AOldCount, qint64 ANewCount, int AOption) {
-    if (AOldCount >= ANewCount || !AInProgress)
-        return ANewCount;
-    const int linked = CountAvailLinkedItems(AProjectId);
-    if (linked < 0)
-        return AOldCount; // unknown: the next save tries again
-    if (linked == 0)
-        return ANewCount;
+qint64 TKVProjectWriteOff::DevicesToWriteOff(quint32 AProjectId, bool AInProgress, qint64 AOldCount,
+                                             qint64 ANewCount, int AOption) {
+    if (AProjectId == 0 || AOldCount >= ANewCount || !AInProgress)
+        return 0;
     const qint64 devices = ANewCount - AOldCount;
     switch (IntToAutoActionMode(AOption)) {
+    case aamNotExecute:
+        return 0;
     case aamAsk:
-        if (ShowMessageDlg(Tr("Добавлено новых устройств: %1. Произвести списание элементов из "
-                              "наличия?")
-                               .arg(devices),
-                           mdkConfirmation, mdbYes | mdbNo) != mrYes)
-            return ANewCount;
-        break;
     case aamAutomatic:
         break;
-    case aamNotExecute:
-        return ANewCount;
     }
-    return WriteOffAvailItemsInProject(AProjectId, static_cast<quint32>(devices)) ? ANewCount
-                                                                                  : AOldCount;
+    const int linked = CountAvailLinkedItems(AProjectId);
+    if (linked <= 0)
+        return linked; // -1: unknown, the save waits
+    if (IntToAutoActionMode(AOption) == aamAsk &&
+        ShowMessageDlg(Tr("Добавлено новых устройств: %1. Произвести списание элементов из "
+                          "наличия?")
+                           .arg(devices),
+                       mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        return 0;
+    return devices;
 }

@@ -2,18 +2,21 @@
 
 // The write-off of a project's stock: when the number of completed devices of a project in work
 // grows, the stock records its items draw on lose the items' counts times the number of newly
-// completed devices. The project card runs it after the project itself was saved; what it does
-// is decided by option WriteOffAvailItemsInProject (never, after a question, always).
+// completed devices. What happens is decided by option WriteOffAvailItemsInProject (never,
+// after a question, always).
 //
-// The write-off is one transaction: it reads the project's items and subtracts from every stock
-// record they link (the items of one record summed into one UPDATE); any failure rolls all of
-// it back, so the stock counts are either all written off or all as they were. The count the
-// next write-off measures against moves on only when nothing is left to write off: the
-// write-off committed, the user said No, the option says never, or nothing qualified.
+// The project card asks its question before the save and then writes the project and the
+// write-off in one transaction: either the new completed count and the lower stock counts are
+// both stored, or neither is (a failure, a crash or a kill in between leaves both as they
+// were, and the next save offers the same write-off again). The write-off reads the project's
+// items and subtracts from every stock record they link, the items of one record summed into
+// one UPDATE.
 
 #include <QtGlobal>
 
 #include <functional>
+
+class TIBQuery;
 
 class TKVProjectWriteOff {
 public:
@@ -21,17 +24,20 @@ public:
     // not be read (the error was shown).
     static int CountAvailLinkedItems(quint32 AProjectId);
 
-    // Subtracts each linked item's count times ADeviceCount from its stock record, in one
-    // transaction; true when committed (also when there was nothing to write off), false when
-    // it failed and was rolled back (the error was shown).
-    static bool WriteOffAvailItemsInProject(quint32 AProjectId, quint32 ADeviceCount);
-
-    // After a successful save of the project AProjectId (AInProgress: it is in work) whose
-    // completed-device count went from AOldCount to ANewCount: runs the write-off as AOption
-    // says, asking first for option 1. Returns the count the next save measures against:
-    // ANewCount, or AOldCount when a write-off was wanted but did not commit.
-    static qint64 AfterProjectSaved(quint32 AProjectId, bool AInProgress, qint64 AOldCount,
+    // Before a save of the project AProjectId (AInProgress: it is in work) that takes its
+    // completed-device count from AOldCount to ANewCount: the number of newly completed
+    // devices whose stock the save is to write off, as AOption says (asking first for option
+    // 1); 0 when nothing is to be written off (no increase, an archived project, no linked
+    // items, the answer No, option never). -1 when the project's items could not be counted
+    // (the error was shown): the save must not go on.
+    static qint64 DevicesToWriteOff(quint32 AProjectId, bool AInProgress, qint64 AOldCount,
                                     qint64 ANewCount, int AOption);
+
+    // Subtracts each linked item's count times ADeviceCount from its stock record, through
+    // AQuery inside the transaction the caller has started (the save of the project); raises
+    // the error of a failed statement, so that the caller's transaction rolls all back.
+    static void WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 AProjectId,
+                                            quint32 ADeviceCount);
 
     // A test seam: called inside the write-off's transaction after the UPDATE of each stock
     // record with its Id; an exception thrown here fails the write-off. Empty: none.

@@ -1,5 +1,6 @@
 #include "stock/_frmElementAvail.h"
 
+#include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
@@ -12,7 +13,6 @@
 #include "shell/KVOpeners.h"
 #include "stock/frmElementAvailEdit.h"
 
-#include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 
@@ -77,7 +77,7 @@ TKVListBook ElementAvailBook() {
 }
 
 QString ShortDateText(TDateTime AValue) {
-    return QLocale().toString(QDateTimeFromDateTime(AValue).date(), QLocale::ShortFormat);
+    return DateToStrKV(QDateTimeFromDateTime(AValue).date());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "stock/_frmNote.h"
 
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/sys/SysUtils.h"
 #include "stock/frmNoteEdit.h"
 
-#include <QLocale>
 #include <QToolButton>
 
 namespace {
@@ -51,12 +51,10 @@ T_frmNote::T_frmNote(QWidget* AParent) : TKVBookListFrame<TKVNoteList>(NoteBook(
 }
 
 TKVListRow T_frmNote::MakeRow(const TKVNote& ARecord) const {
-    TKVListRow row{{0, ARecord.Id()},
-                   {ARecord.Text(), QLocale().toString(QDateTimeFromDateTime(
-                                                           ARecord.CreateDateTime())
-                                                           .date(),
-                                                       QLocale::ShortFormat)},
-                   std::nullopt};
+    TKVListRow row{
+        {0, ARecord.Id()},
+        {ARecord.Text(), DateToStrKV(QDateTimeFromDateTime(ARecord.CreateDateTime()).date())},
+        std::nullopt};
     row.ImageIndex = ARecord.Marker();
     return row;
 }

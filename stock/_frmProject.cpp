@@ -1,5 +1,6 @@
 #include "stock/_frmProject.h"
 
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/KVOpenSite.h"
@@ -7,7 +8,6 @@
 #include "stock/frmProjectEdit.h"
 #include "stock/frmProjectItem.h"
 
-#include <QLocale>
 #include <QMenu>
 
 namespace {
@@ -40,7 +40,7 @@ TKVListBook ProjectBook() {
 }
 
 QString DateText(TDateTime AValue) {
-    return QLocale().toString(QDateTimeFromDateTime(AValue).date(), QLocale::ShortFormat);
+    return DateToStrKV(QDateTimeFromDateTime(AValue).date());
 }
 
 } // namespace

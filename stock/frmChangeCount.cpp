@@ -1,6 +1,7 @@
 #include "stock/frmChangeCount.h"
 
 #include "core/KVCommon.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 #include "stock/KVStockDialogs.h"
@@ -9,11 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 TfrmChangeCount::TfrmChangeCount(double* APDoubleValue, const QString& ACaption,
                                  const QString& AUnitPrefix, QWidget* AParent)
@@ -52,34 +50,11 @@ TfrmChangeCount::TfrmChangeCount(double* APDoubleValue, const QString& ACaption,
     FValueEdit->setFocus();
 }
 
-std::optional<double> TfrmChangeCount::ParseNumber(const QString& AText) {
-    // Group separators are refused, so that "2,5" never reads as 25 where the comma groups
-    // thousands; a comma or a point then serves as the decimal separator.
-    const QString text = AText.trimmed();
-    bool ok = false;
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    double value = locale.toDouble(text, &ok);
-    if (!ok) {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        value = c.toDouble(QString(text).replace(u',', u'.'), &ok);
-    }
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 void TfrmChangeCount::done(int AResult) {
     if (AResult == mrOk) {
-        const std::optional<double> value = ParseNumber(FValueEdit->text());
-        if (!value) {
-            ShowMessageDlg(tr("«%1» не является числом").arg(FValueEdit->text()), mdkWarning,
-                           mdbOK);
-            FValueEdit->setFocus();
-            FValueEdit->selectAll();
+        const std::optional<double> value = ReadNumberEdit(FValueEdit);
+        if (!value)
             return;
-        }
         if (FPDoubleValue)
             *FPDoubleValue = *value;
     }

@@ -1,12 +1,10 @@
 #pragma once
 
 // The count dialog: one number with a unit prefix beside it, "OK" and "Отмена". The number is
-// typed in the user's format (a decimal comma or point) and has no bounds; the dialog refuses
-// only a text that is no number, with a message, and keeps it for the user to mend.
+// typed as every window takes one (ReadNumberEdit) and has no bounds; the dialog refuses only a
+// text that is no number, with a message, and keeps it for the user to mend.
 
 #include "shell/KVDialog.h"
-
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -23,10 +21,6 @@ public:
     QLineEdit* CountValue_SpinEdit() const { return FValueEdit; }
     QLabel* CountUnitPrefix_Label() const { return FUnitPrefixLabel; }
     T_frmOkCancel* OkCancel() const { return FOkCancel; }
-
-    // The number a text stands for, in the user's format or with a point; nullopt for a text
-    // that is no finite number.
-    static std::optional<double> ParseNumber(const QString& AText);
 
     // OK takes the editor's number into the caller's variable; a text that is no number keeps
     // the dialog open.

@@ -1,5 +1,6 @@
 #include "stock/frmElementAvail.h"
 
+#include "shell/KVStorableText.h"
 #include "shell/ufrmMain.h"
 #include "stock/KVStockDialogs.h"
 
@@ -50,6 +51,8 @@ TfrmElementAvail* OpenRBElementAvail() {
 }
 
 TfrmElementAvail* OpenRBElementAvailOnName(const QString& AName) {
+    if (!CheckStorableSearchText(AName))
+        return nullptr;
     return OpenHost(
         easdmOnElementTypeName, 0, 0, 0, AName, QString(), eanstEqual, 0, 0, 0, 0, 0, 0,
         [](T_frmElementAvail& AFrame) {
@@ -97,6 +100,8 @@ TfrmElementAvail* OpenRBElementAvailOnRevDate(TDateTime ARevDateBegin, TDateTime
 }
 
 TfrmElementAvail* OpenRBElementAvailOnMarking(const QString& AMarking) {
+    if (!CheckStorableSearchText(AMarking))
+        return nullptr;
     return OpenHost(easdmOnMarking, 0, 0, 0, QString(), AMarking, eanstEqual, 0, 0, 0, 0, 0, 0,
                     [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("\" %1 \" (Маркировка) - %2")

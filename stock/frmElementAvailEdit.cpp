@@ -1,15 +1,15 @@
 #include "stock/frmElementAvailEdit.h"
 
 #include "catalogue/frmElementType.h"
+#include "core/KVTypedValue.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/Win1251.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmStorage.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/uMessage.h"
-#include "stock/frmChangeCount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,7 +173,7 @@ TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
         // A nominal above 0 asks for the nominal to be stored.
         if (FFilling)
             return;
-        const std::optional<double> value = TfrmChangeCount::ParseNumber(AText);
+        const std::optional<double> value = StrToFloatKV(AText);
         if (value && *value > 0)
             FNominalBox->setChecked(true);
     });
@@ -526,13 +526,9 @@ bool TfrmElementAvailEdit::CheckEditors() {
             AValue = 0;
             return true;
         }
-        const std::optional<double> value = TfrmChangeCount::ParseNumber(AEditor->text());
-        if (!value) {
-            AEditor->setFocus();
-            ShowMessageDlg(tr("Значение поля «%1» должно быть числом").arg(ALabel), mdkWarning,
-                           mdbOK);
+        const std::optional<double> value = ReadNumberEdit(AEditor, ALabel);
+        if (!value)
             return false;
-        }
         AValue = *value;
         return true;
     };
@@ -543,26 +539,8 @@ bool TfrmElementAvailEdit::CheckEditors() {
     if (FNominalBox->isChecked() && !number(FNominalEdit, tr("Номинал"), false, FCheckedNominal))
         return false;
     // The cell is a text of the card as the others are.
-    const QString cell = FCellBox->currentText();
-    if (cell.size() > KVNameLength) {
-        FCellBox->setFocus();
-        ShowMessageDlg(tr("Значение поля «%1» длиннее %2 символов")
-                           .arg(tr("Ячейка места хранения"))
-                           .arg(KVNameLength),
-                       mdkWarning, mdbOK);
-        return false;
-    }
-    QByteArray encoded;
-    QString badChar;
-    if (!TryToWin1251(cell, encoded, &badChar)) {
-        FCellBox->setFocus();
-        ShowMessageDlg(tr("Значение поля «%1» содержит знак «%2», который нельзя сохранить в "
-                          "базе данных")
-                           .arg(tr("Ячейка места хранения"), badChar),
-                       mdkWarning, mdbOK);
-        return false;
-    }
-    return true;
+    return CheckEditorText(FCellBox, FCellBox->currentText(), tr("Ячейка места хранения"),
+                           KVNameLength);
 }
 
 void TfrmElementAvailEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {

@@ -2,6 +2,7 @@
 
 #include "core/KVCommon.h"
 #include "core/udmMain.h"
+#include "shell/KVStorableText.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 
@@ -110,6 +111,9 @@ void TfrmFind::done(int AResult) {
             FFindBox->setFocus();
             return;
         }
+        // A text the database cannot hold finds nothing: the dialog stays open to mend it.
+        if (!CheckStorableSearchText(typed.trimmed(), FFindBox))
+            return;
         FindText = AcceptedFindText(typed, FSimpleFindBox->isChecked());
         if (dmMain)
             AddFindHotItems(dmMain->FindHotItems, FindText);

@@ -3,13 +3,12 @@
 #include "core/KVCommon.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
-#include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,46 +18,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <limits>
 #include <optional>
 
 TKVNominalSearchCriteria NominalSearchCriteria;
-
-namespace {
-
-// A spin edit of any floating-point number: shown as the program writes numbers (no trailing
-// zeros), typed with a decimal comma or point.
-class TKVFloatSpinEdit : public QDoubleSpinBox {
-public:
-    explicit TKVFloatSpinEdit(QWidget* AParent) : QDoubleSpinBox(AParent) {
-        setDecimals(15);
-        setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-        setValue(0);
-        setMinimumWidth(100);
-    }
-
-    QString textFromValue(double AValue) const override { return FloatToStrKV(AValue); }
-    double valueFromText(const QString& AText) const override { return Parse(AText).value_or(0); }
-    QValidator::State validate(QString& AText, int& /*APos*/) const override {
-        const QString text = AText.trimmed();
-        if (Parse(text))
-            return QValidator::Acceptable;
-        // A sign, a separator or an exponent still to be finished.
-        static const QString partial = QStringLiteral("+-.,eE");
-        for (const QChar c : text)
-            if (!c.isDigit() && !partial.contains(c))
-                return QValidator::Invalid;
-        return QValidator::Intermediate;
-    }
-
-private:
-    // Numbers are read as the count dialog reads them.
-    static std::optional<double> Parse(const QString& AText) {
-        return TfrmChangeCount::ParseNumber(AText);
-    }
-};
-
-} // namespace
 
 TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     : TKVDialog(QStringLiteral("ElementAvailNominalSearch"), QStringLiteral("PopupMenu"),
@@ -76,17 +38,14 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     FNotebook->setObjectName(QStringLiteral("SearchType_Notebook"));
     auto* valuePage = new QWidget(FNotebook);
     valuePage->setObjectName(QStringLiteral("NUMERIC_VALUE"));
-    FNumValEdit = new TKVFloatSpinEdit(valuePage);
-    FNumValEdit->setObjectName(QStringLiteral("NumVal_SpinEdit"));
+    FNumValEdit = NewNumberEdit(valuePage, "NumVal_SpinEdit", 100);
     auto* valueLayout = new QHBoxLayout(valuePage);
     valueLayout->setContentsMargins(0, 0, 0, 0);
     valueLayout->addWidget(FNumValEdit, 1);
     auto* rangePage = new QWidget(FNotebook);
     rangePage->setObjectName(QStringLiteral("NUMERIC_RANGE"));
-    FBeginEdit = new TKVFloatSpinEdit(rangePage);
-    FBeginEdit->setObjectName(QStringLiteral("BeginNumRangVal_SpinEdit"));
-    FEndEdit = new TKVFloatSpinEdit(rangePage);
-    FEndEdit->setObjectName(QStringLiteral("EndNumRangVal_SpinEdit"));
+    FBeginEdit = NewNumberEdit(rangePage, "BeginNumRangVal_SpinEdit", 100);
+    FEndEdit = NewNumberEdit(rangePage, "EndNumRangVal_SpinEdit", 100);
     auto* rangeLayout = new QHBoxLayout(rangePage);
     rangeLayout->setContentsMargins(0, 0, 0, 0);
     rangeLayout->addWidget(new QLabel(tr("от"), rangePage));
@@ -119,8 +78,7 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     connect(FSearchTypeBox, &QComboBox::currentIndexChanged, this,
             &TfrmNominalSearch::SearchTypeChange);
     // The single value and the start of the range follow each other.
-    connect(FNumValEdit, &QDoubleSpinBox::valueChanged, FBeginEdit, &QDoubleSpinBox::setValue);
-    connect(FBeginEdit, &QDoubleSpinBox::valueChanged, FNumValEdit, &QDoubleSpinBox::setValue);
+    LinkNumberEdits(FNumValEdit, FBeginEdit);
     connect(FUnitEdit, &TKVButtonEdit::ButtonClick, this, &TfrmNominalSearch::UnitButtonClick);
     SearchTypeChange(FSearchTypeBox->currentIndex());
     FSearchTypeBox->setFocus();
@@ -146,18 +104,33 @@ void TfrmNominalSearch::ClearUnit() {
     FUnitEdit->setText(QString());
 }
 
-TKVNominalSearchCriteria TfrmNominalSearch::Criteria() const {
+std::optional<TKVNominalSearchCriteria> TfrmNominalSearch::Criteria() {
     TKVNominalSearchCriteria criteria;
     criteria.SearchType = IndexToNominalSearchType(FSearchTypeBox->currentIndex());
-    if (criteria.SearchType == eanstInRange) {
-        criteria.Value1 = FBeginEdit->value();
-        criteria.Value2 = FEndEdit->value();
-    } else {
-        criteria.Value1 = FNumValEdit->value();
+    const bool range = criteria.SearchType == eanstInRange;
+    const std::optional<double> value1 = ReadNumberEdit(range ? FBeginEdit : FNumValEdit);
+    if (!value1)
+        return std::nullopt;
+    criteria.Value1 = *value1;
+    if (range) {
+        const std::optional<double> value2 = ReadNumberEdit(FEndEdit);
+        if (!value2)
+            return std::nullopt;
+        criteria.Value2 = *value2;
     }
     criteria.UnitDBId = FUnitDBId;
     criteria.UnitId = FUnitId;
     return criteria;
+}
+
+void TfrmNominalSearch::done(int AResult) {
+    if (AResult == mrOk) {
+        const std::optional<TKVNominalSearchCriteria> criteria = Criteria();
+        if (!criteria)
+            return;
+        NominalSearchCriteria = *criteria;
+    }
+    TKVDialog::done(AResult);
 }
 
 bool TfrmNominalSearch::eventFilter(QObject* AObject, QEvent* AEvent) {
@@ -172,10 +145,8 @@ bool TfrmNominalSearch::eventFilter(QObject* AObject, QEvent* AEvent) {
 int ShowNominalSearchDlg() {
     TfrmNominalSearch dialog;
     const int result = dialog.exec();
-    if (result == mrOk) {
-        NominalSearchCriteria = dialog.Criteria();
+    if (result == mrOk)
         RunNominalSearch();
-    }
     return result;
 }
 

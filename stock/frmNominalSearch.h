@@ -3,15 +3,18 @@
 // The nominal-value search of the stock: a comparison ("равно", "больше или равно",
 // "меньше или равно" or "в диапазоне"), its value or range, and optionally the unit of measure
 // the nominal must be given in. On OK the stock list opens in its nominal mode with them; the
-// range is passed as entered (a start above the end finds nothing).
+// range is passed as entered (a start above the end finds nothing). Numbers are typed as every
+// window takes them (ReadNumberEdit); one that is no number is said and keeps the dialog open.
 
 #include "core/KVElementAvail.h"
 #include "shell/KVDialog.h"
 
 #include <QtGlobal>
 
+#include <optional>
+
 class QComboBox;
-class QDoubleSpinBox;
+class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
 class T_frmOkCancel;
@@ -32,14 +35,18 @@ public:
 
     QComboBox* SearchType_ComboBox() const { return FSearchTypeBox; }
     QStackedWidget* SearchType_Notebook() const { return FNotebook; }
-    QDoubleSpinBox* NumVal_SpinEdit() const { return FNumValEdit; }
-    QDoubleSpinBox* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
-    QDoubleSpinBox* EndNumRangVal_SpinEdit() const { return FEndEdit; }
+    QLineEdit* NumVal_SpinEdit() const { return FNumValEdit; }
+    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
+    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
     TKVButtonEdit* Unit_ButtonEdit() const { return FUnitEdit; }
     T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
-    // The criteria as the fields stand.
-    TKVNominalSearchCriteria Criteria() const;
+    // The criteria as the fields stand; a number field that holds no number is said in a
+    // message, takes the focus and gives nothing.
+    std::optional<TKVNominalSearchCriteria> Criteria();
+
+    // OK keeps the criteria (NominalSearchCriteria) unless a number is refused.
+    void done(int AResult) override;
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -51,9 +58,9 @@ private:
 
     QComboBox* FSearchTypeBox = nullptr;
     QStackedWidget* FNotebook = nullptr;
-    QDoubleSpinBox* FNumValEdit = nullptr;
-    QDoubleSpinBox* FBeginEdit = nullptr;
-    QDoubleSpinBox* FEndEdit = nullptr;
+    QLineEdit* FNumValEdit = nullptr;
+    QLineEdit* FBeginEdit = nullptr;
+    QLineEdit* FEndEdit = nullptr;
     TKVButtonEdit* FUnitEdit = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
     quint32 FUnitDBId = 0;
@@ -63,7 +70,7 @@ private:
 // The criteria of the last nominal search accepted.
 extern TKVNominalSearchCriteria NominalSearchCriteria;
 
-// Runs the dialog; on OK keeps its criteria and runs the search. Returns the modal result.
+// Runs the dialog; on OK runs the search on the criteria it kept. Returns the modal result.
 int ShowNominalSearchDlg();
 // Opens the stock list on the kept criteria.
 void RunNominalSearch();

@@ -6,6 +6,7 @@
 #include "refbooks/frmClass.h"
 #include "resources/KVResources.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/frmInputText.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/uMessage.h"
@@ -353,6 +354,8 @@ QString TfrmParamSearch::AskProfileName(const QString& APreset, quint32 AExceptI
         ShowMessageDlg(tr("Название профайла поиска не задано."), mdkWarning, mdbOK);
         return QString();
     }
+    if (!CheckStorableFieldText(name, ProfileNameCaption()))
+        return QString();
     if (TKVSearchProfiles::NameInUse(name, AExceptId)) {
         ShowMessageDlg(tr("Профайл поиска с названием «%1» уже есть. Задайте другое название.")
                            .arg(name.trimmed()),

@@ -3,9 +3,10 @@
 #include "core/KVCommon.h"
 #include "refbooks/frmBaseParam.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
+#include "shell/KVStorableText.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
-#include "stock/frmChangeCount.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -41,23 +42,6 @@ int PageOf(TKVParamSearchType AType) {
     return -1;
 }
 
-QLineEdit* NumberEdit(QWidget* AParent, const char* AName) {
-    auto* edit = new QLineEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    edit->setMinimumWidth(97);
-    return edit;
-}
-
-// The number of an editor; the focus goes to it when its text is no number.
-std::optional<double> TakeNumber(QLineEdit* AEdit) {
-    const std::optional<double> value = TfrmChangeCount::ParseNumber(AEdit->text());
-    if (!value) {
-        AEdit->setFocus();
-        AEdit->selectAll();
-    }
-    return value;
-}
-
 } // namespace
 
 TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
@@ -79,15 +63,15 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     FNotebook->setObjectName(QStringLiteral("SearchType_Notebook"));
     // NUMERIC_VALUE
     auto* numericPage = new QWidget(FNotebook);
-    FNumValEdit = NumberEdit(numericPage, "NumVal_SpinEdit");
+    FNumValEdit = NewNumberEdit(numericPage, "NumVal_SpinEdit", 97);
     auto* numericLayout = new QHBoxLayout(numericPage);
     numericLayout->setContentsMargins(0, 0, 0, 0);
     numericLayout->addWidget(FNumValEdit);
     numericLayout->addStretch(1);
     // NUMERIC_RANGE
     auto* rangePage = new QWidget(FNotebook);
-    FBeginEdit = NumberEdit(rangePage, "BeginNumRangVal_SpinEdit");
-    FEndEdit = NumberEdit(rangePage, "EndNumRangVal_SpinEdit");
+    FBeginEdit = NewNumberEdit(rangePage, "BeginNumRangVal_SpinEdit", 97);
+    FEndEdit = NewNumberEdit(rangePage, "EndNumRangVal_SpinEdit", 97);
     auto* rangeLayout = new QHBoxLayout(rangePage);
     rangeLayout->setContentsMargins(0, 0, 0, 0);
     rangeLayout->addWidget(new QLabel(tr("от"), rangePage));
@@ -133,14 +117,7 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     connect(FSearchTypeCombo, &QComboBox::currentIndexChanged, this,
             &TfrmParamSearchItemEdit::SearchTypeChanged);
     // The single value and the range start follow each other.
-    const auto follow = [this](QLineEdit* ATarget) {
-        return [this, ATarget](const QString& AText) {
-            if (ATarget->text() != AText)
-                ATarget->setText(AText);
-        };
-    };
-    connect(FNumValEdit, &QLineEdit::textChanged, this, follow(FBeginEdit));
-    connect(FBeginEdit, &QLineEdit::textChanged, this, follow(FNumValEdit));
+    LinkNumberEdits(FNumValEdit, FBeginEdit);
 
     for (QWidget* widget : findChildren<QWidget*>())
         if (widget->focusPolicy() != Qt::NoFocus)
@@ -180,17 +157,17 @@ bool TfrmParamSearchItemEdit::CheckParamSearchData() {
     case pstNumeric:
     case pstGoENumeric:
     case pstLoENumeric: {
-        const std::optional<double> number = TakeNumber(FNumValEdit);
+        const std::optional<double> number = ReadNumberEdit(FNumValEdit);
         if (!number)
             return false;
         value.Float1Val = *number;
         return true;
     }
     case pstNumericInRange: {
-        const std::optional<double> from = TakeNumber(FBeginEdit);
+        const std::optional<double> from = ReadNumberEdit(FBeginEdit);
         if (!from)
             return false;
-        const std::optional<double> to = TakeNumber(FEndEdit);
+        const std::optional<double> to = ReadNumberEdit(FEndEdit);
         if (!to)
             return false;
         if (*from >= *to) {
@@ -207,6 +184,8 @@ bool TfrmParamSearchItemEdit::CheckParamSearchData() {
             FStrValEdit->setFocus();
             return false;
         }
+        if (!CheckStorableSearchText(FStrValEdit->text(), FStrValEdit))
+            return false;
         value.StrVal = FStrValEdit->text();
         return true;
     case pstLogic:

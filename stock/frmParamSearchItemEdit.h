@@ -2,9 +2,10 @@
 
 // The condition dialog of the parametric search: the base parameter tested (one of the searched
 // class's base parameters), the search type and the value or values that type needs. Numbers
-// are typed in the user's format; a value that is no number, a range whose start is not below
-// its end, a blank text and a missing base parameter are refused by moving the focus to the
-// field at fault, with no message.
+// are typed as every window takes them (ReadNumberEdit): a text that is no number is refused
+// with its message and the focus on it. A range whose start is not below its end, a blank text
+// and a missing base parameter are refused by moving the focus to the field at fault, with no
+// message.
 
 #include "core/KVParamSearch.h"
 #include "shell/KVDialog.h"

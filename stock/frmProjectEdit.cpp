@@ -4,6 +4,8 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
@@ -11,7 +13,6 @@
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,10 +51,9 @@ TKVCardBook ProjectCardBook() {
     return book;
 }
 
-TDateTime DateValue(const QDateEdit* AEditor) {
-    return OptionalDateEmpty(AEditor)
-               ? 0
-               : DateTimeFromQDateTime(QDateTime(AEditor->date(), QTime(0, 0)));
+TDateTime DateValue(const TKVDateEdit* AEditor) {
+    const QDate date = AEditor->date();
+    return date.isValid() ? DateTimeFromQDateTime(QDateTime(date, QTime(0, 0))) : 0;
 }
 
 } // namespace
@@ -62,7 +62,7 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
     FNameEdit = AddTextEditor("ProjectName_TextEdit", tr("Название"), KVNameLength, true);
 
     const auto spin = [this](const char* AName, const QString& ALabel) {
-        auto* editor = new QSpinBox(this);
+        auto* editor = new TKVIntSpinEdit(this);
         editor->setObjectName(QLatin1String(AName));
         editor->setRange(0, 65535);
         connect(editor, &QSpinBox::valueChanged, this, &TfrmProjectEdit::TextEditPropertiesChange);
@@ -108,13 +108,15 @@ TfrmProjectEdit::TfrmProjectEdit(QWidget* AParent) : TKVBookCard(ProjectCardBook
     FDescMemo = AddMemoEditor("ProjectDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
-QDateEdit* TfrmProjectEdit::NewDateEdit(const char* AName) {
+TKVDateEdit* TfrmProjectEdit::NewDateEdit(const char* AName) {
     // Empty while the project has no period; Del empties it.
-    QDateEdit* editor = NewOptionalDateEdit(this, AName);
-    connect(editor, &QDateEdit::dateChanged, this, [this] {
+    auto* editor = new TKVDateEdit(true, this);
+    editor->setObjectName(QLatin1String(AName));
+    connect(editor, &TKVDateEdit::dateChanged, this, [this] {
         if (!FFilling)
             TextEditPropertiesChange();
     });
+    connect(editor, &TKVDateEdit::Edited, this, &TfrmProjectEdit::TextEditPropertiesChange);
     return editor;
 }
 
@@ -194,8 +196,8 @@ void TfrmProjectEdit::FillEditors() {
         FBeginEdit->setDate(QDateTimeFromDateTime(row.DateBegin()).date());
         FEndEdit->setDate(QDateTimeFromDateTime(row.DateEnd()).date());
     } else {
-        ClearOptionalDate(FBeginEdit);
-        ClearOptionalDate(FEndEdit);
+        FBeginEdit->Clear();
+        FEndEdit->Clear();
     }
     FProgressBox->setCurrentIndex(row.InProgress() ? 0 : 1);
     FOldDeviceCompleteCount = row.CountDeviceComplete();
@@ -207,11 +209,15 @@ bool TfrmProjectEdit::CheckEditors() {
         FScheduledSpin->setFocus();
         return false;
     }
+    // The dates as typed, the focus still in one of them or not; a text that is no date is named
+    // and nothing is saved.
+    if (!FBeginEdit->CheckDate() || !FEndEdit->CheckDate())
+        return false;
     // A period has both its dates, the first not after the second, or none.
-    const bool noBegin = OptionalDateEmpty(FBeginEdit);
-    const bool noEnd = OptionalDateEmpty(FEndEdit);
+    const bool noBegin = FBeginEdit->IsEmpty();
+    const bool noEnd = FEndEdit->IsEmpty();
     if (noBegin != noEnd) {
-        QDateEdit* missing = noBegin ? FBeginEdit : FEndEdit;
+        TKVDateEdit* missing = noBegin ? FBeginEdit : FEndEdit;
         missing->setFocus();
         ShowMessageDlg(tr("Укажите обе даты реализации проекта или ни одной"), mdkWarning, mdbOK);
         return false;
@@ -236,7 +242,7 @@ void TfrmProjectEdit::SetEditorsReadOnly(bool AValue) {
     FDescMemo->setReadOnly(AValue);
     for (QSpinBox* spin : {FScheduledSpin, FCompleteSpin})
         spin->setReadOnly(AValue);
-    for (QDateEdit* date : {FBeginEdit, FEndEdit})
+    for (TKVDateEdit* date : {FBeginEdit, FEndEdit})
         date->setReadOnly(AValue);
     for (QComboBox* box : {FIconBox, FProgressBox})
         box->setEnabled(!AValue);
@@ -252,24 +258,31 @@ void TfrmProjectEdit::OpenCopy() {
     OpenCardProject(Id(), true);
 }
 
-bool TfrmProjectEdit::SaveItem() {
-    if (!TKVBookCard::SaveItem())
-        return false;
-    FOldDeviceCompleteCount = TKVProjectWriteOff::AfterProjectSaved(
+bool TfrmProjectEdit::PrepareSave() {
+    FWriteOffDevices = TKVProjectWriteOff::DevicesToWriteOff(
         Id(), Row()->InProgress(), FOldDeviceCompleteCount, Row()->CountDeviceComplete(),
         ::WriteOffAvailItemsInProject);
-    return true;
+    return FWriteOffDevices >= 0;
+}
+
+int TfrmProjectEdit::ExecUpdate(TIBQuery& AQuery) {
+    const int changed = TKVBookCard::ExecUpdate(AQuery);
+    // The write-off goes into the project's own transaction: the larger completed count is
+    // never stored without it.
+    if (changed > 0 && FWriteOffDevices > 0)
+        TKVProjectWriteOff::WriteOffAvailItemsInProject(AQuery, Id(),
+                                                        static_cast<quint32>(FWriteOffDevices));
+    return changed;
+}
+
+void TfrmProjectEdit::RecordCommitted() {
+    FOldDeviceCompleteCount = Row()->CountDeviceComplete();
 }
 
 bool TfrmProjectEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
     if (AEvent->type() == QEvent::KeyPress && !ReadOnly()) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            if (AObject == FBeginEdit || AObject == FEndEdit) {
-                ClearOptionalDate(static_cast<QDateEdit*>(AObject));
-                SetModifedData(true);
-                return true;
-            }
             if (AObject == FIconBox) {
                 FIconBox->setCurrentIndex(-1);
                 SetModifedData(true);

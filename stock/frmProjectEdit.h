@@ -6,16 +6,17 @@
 // put back in work here.
 //
 // A save that raises the completed-device count of a project in work may write the stock of its
-// items off (TKVProjectWriteOff), once the project itself was saved. The count that the next
-// save measures against is the loaded one, then that of the last save whose write-off is done.
+// items off (TKVProjectWriteOff): the question is asked first, then the project and the
+// write-off are written in one transaction, so that both are stored or neither. The count that
+// the next save measures against is the loaded one, then that of the last committed save.
 
 #include "core/KVProject.h"
 #include "views/KVRecordCard.h"
 
 class QComboBox;
-class QDateEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class TKVDateEdit;
 
 class TfrmProjectEdit : public TKVBookCard<TKVProject> {
     Q_OBJECT
@@ -31,9 +32,6 @@ public:
     // The completed-device count the next write-off measures against.
     qint64 OldDeviceCompleteCount() const { return FOldDeviceCompleteCount; }
 
-    // The save, then the write-off of the newly completed devices.
-    bool SaveItem() override;
-
     // The category button: the user list of categories is edited, then offered again.
     void ProjectCategory_MRUEditPropertiesButtonClick();
 
@@ -44,8 +42,8 @@ public:
     QSpinBox* ProjectDeviceCompleteCount_SpinEdit() const { return FCompleteSpin; }
     TKVButtonEdit* ProjectCategory_MRUEdit() const { return FCategoryEdit; }
     QComboBox* ProjectIcon_ImageComboBox() const { return FIconBox; }
-    QDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
-    QDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
+    TKVDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
+    TKVDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
     QComboBox* ProjectProgress_ComboBox() const { return FProgressBox; }
 
 protected:
@@ -55,15 +53,21 @@ protected:
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     void SetEditorsReadOnly(bool AValue) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
+    // Decides (asking under option 1) how many newly completed devices the save writes off.
+    bool PrepareSave() override;
+    // The UPDATE of the project, then in the same transaction its write-off.
+    int ExecUpdate(TIBQuery& AQuery) override;
+    void RecordCommitted() override;
     void OpenCopy() override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     void FillIconCombo();
     void FillCategoryList();
-    QDateEdit* NewDateEdit(const char* AName);
+    TKVDateEdit* NewDateEdit(const char* AName);
 
     qint64 FOldDeviceCompleteCount = 0;
+    qint64 FWriteOffDevices = 0; // what the save under way writes off
     bool FFilling = false;
     QLineEdit* FNameEdit = nullptr;
     QPlainTextEdit* FDescMemo = nullptr;
@@ -71,8 +75,8 @@ private:
     QSpinBox* FCompleteSpin = nullptr;
     TKVButtonEdit* FCategoryEdit = nullptr;
     QComboBox* FIconBox = nullptr;
-    QDateEdit* FBeginEdit = nullptr;
-    QDateEdit* FEndEdit = nullptr;
+    TKVDateEdit* FBeginEdit = nullptr;
+    TKVDateEdit* FEndEdit = nullptr;
     QComboBox* FProgressBox = nullptr;
 };
 

@@ -1,15 +1,16 @@
 #include "stock/frmProjectItemEdit.h"
 
 #include "catalogue/frmElementType.h"
+#include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/frmClass.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/uMessage.h"
 #include "stock/KVStockDialogs.h"
-#include "stock/frmChangeCount.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,7 +140,7 @@ TfrmProjectItemEdit::TfrmProjectItemEdit(QWidget* AParent)
             return;
         TextEditPropertiesChange();
         // The required count is never below 0.
-        const std::optional<double> value = TfrmChangeCount::ParseNumber(AText);
+        const std::optional<double> value = StrToFloatKV(AText);
         if (value && *value < 0)
             FCountEdit->setText(QStringLiteral("0"));
     });
@@ -361,8 +362,10 @@ bool TfrmProjectItemEdit::CheckEditors() {
             return false;
         }
     }
-    const std::optional<double> value = TfrmChangeCount::ParseNumber(FCountEdit->text());
-    if (!value || *value < 0) {
+    const std::optional<double> value = ReadNumberEdit(FCountEdit, tr("Требуемое количество"));
+    if (!value)
+        return false;
+    if (*value < 0) {
         FCountEdit->setFocus();
         ShowMessageDlg(
             tr("Значение поля «%1» должно быть числом не меньше 0").arg(tr("Требуемое количество")),

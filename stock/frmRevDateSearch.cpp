@@ -3,12 +3,11 @@
 #include "core/KVCommon.h"
 #include "refbooks/frmStorage.h"
 #include "shell/KVButtonEdit.h"
-#include "shell/KVWidgets.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "shell/uMessage.h"
 #include "stock/frmElementAvail.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,8 +29,10 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FStorageEdit->setObjectName(QStringLiteral("Storage_ButtonEdit"));
     FStorageEdit->LineEdit()->setReadOnly(true);
     FStorageEdit->LineEdit()->installEventFilter(this);
-    FBeginEdit = NewOptionalDateEdit(this, "RevDateBegin_DateEdit");
-    FEndEdit = NewOptionalDateEdit(this, "RevDateEnd_DateEdit");
+    FBeginEdit = new TKVDateEdit(true, this);
+    FBeginEdit->setObjectName(QStringLiteral("RevDateBegin_DateEdit"));
+    FEndEdit = new TKVDateEdit(true, this);
+    FEndEdit->setObjectName(QStringLiteral("RevDateEnd_DateEdit"));
     FNoteLabel = new QLabel(tr("Одна из дат может не указыватся"), this);
     FOkCancel = new T_frmOkCancel(this);
     FOkCancel->OkBtn()->setText(tr("Поиск"));
@@ -57,10 +58,11 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FBeginEdit->setFocus();
 }
 
-TDateTime TfrmRevDateSearch::EditorDate(const QDateEdit* AEditor) {
-    if (OptionalDateEmpty(AEditor))
+TDateTime TfrmRevDateSearch::EditorDate(const TKVDateEdit* AEditor) {
+    const QDate date = AEditor->date();
+    if (!date.isValid())
         return KVRevDateNotGiven;
-    return DateTimeFromQDateTime(QDateTime(AEditor->date(), QTime(0, 0)));
+    return DateTimeFromQDateTime(QDateTime(date, QTime(0, 0)));
 }
 
 void TfrmRevDateSearch::StorageButtonClick() {
@@ -77,9 +79,13 @@ TKVRevDateSearchCriteria TfrmRevDateSearch::Criteria() const {
 }
 
 void TfrmRevDateSearch::done(int AResult) {
-    if (AResult == mrOk && OptionalDateEmpty(FBeginEdit) && OptionalDateEmpty(FEndEdit)) {
-        FBeginEdit->setFocus();
-        return;
+    if (AResult == mrOk) {
+        if (!FBeginEdit->CheckDate() || !FEndEdit->CheckDate())
+            return;
+        if (FBeginEdit->IsEmpty() && FEndEdit->IsEmpty()) {
+            FBeginEdit->setFocus();
+            return;
+        }
     }
     TKVDialog::done(AResult);
 }
@@ -90,11 +96,6 @@ bool TfrmRevDateSearch::eventFilter(QObject* AObject, QEvent* AEvent) {
         if (AObject == FStorageEdit->LineEdit()) {
             FStorageId = 0;
             FStorageEdit->setText(QString());
-            return true;
-        }
-        // Del empties a date field.
-        if (AObject == FBeginEdit || AObject == FEndEdit) {
-            ClearOptionalDate(static_cast<QDateEdit*>(AObject));
             return true;
         }
     }

@@ -10,9 +10,9 @@
 
 #include <QtGlobal>
 
-class QDateEdit;
 class QLabel;
 class TKVButtonEdit;
+class TKVDateEdit;
 class T_frmOkCancel;
 
 // The value of a date that is not given: below every date a search takes, so the stock list
@@ -32,17 +32,18 @@ public:
     explicit TfrmRevDateSearch(QWidget* AParent = nullptr);
 
     TKVButtonEdit* Storage_ButtonEdit() const { return FStorageEdit; }
-    QDateEdit* RevDateBegin_DateEdit() const { return FBeginEdit; }
-    QDateEdit* RevDateEnd_DateEdit() const { return FEndEdit; }
+    TKVDateEdit* RevDateBegin_DateEdit() const { return FBeginEdit; }
+    TKVDateEdit* RevDateEnd_DateEdit() const { return FEndEdit; }
     T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // An editor's date as a search date: KVRevDateNotGiven while it is empty.
-    static TDateTime EditorDate(const QDateEdit* AEditor);
+    static TDateTime EditorDate(const TKVDateEdit* AEditor);
 
     // The criteria as the fields stand.
     TKVRevDateSearchCriteria Criteria() const;
 
-    // OK with neither date given keeps the dialog open.
+    // OK with a date that cannot be read names it and keeps the dialog open; so does OK with
+    // neither date given, silently.
     void done(int AResult) override;
 
 protected:
@@ -52,8 +53,8 @@ private:
     void StorageButtonClick();
 
     TKVButtonEdit* FStorageEdit = nullptr;
-    QDateEdit* FBeginEdit = nullptr;
-    QDateEdit* FEndEdit = nullptr;
+    TKVDateEdit* FBeginEdit = nullptr;
+    TKVDateEdit* FEndEdit = nullptr;
     QLabel* FNoteLabel = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
     quint32 FStorageId = 0;

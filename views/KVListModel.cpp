@@ -235,8 +235,11 @@ QVariant TKVListModel::data(const QModelIndex& AIndex, int ARole) const {
 }
 
 QVariant TKVListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
-    if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0 ||
+    if (AOrientation != Qt::Horizontal || ASection < 0 ||
         static_cast<size_t>(ASection) >= FColumns.size())
         return {};
-    return FColumns[static_cast<size_t>(ASection)].Caption;
+    const TKVListColumn& column = FColumns[static_cast<size_t>(ASection)];
+    if (ARole == KVColumnKindRole)
+        return column.Tag;
+    return ARole == Qt::DisplayRole ? QVariant(column.Caption) : QVariant();
 }

@@ -2,9 +2,10 @@
 
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/Win1251.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVNumberEdit.h"
 #include "shell/KVRecordNotice.h"
+#include "shell/KVStorableText.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmItemInfo.h"
 #include "shell/uHelpContext.h"
@@ -201,21 +202,14 @@ bool TKVRecordCard::CheckRequired(QLineEdit* AEditor) {
 
 bool TKVRecordCard::CheckEditorText(QWidget* AEditor, const QString& AText, const QString& ALabel,
                                     int AMaxLength) {
-    QString message;
-    QByteArray encoded;
-    QString badChar;
-    if (AText.size() > AMaxLength)
-        message =
-            tr("Значение поля «%1» длиннее %2 символов").arg(FieldName(ALabel)).arg(AMaxLength);
-    else if (!TryToWin1251(AText, encoded, &badChar))
-        message = tr("Значение поля «%1» содержит знак «%2», который нельзя сохранить в "
-                     "базе данных")
-                      .arg(FieldName(ALabel), badChar);
-    if (message.isEmpty())
-        return true;
-    AEditor->setFocus();
-    ShowMessageDlg(message, mdkWarning, mdbOK);
-    return false;
+    if (AText.size() > AMaxLength) {
+        AEditor->setFocus();
+        ShowMessageDlg(
+            tr("Значение поля «%1» длиннее %2 символов").arg(FieldName(ALabel)).arg(AMaxLength),
+            mdkWarning, mdbOK);
+        return false;
+    }
+    return CheckStorableFieldText(AText, FieldName(ALabel), AEditor);
 }
 
 bool TKVRecordCard::CheckTextEditors() {
@@ -459,6 +453,10 @@ bool TKVRecordCard::CheckData() {
     for (const TTextEditor& text : FTextEditors)
         if (text.Required && !CheckRequired(text.Editor))
             return false;
+    // Whole numbers still being typed are read now: one that is refused keeps the card unsaved.
+    for (TKVIntSpinEdit* spin : findChildren<TKVIntSpinEdit*>())
+        if (!spin->Read())
+            return false;
     if (!CheckEditors() || !CheckTextEditors())
         return false;
     TDateTime created;
@@ -528,7 +526,7 @@ void TKVRecordCard::OpenCopy() {
 }
 
 bool TKVRecordCard::SaveItem() {
-    if (!CheckData())
+    if (!CheckData() || !PrepareSave())
         return false;
     const bool ok = Id() != 0 ? UpdateData() : InsertData();
     SetCardName(RecordCardName());

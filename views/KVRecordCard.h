@@ -174,6 +174,10 @@ protected:
     virtual void ExecInsert(TIBQuery& AQuery) = 0;
     // Gives the saved new record its key.
     virtual void SetRecordKey(quint32 ADBId, quint32 AId) = 0;
+    // The checked record is about to be saved: what the save's statements still need from the
+    // user is asked here, before its transaction starts (none stays open across a question);
+    // false saves nothing and keeps the card as it is.
+    virtual bool PrepareSave() { return true; }
     // The save of the record (UPDATE or insert) has been committed; values the card remembers
     // from the stored record follow only here, so a rolled-back save leaves them as they were.
     virtual void RecordCommitted() {}
@@ -216,6 +220,11 @@ protected:
     virtual void SetEditorsReadOnly(bool AValue);
     // The first empty (after trimming) editor gets the focus: false.
     static bool CheckRequired(QLineEdit* AEditor);
+    // A text of at most AMaxLength characters that the database can keep; else a message
+    // naming the field labelled ALabel, and AEditor gets the focus: false. The text editors
+    // are checked so by CheckData; a card checks its other texts with it in CheckEditors.
+    static bool CheckEditorText(QWidget* AEditor, const QString& AText, const QString& ALabel,
+                                int AMaxLength);
     // Shows the DBID-hierarchy warning when the record may not refer to a record of
     // APickedDBId.
     void CheckLinkDBId(quint32 APickedDBId);
@@ -266,10 +275,6 @@ private:
     QToolButton* NewToolButton(const char* AName, const QString& ACaption, const QString& AHint,
                                int AImage);
     bool CheckTextEditors();
-    // A text of at most AMaxLength characters that the database can keep; else a message
-    // naming the field, and AEditor gets the focus: false.
-    static bool CheckEditorText(QWidget* AEditor, const QString& AText, const QString& ALabel,
-                                int AMaxLength);
     const TLinkEditor* FindLink(const TKVButtonEdit* AEditor) const;
     TIBQuery& Query();
 

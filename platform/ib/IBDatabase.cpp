@@ -192,6 +192,7 @@ void TIBDatabase::Open() {
         FAttachment = nullptr;
         IBClient::RaiseStatus(e.getStatus());
     }
+    FHeldFile.Hold(FDatabaseName);
 }
 
 void TIBDatabase::CreateDatabase() {
@@ -210,6 +211,7 @@ void TIBDatabase::CreateDatabase() {
         FAttachment = nullptr;
         IBClient::RaiseStatus(e.getStatus());
     }
+    FHeldFile.Hold(FDatabaseName);
 }
 
 void TIBDatabase::ReleaseChildren() {
@@ -229,6 +231,7 @@ void TIBDatabase::Close() {
     if (!FAttachment)
         return;
     ReleaseChildren();
+    FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
@@ -243,6 +246,7 @@ void TIBDatabase::Close() {
 void TIBDatabase::DropDatabase() {
     CheckConnected();
     ReleaseChildren();
+    FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
@@ -306,6 +310,26 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* ADatabase) {
     FDatabase = ADatabase;
     if (FDatabase)
         FDatabase->FTransactions.insert(this);
+}
+
+void TIBTransaction::SetReadOnly(bool AValue) {
+    FParams.removeIf([](const QString& AParam) {
+        const QString name = AParam.trimmed().toLower();
+        return name == QLatin1String("read") || name == QLatin1String("write");
+    });
+    FParams << (AValue ? QStringLiteral("read") : QStringLiteral("write"));
+}
+
+bool TIBTransaction::ReadOnly() const {
+    bool readOnly = false;
+    for (const QString& p : FParams) {
+        const QString name = p.trimmed().toLower();
+        if (name == QLatin1String("read"))
+            readOnly = true;
+        else if (name == QLatin1String("write"))
+            readOnly = false;
+    }
+    return readOnly;
 }
 
 QByteArray TIBTransaction::BuildTpb() const {

@@ -7,6 +7,7 @@
 // converted to and from QString here.
 
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/UserFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,8 @@ private:
     QString FDatabaseName;
     QStringList FParams;
     Firebird::IAttachment* FAttachment = nullptr;
+    // The attached file, which no file the program writes may replace.
+    THeldFile FHeldFile;
     std::set<TIBTransaction*> FTransactions;
     std::set<TIBQuery*> FQueries;
 };
@@ -117,6 +120,11 @@ public:
     // transaction that fails at once on an update conflict instead of waiting, since every
     // transaction of the program lives on one thread.
     QStringList& Params() { return FParams; }
+    // A read-only transaction: the engine refuses every write of its statements, also those
+    // of the autonomous transactions they start ("attempted update during read-only
+    // transaction"). Takes effect at the next StartTransaction.
+    void SetReadOnly(bool AValue);
+    bool ReadOnly() const;
 
     void StartTransaction();
     void Commit();

@@ -515,6 +515,7 @@ void TIBQuery::ParseSQL() {
         return;
     FParams.clear();
     FParamPositions.clear();
+    FUnnamedParamCount = 0;
     QString out;
     out.reserve(FSQL.size());
     const qsizetype n = FSQL.size();
@@ -566,6 +567,10 @@ void TIBQuery::ParseSQL() {
             FParamPositions.push_back(index);
             out += QLatin1Char('?');
             i = j;
+        } else if (c == QLatin1Char('?')) {
+            ++FUnnamedParamCount;
+            out += c;
+            ++i;
         } else {
             out += c;
             ++i;
@@ -585,6 +590,11 @@ TIBParam& TIBQuery::Params(int AIndex) {
     if (AIndex < 0 || AIndex >= static_cast<int>(FParams.size()))
         throw EIBError(QStringLiteral("Parameter index %1 out of range").arg(AIndex));
     return *FParams[static_cast<size_t>(AIndex)];
+}
+
+int TIBQuery::UnnamedParamCount() {
+    ParseSQL();
+    return FUnnamedParamCount;
 }
 
 TIBParam* TIBQuery::FindParam(const QString& AName) {

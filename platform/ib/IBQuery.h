@@ -125,6 +125,9 @@ public:
     TIBParam& Params(int AIndex);
     // Raises EIBError when the SQL text has no such parameter; names compare without case.
     TIBParam& ParamByName(const QString& AName);
+    // The parameters the SQL text gives by position ("?") instead of by name: the layer binds
+    // none of them, so Prepare refuses such a text.
+    int UnnamedParamCount();
     // The parameter of that name (ignoring case), or nullptr when the text has none.
     TIBParam* FindParam(const QString& AName);
 
@@ -173,6 +176,7 @@ private:
     QByteArray FEngineSQL;
     std::vector<std::unique_ptr<TIBParam>> FParams;
     std::vector<int> FParamPositions; // parameter index of each '?' in order
+    int FUnnamedParamCount = 0;       // '?' written in the SQL text itself
     Firebird::IStatement* FStatement = nullptr;
     Firebird::IMessageMetadata* FOutMeta = nullptr;
     Firebird::IResultSet* FCursor = nullptr;

@@ -3,10 +3,14 @@
 #include "platform/sys/Win1251.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -19,9 +23,9 @@ bool IsSectionHeader(QStringView ATrimmed) {
     return ATrimmed.startsWith(u'[');
 }
 
-// Calls AVisit with each line of AText, without its line break (a carriage return before it,
-// and stray ones before that, go too). The break after the last line ends it: it starts no
-// empty line of its own.
+// Calls AVisit with each line of AText, without its line break, with the carriage returns
+// before the line feed (stray ones too) and whether a line feed ends it. The break after the
+// last line ends it: it starts no empty line of its own.
 template <typename TVisit> void ForEachLine(const QString& AText, TVisit&& AVisit) {
     for (qsizetype pos = 0;;) {
         qsizetype end = AText.indexOf(QLatin1Char('\n'), pos);
@@ -30,14 +34,29 @@ template <typename TVisit> void ForEachLine(const QString& AText, TVisit&& AVisi
             end = AText.size();
         QStringView line = QStringView(AText).mid(pos, end - pos);
         pos = end + 1;
-        while (line.endsWith(u'\r'))
+        quint8 returns = 0;
+        while (line.endsWith(u'\r') && returns < UINT8_MAX) {
             line.chop(1);
-        if (last && line.isEmpty())
+            ++returns;
+        }
+        if (last && line.isEmpty() && returns == 0)
             return;
-        AVisit(line);
+        AVisit(line, returns, !last);
         if (last)
             return;
     }
+}
+
+// The part of ALine from AFrom on, ALength long, without the blanks around it (those that
+// QString::trimmed drops): its position and length.
+std::pair<qint32, qint32> TrimmedSpan(QStringView ALine, qsizetype AFrom, qsizetype ALength) {
+    qsizetype begin = AFrom;
+    qsizetype end = AFrom + ALength;
+    while (begin < end && ALine.at(begin).isSpace())
+        ++begin;
+    while (end > begin && ALine.at(end - 1).isSpace())
+        --end;
+    return {qint32(begin), qint32(end - begin)};
 }
 
 } // namespace
@@ -46,6 +65,11 @@ TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
     QFile file(AFileName);
     if (!file.exists())
         return;
+    if (QFileInfo(AFileName).isDir()) {
+        FLoadFailed = true;
+        FLoadError = QString::fromLocal8Bit(std::strerror(EISDIR));
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         FLoadFailed = true;
         FLoadError = file.errorString();
@@ -61,11 +85,17 @@ TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
 }
 
 void TIniFile::LoadFromData(const QByteArray& AData) {
-    const QString text = DecodeUtf8OrWin1251(AData);
+    const QString text = DecodeUtf8OrWin1251(AData, &FEncoding, &FByteOrderMark);
     // The lines of each section are counted first, so that no long section is moved while
     // it grows.
     std::vector<size_t> lineCounts{0};
-    ForEachLine(text, [&](QStringView ALine) {
+    bool breakSeen = false;
+    FNewLineReturns = 0;
+    ForEachLine(text, [&](QStringView ALine, quint8 AReturns, bool ABreak) {
+        if (ABreak && !breakSeen) {
+            breakSeen = true;
+            FNewLineReturns = AReturns;
+        }
         if (IsSectionHeader(ALine.trimmed()))
             lineCounts.push_back(0);
         else
@@ -74,7 +104,11 @@ void TIniFile::LoadFromData(const QByteArray& AData) {
     FSections.clear();
     FSections.reserve(lineCounts.size());
     FSections.emplace_back().Lines.reserve(lineCounts[0]);
-    ForEachLine(text, [&](QStringView ALine) {
+    ForEachLine(text, [&](QStringView ALine, quint8 AReturns, bool ABreak) {
+        TLine line;
+        line.Text = ALine.toString();
+        line.CarriageReturns = AReturns;
+        line.Break = ABreak;
         const QStringView trimmed = ALine.trimmed();
         if (IsSectionHeader(trimmed)) {
             const qsizetype close = trimmed.lastIndexOf(u']');
@@ -82,20 +116,23 @@ void TIniFile::LoadFromData(const QByteArray& AData) {
             section.Name =
                 (close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1)).trimmed().toString();
             section.Header = true;
+            section.HeaderLine = std::move(line);
             section.Lines.reserve(lineCounts[FSections.size() - 1]);
             return;
         }
-        TLine entry;
         const qsizetype eq = trimmed.indexOf(u'=');
         const bool comment = trimmed.startsWith(u';') || trimmed.startsWith(u'#');
         if (!comment && eq > 0) {
-            entry.IsEntry = true;
-            entry.Key = trimmed.left(eq).trimmed().toString();
-            entry.Value = trimmed.mid(eq + 1).trimmed().toString();
-        } else {
-            entry.Text = ALine.toString();
+            const qsizetype start = trimmed.data() - ALine.data();
+            line.IsEntry = true;
+            std::tie(line.KeyPos, line.KeyLength) = TrimmedSpan(ALine, start, eq);
+            std::tie(line.ValuePos, line.ValueLength) =
+                TrimmedSpan(ALine, start + eq + 1, trimmed.size() - eq - 1);
+            // An empty value is written right after the equals sign.
+            if (line.ValueLength == 0)
+                line.ValuePos = qint32(start + eq + 1);
         }
-        FSections.back().Lines.push_back(std::move(entry));
+        FSections.back().Lines.push_back(std::move(line));
     });
     RebuildIndex();
     FSavedData.clear();
@@ -109,12 +146,12 @@ void TIniFile::KeepSavedData() {
     }
 }
 
-size_t TIniFile::TName::Hash(const QString& AText) noexcept {
+size_t TIniFile::TName::Hash(QStringView AText) noexcept {
     // The case-folded code points, as a comparison that ignores case folds them, from the
     // process's own seed (the news file comes from a server: its keys must not be able to
     // pile up on purpose).
     size_t hash = 0xcbf29ce484222325ULL ^ QHashSeed::globalSeed();
-    const QString& text = AText;
+    const QStringView text = AText;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t code = text.at(i).unicode();
         if (code < 0x80) {
@@ -134,13 +171,13 @@ size_t TIniFile::TName::Hash(const QString& AText) noexcept {
     return hash ^ (hash >> 33);
 }
 
-size_t TIniFile::FindSlot(const TSectionIndex& AIndex, const QString& AKey, size_t AHash) const {
+size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t AHash) const {
     const size_t mask = AIndex.Slots.size() - 1;
     for (size_t i = AHash & mask;; i = (i + 1) & mask) {
         const TKeySlot& slot = AIndex.Slots[i];
         if (slot.Line == EmptySlot ||
             (slot.Hash == AHash &&
-             FSections[slot.Section].Lines[slot.Line].Key.compare(AKey, Qt::CaseInsensitive) == 0))
+             FSections[slot.Section].Lines[slot.Line].Key().compare(AKey, Qt::CaseInsensitive) == 0))
             return i;
     }
 }
@@ -161,7 +198,7 @@ bool TIniFile::IndexEntry(TSectionIndex& AIndex, size_t ASection, size_t ALine) 
             AIndex.Slots[i] = slot;
         }
     }
-    const QString& key = FSections[ASection].Lines[ALine].Key;
+    const QStringView key = FSections[ASection].Lines[ALine].Key();
     const size_t hash = TName::Hash(key);
     TKeySlot& slot = AIndex.Slots[FindSlot(AIndex, key, hash)];
     if (slot.Line != EmptySlot)
@@ -203,17 +240,25 @@ const TIniFile::TSectionIndex* TIniFile::FindIndex(const QString& ASection) cons
 
 QByteArray TIniFile::ToData() const {
     QString text;
+    const auto add = [&text](const TLine& ALine) {
+        text += ALine.Text;
+        for (int i = 0; i < ALine.CarriageReturns; ++i)
+            text += QLatin1Char('\r');
+        if (ALine.Break)
+            text += QLatin1Char('\n');
+    };
     for (const TSection& section : FSections) {
         if (section.Header)
-            text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
-        for (const TLine& line : section.Lines) {
-            if (line.IsEntry)
-                text += line.Key + QLatin1Char('=') + line.Value + QLatin1Char('\n');
-            else
-                text += line.Text + QLatin1Char('\n');
-        }
+            add(section.HeaderLine);
+        for (const TLine& line : section.Lines)
+            add(line);
     }
-    return text.toUtf8();
+    QByteArray data;
+    if (FEncoding != teWin1251 || !TryToWin1251(text, data))
+        data = text.toUtf8();
+    if (FByteOrderMark)
+        data.prepend("\xEF\xBB\xBF");
+    return data;
 }
 
 std::optional<std::pair<size_t, size_t>> TIniFile::EntryPos(const QString& ASection,
@@ -222,7 +267,7 @@ std::optional<std::pair<size_t, size_t>> TIniFile::EntryPos(const QString& ASect
     if (lastSection < FSections.size() && lastLine + 1 < FSections[lastSection].Lines.size()) {
         const TSection& section = FSections[lastSection];
         const TLine& next = section.Lines[lastLine + 1];
-        if (next.FirstOfKey && next.Key.compare(AKey, Qt::CaseInsensitive) == 0 &&
+        if (next.FirstOfKey && next.Key().compare(AKey, Qt::CaseInsensitive) == 0 &&
             section.Name.compare(ASection, Qt::CaseInsensitive) == 0) {
             FLastFound.second = lastLine + 1;
             return FLastFound;
@@ -260,7 +305,7 @@ QList<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& AS
     for (size_t s : index->Sections) {
         for (const TLine& line : FSections[s].Lines) {
             if (line.FirstOfKey)
-                result.append({line.Key, line.Value});
+                result.append({line.Key().toString(), line.Value()});
         }
     }
     return result;
@@ -269,7 +314,7 @@ QList<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& AS
 QString TIniFile::ReadString(const QString& ASection, const QString& AKey,
                              const QString& ADefault) const {
     const TLine* line = FindEntry(ASection, AKey);
-    return line ? line->Value : ADefault;
+    return line ? line->Value() : ADefault;
 }
 
 int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
@@ -277,7 +322,7 @@ int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADef
     if (!line)
         return ADefault;
     bool ok = false;
-    const int value = line->Value.toInt(&ok, 10);
+    const int value = QStringView(line->Text).mid(line->ValuePos, line->ValueLength).toInt(&ok, 10);
     return ok ? value : ADefault;
 }
 
@@ -296,12 +341,40 @@ TDateTime TIniFile::ReadDate(const QString& ASection, const QString& AKey,
     const TLine* line = FindEntry(ASection, AKey);
     if (!line)
         return ADefault;
-    QDate date = QDate::fromString(line->Value, Qt::ISODate);
+    const QString value = line->Value();
+    QDate date = QDate::fromString(value, Qt::ISODate);
     if (!date.isValid())
-        date = QLocale().toDate(line->Value, QLocale::ShortFormat);
+        date = QLocale().toDate(value, QLocale::ShortFormat);
     if (!date.isValid())
         return ADefault;
     return DateTimeFromQDateTime(date.startOfDay());
+}
+
+TIniFile::TLine TIniFile::NewLine(const QString& AText) const {
+    TLine line;
+    line.Text = AText;
+    line.CarriageReturns = FNewLineReturns;
+    return line;
+}
+
+TIniFile::TLine* TIniFile::LastLine() {
+    for (auto section = FSections.rbegin(); section != FSections.rend(); ++section) {
+        if (!section->Lines.empty())
+            return &section->Lines.back();
+        if (section->Header)
+            return &section->HeaderLine;
+    }
+    return nullptr;
+}
+
+void TIniFile::PrepareAppend(TLine& ANew) {
+    TLine* last = LastLine();
+    if (!last || last->Break)
+        return;
+    ANew.CarriageReturns = last->CarriageReturns;
+    ANew.Break = false;
+    last->CarriageReturns = FNewLineReturns;
+    last->Break = true;
 }
 
 void TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue) {
@@ -310,26 +383,37 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     value = value.trimmed();
     if (const auto found = EntryPos(ASection, AKey)) {
-        FSections[found->first].Lines[found->second].Value = value;
+        // Only the value changes; the key and the blanks around the value stay as they are.
+        TLine& line = FSections[found->first].Lines[found->second];
+        if (QStringView(line.Text).mid(line.ValuePos, line.ValueLength) != value) {
+            line.Text.replace(line.ValuePos, line.ValueLength, value);
+            line.ValueLength = qint32(value.size());
+        }
         return;
     }
     if (FSections.empty())
         FSections.push_back(TSection{});
-    TLine entry;
+    TLine entry = NewLine(AKey + QLatin1Char('=') + value);
     entry.IsEntry = true;
     entry.FirstOfKey = true;
-    entry.Key = AKey;
-    entry.Value = value;
+    entry.KeyLength = qint32(AKey.size());
+    entry.ValuePos = qint32(AKey.size() + 1);
+    entry.ValueLength = qint32(value.size());
     const TName sectionName(ASection);
     auto index = FIndex.find(sectionName);
     if (index == FIndex.end()) {
         // A blank line between the last section and the new one.
         TSection& last = FSections.back();
-        if (!last.Lines.empty() && !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text)))
-            last.Lines.push_back(TLine{});
+        if (!last.Lines.empty() && !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
+            TLine blank = NewLine(QString());
+            PrepareAppend(blank);
+            last.Lines.push_back(std::move(blank));
+        }
         TSection added;
         added.Name = ASection;
         added.Header = true;
+        added.HeaderLine = NewLine(QLatin1Char('[') + ASection + QLatin1Char(']'));
+        PrepareAppend(added.HeaderLine);
         FSections.push_back(std::move(added));
         index = FIndex.insert(sectionName, TSectionIndex{});
         index->Sections.push_back(FSections.size() - 1);
@@ -345,6 +429,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
             break;
         --pos;
     }
+    if (pos == lines.end() && sectionPos + 1 == FSections.size())
+        PrepareAppend(entry);
     const size_t linePos = size_t(pos - lines.begin());
     lines.insert(pos, std::move(entry));
     IndexEntry(*index, sectionPos, linePos);
@@ -370,20 +456,52 @@ void TIniFile::EraseSection(const QString& ASection) {
     RebuildIndex();
 }
 
+void TIniFile::EraseKeys(const QString& ASection,
+                         const std::function<bool(const QString&)>& AWhich) {
+    const TSectionIndex* index = FindIndex(ASection);
+    if (!index)
+        return;
+    bool erased = false;
+    for (size_t s : index->Sections) {
+        for (const TLine& line : FSections[s].Lines) {
+            if (line.IsEntry && AWhich(line.Key().toString())) {
+                if (!erased)
+                    KeepSavedData();
+                erased = true;
+            }
+        }
+    }
+    if (!erased)
+        return;
+    for (size_t s : std::vector<size_t>(index->Sections))
+        std::erase_if(FSections[s].Lines, [&](const TLine& ALine) {
+            return ALine.IsEntry && AWhich(ALine.Key().toString());
+        });
+    RebuildIndex();
+}
+
 bool TIniFile::UpdateFile() {
+    const QString shown = QDir::toNativeSeparators(FFileName);
     if (FLoadFailed)
-        throw EIniFileError(QStringLiteral("Cannot read file %1: %2").arg(FFileName, FLoadError));
+        throw EIniFileError(QStringLiteral("Файл настроек %1 не удалось прочитать, поэтому "
+                                           "настройки в него не записаны.")
+                                .arg(shown),
+                            FLoadError);
     if (!FSavedDataKept)
         return false;
     const QByteArray data = ToData();
     if (data == FSavedData)
         return false;
     if (FFileName.isEmpty())
-        throw EIniFileError(QStringLiteral("The settings have no file name"));
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw EIniFileError(QStringLiteral("Настройкам не задан файл, и они не записаны."));
+    try {
+        WriteFileSafely(FFileName, data);
+    } catch (const EFileWriteError& e) {
         throw EIniFileError(
-            QStringLiteral("Cannot write file %1: %2").arg(FFileName, file.errorString()));
+            QStringLiteral("Файл настроек %1 не удалось записать, настройки не сохранены.")
+                .arg(shown),
+            e.Details(), e.ErrorCode());
+    }
     FSavedData = data;
     return true;
 }

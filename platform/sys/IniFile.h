@@ -7,24 +7,35 @@
 // them trimmed. A section that occurs twice reads as one (the first value of a key wins).
 // The file is read whole when the object is made and written back only by UpdateFile, and only
 // when its text changed; it is written to a temporary file that then replaces the old one, so
-// a crash never leaves half a file. On disk the text is UTF-8; a file that is not valid UTF-8
-// is read as Windows-1251. Comments, blank lines and unknown lines are kept in place.
+// a crash never leaves half a file.
+//
+// The file is written back as its user keeps it: in the encoding it was read in (UTF-8, with
+// its byte-order mark when it had one, or Windows-1251 for a file that is not valid UTF-8),
+// with each line's own line break, and with comments, blank lines, unknown keys and sections
+// where they were. Only the lines of the values written change, and of those only the value:
+// the key and the blanks around the value stay. A new or empty file is UTF-8 with LF line
+// breaks; new lines take the line break of the file's first line. A value that Windows-1251
+// cannot hold turns a Windows-1251 file into UTF-8, so that nothing written is lost.
 // Sections and keys are found through an index, so reading or writing a key takes the same
 // time in a file of ten keys as in one of a hundred thousand.
 
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/UserFile.h"
+#include "platform/sys/Win1251.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // Raised when the file cannot be written, or when a file that exists could not be read and
-// writing it would lose what it holds.
-KV_DECLARE_EXCEPTION(EIniFileError, Exception)
+// writing it would lose what it holds. The message is Russian and names the file; the details
+// are the system's words.
+KV_DECLARE_EXCEPTION(EIniFileError, EFileWriteError)
 
 class TIniFile {
 public:
@@ -36,8 +47,10 @@ public:
     const QString& FileName() const { return FFileName; }
     // Replaces the content with AData (UTF-8, or Windows-1251 when not valid UTF-8).
     void LoadFromData(const QByteArray& AData);
-    // The content as UTF-8 text.
+    // The content as the bytes of the file: in the encoding read, with the lines' own breaks.
     QByteArray ToData() const;
+    // The encoding the file is written in.
+    TTextEncoding Encoding() const { return FEncoding; }
 
     bool SectionExists(const QString& ASection) const;
     bool ValueExists(const QString& ASection, const QString& AKey) const;
@@ -63,6 +76,9 @@ public:
     void WriteBool(const QString& ASection, const QString& AKey, bool AValue);
     // Removes the section with every key in it.
     void EraseSection(const QString& ASection);
+    // Removes from the section every entry whose key AWhich picks; comments, blank lines and
+    // the other keys stay where they are.
+    void EraseKeys(const QString& ASection, const std::function<bool(const QString&)>& AWhich);
 
     // Whether the content differs from the file as read or last written.
     bool Modified() const { return FSavedDataKept && ToData() != FSavedData; }
@@ -72,15 +88,26 @@ public:
 
 private:
     struct TLine {
+        QString Text; // the line as read or written, without its line break
+        // The line break after the line: CarriageReturns carriage returns, then a line feed
+        // unless the line ends the file without one.
+        quint8 CarriageReturns = 0;
+        bool Break = true;
         bool IsEntry = false;
         bool FirstOfKey = false; // the entry that the key reads, the first of its section name
-        QString Text; // the line as read, for lines that are no entry
-        QString Key;
-        QString Value;
+        // Where the key and the value, the blanks around them left out, lie in Text.
+        qint32 KeyPos = 0;
+        qint32 KeyLength = 0;
+        qint32 ValuePos = 0;
+        qint32 ValueLength = 0;
+
+        QStringView Key() const { return QStringView(Text).mid(KeyPos, KeyLength); }
+        QString Value() const { return Text.mid(ValuePos, ValueLength); }
     };
     struct TSection {
         QString Name; // empty for the lines before the first section
         bool Header = false;
+        TLine HeaderLine; // the "[Name]" line
         std::vector<TLine> Lines;
     };
 
@@ -95,7 +122,7 @@ private:
             return FoldedHash == AOther.FoldedHash &&
                    Text.compare(AOther.Text, Qt::CaseInsensitive) == 0;
         }
-        static size_t Hash(const QString& AText) noexcept;
+        static size_t Hash(QStringView AText) noexcept;
         friend size_t qHash(const TName& AName, size_t ASeed) noexcept {
             return AName.FoldedHash ^ ASeed;
         }
@@ -120,7 +147,7 @@ private:
     void KeepSavedData();
     void RebuildIndex();
     // The slot of a key: the one that holds it, or the empty one where it would go.
-    size_t FindSlot(const TSectionIndex& AIndex, const QString& AKey, size_t AHash) const;
+    size_t FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t AHash) const;
     // Adds the entry at ASection, ALine unless its key is there; returns whether it was added.
     bool IndexEntry(TSectionIndex& AIndex, size_t ASection, size_t ALine);
     const TSectionIndex* FindIndex(const QString& ASection) const;
@@ -128,6 +155,13 @@ private:
     std::optional<std::pair<size_t, size_t>> EntryPos(const QString& ASection,
                                                      const QString& AKey) const;
     const TLine* FindEntry(const QString& ASection, const QString& AKey) const;
+    // A line of AText with the line break new lines take.
+    TLine NewLine(const QString& AText) const;
+    // The last line of the file, nullptr in an empty one.
+    TLine* LastLine();
+    // Makes ANew, about to follow the last line of the file, the last line: a file that ended
+    // without a line break still does.
+    void PrepareAppend(TLine& ANew);
 
     QString FFileName;
     std::vector<TSection> FSections;
@@ -143,4 +177,7 @@ private:
     bool FSavedDataKept = false;
     bool FLoadFailed = false;
     QString FLoadError;
+    TTextEncoding FEncoding = teUtf8;
+    bool FByteOrderMark = false;
+    quint8 FNewLineReturns = 0; // carriage returns before the line feed of a new line
 };

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+QString LockFileNameOf(const QString& ADataBaseFileName) {
+    return ADataBaseFileName + QStringLiteral(".dblock");
+}
+
 TLockFile::~TLockFile() {
     if (Held())
         Release();

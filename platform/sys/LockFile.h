@@ -6,6 +6,9 @@
 
 #include <QString>
 
+// The name of a database's lock file: the database file's name followed by ".dblock".
+QString LockFileNameOf(const QString& ADataBaseFileName);
+
 class TLockFile {
 public:
     TLockFile() = default;

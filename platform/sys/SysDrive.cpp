@@ -1,5 +1,7 @@
 #include "platform/sys/SysDrive.h"
 
+#include "platform/sys/UserFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,7 @@ void SetFolderWritable(const QString& AFolder, bool AWritable) {
 void Reset() {
     gDriveTypes.clear();
     gWritable.clear();
+    SetFileWriteError(0);
 }
 
 } // namespace SysTestSeams

@@ -38,6 +38,6 @@ bool IsFolderWritable(const QString& AFolder);
 namespace SysTestSeams {
 void SetDriveType(const QString& AFolder, int ADriveType);
 void SetFolderWritable(const QString& AFolder, bool AWritable);
-// Removes every setting.
+// Removes every setting (the write error of UserFile.h too).
 void Reset();
 } // namespace SysTestSeams

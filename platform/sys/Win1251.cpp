@@ -73,20 +73,45 @@ qsizetype EncodeWin1251(QStringView AText, char* AOut) {
     return -1;
 }
 
+namespace {
+
+// The character that starts at APos of AText: a surrogate pair whole.
+QString CharAt(QStringView AText, qsizetype APos) {
+    const qsizetype length = AText.at(APos).isHighSurrogate() && APos + 1 < AText.size() &&
+                                     AText.at(APos + 1).isLowSurrogate()
+                                 ? 2
+                                 : 1;
+    return AText.mid(APos, length).toString();
+}
+
+} // namespace
+
 bool TryToWin1251(const QString& AText, QByteArray& AResult, QString* ABadChar) {
     AResult.resize(AText.size());
     const qsizetype bad = EncodeWin1251(AText, AResult.data());
     if (bad < 0)
         return true;
-    if (ABadChar) {
-        // A character outside the basic plane is a surrogate pair: name it whole.
-        if (AText.at(bad).isHighSurrogate() && bad + 1 < AText.size())
-            *ABadChar = AText.mid(bad, 2);
-        else
-            *ABadChar = QString(AText.at(bad));
-    }
+    if (ABadChar)
+        *ABadChar = CharAt(AText, bad);
     AResult.clear();
     return false;
+}
+
+QString Win1251LackedChar(QStringView AText) {
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText.at(i).unicode();
+        if (c != 0 && EncodeChar(c) == 0)
+            return CharAt(AText, i);
+    }
+    return QString();
+}
+
+QString CharForMessage(const QString& AChar) {
+    uint code = AChar.isEmpty() ? 0 : AChar.at(0).unicode();
+    if (AChar.size() == 2 && AChar.at(0).isHighSurrogate() && AChar.at(1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(AChar.at(0), AChar.at(1));
+    return QStringLiteral("«%1» (U+%2)")
+        .arg(AChar, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 QByteArray ToWin1251(const QString& AText) {
@@ -94,25 +119,26 @@ QByteArray ToWin1251(const QString& AText) {
     QString bad;
     if (!TryToWin1251(AText, result, &bad)) {
         const QString shown = AText.size() > 80 ? AText.left(77) + QStringLiteral("...") : AText;
-        throw EConvertError(QStringLiteral("Символ «%1» (U+%2) в тексте «%3» не входит в "
-                                           "кодировку Windows-1251: такой текст нельзя "
-                                           "сохранить в базе данных.")
-                                .arg(bad)
-                                .arg(QString::number(bad.at(0).unicode(), 16)
-                                         .toUpper()
-                                         .rightJustified(4, QLatin1Char('0')))
-                                .arg(shown));
+        throw EConvertError(QStringLiteral("Символ %1 в тексте «%2» не входит в кодировку "
+                                           "Windows-1251: такой текст нельзя сохранить в базе "
+                                           "данных.")
+                                .arg(CharForMessage(bad), shown));
     }
     return result;
 }
 
-QString DecodeUtf8OrWin1251(const QByteArray& AData) {
+QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding,
+                            bool* AByteOrderMark) {
     QByteArrayView data(AData);
-    if (data.startsWith("\xEF\xBB\xBF"))
+    const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark)
         data = data.sliced(3);
+    if (AByteOrderMark)
+        *AByteOrderMark = byteOrderMark;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(data);
-    if (!decoder.hasError())
-        return text;
-    return FromWin1251(data.data(), data.size());
+    const bool utf8 = !decoder.hasError();
+    if (AEncoding)
+        *AEncoding = utf8 ? teUtf8 : teWin1251;
+    return utf8 ? text : FromWin1251(data.data(), data.size());
 }

@@ -13,11 +13,6 @@
 #include <glib-object.h>
 #include <memory>
 
-// Limits of the format's grid and texts.
-constexpr int XlsMaxRows = 65536;
-constexpr int XlsMaxColumns = 256;
-constexpr int XlsMaxTextLength = 32767;
-
 // BIFF8 record types.
 namespace XlsRecord {
 constexpr quint16 Bof = 0x0809;
@@ -44,6 +39,7 @@ constexpr quint16 MulBlank = 0x00BE;
 constexpr quint16 BoolErr = 0x0205;
 constexpr quint16 Formula = 0x0006;
 constexpr quint16 Window2 = 0x023E;
+constexpr quint16 Format = 0x041E;
 } // namespace XlsRecord
 
 // Largest data part of one record; longer data goes on in CONTINUE records.

@@ -12,10 +12,8 @@
 
 #include "platform/xls/XlsFile.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -41,7 +39,6 @@ constexpr qint64 kMaxFileSize = qint64(1) << 30;
 namespace Rec {
 constexpr quint16 FilePass = 0x002F;
 constexpr quint16 DateMode = 0x0022;
-constexpr quint16 Format = 0x041E;
 constexpr quint16 RString = 0x00D6;
 constexpr quint16 String = 0x0207;
 constexpr quint16 ShrFmla = 0x04BC;
@@ -263,7 +260,8 @@ double RkValue(quint32 ARk) {
     return (ARk & 0x01) ? value / 100 : value;
 }
 
-enum TDateKind { dkNone = 0, dkDate = 1, dkTime = 2, dkDateTime = dkDate | dkTime };
+// The date parts a number format shows (the values of TXlsDateParts).
+enum TDateKind { dkNone = 0, dkDate = xdpDate, dkTime = xdpTime, dkDateTime = xdpDateTime };
 
 // Whether a built-in number format shows a date, a time or both.
 TDateKind BuiltInDateKind(int AIndex) {
@@ -309,31 +307,6 @@ TDateKind DateKindOfFormat(const QString& AFormat) {
         }
     }
     return TDateKind(kind);
-}
-
-// A serial date as text: "YYYY-MM-DD", "HH:MM:SS" or both; nullopt outside years 1900 to 9999.
-std::optional<QString> DateText(double ASerial, TDateKind AKind, bool A1904) {
-    constexpr double kMaxSerial = 2958465; // 9999-12-31
-    const double serial = A1904 ? ASerial + 1462 : ASerial;
-    if (!(serial >= 0 && serial <= kMaxSerial + 1))
-        return std::nullopt;
-    qint64 seconds = std::llround(serial * 86400.0);
-    qint64 days = seconds / 86400;
-    seconds %= 86400;
-    // The format counts 1900 as a leap year: serials from 61 on are one day ahead.
-    if (days < 61)
-        ++days;
-    const QDate date = QDate(1899, 12, 30).addDays(days);
-    const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString timeText = QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss"));
-    switch (AKind) {
-    case dkDate:
-        return dateText;
-    case dkTime:
-        return timeText;
-    default:
-        return dateText + u' ' + timeText;
-    }
 }
 
 QString ErrorText(quint8 ACode) {
@@ -464,7 +437,7 @@ TGlobals ReadGlobals(const QByteArray& AStream) {
             globals.FFonts.push_back(font);
             break;
         }
-        case Rec::Format:
+        case XlsRecord::Format:
             if (const auto text = TextInRecord(record, 2, 2))
                 globals.FFormats.insert(record.U16(0), DateKindOfFormat(*text));
             break;
@@ -524,8 +497,12 @@ private:
                         .arg(CellName(AColumn, ARow), FSheet.Name()));
         const TCellFormat* format = Format(AXf);
         if (format && format->FDateKind != dkNone) {
-            if (const auto text = DateText(AValue, format->FDateKind, FGlobals.F1904)) {
-                FSheet.SetCellText(AColumn, ARow, *text);
+            // A time of day is the same in both date systems; a day of the 1904 system is
+            // kept in the 1900 system.
+            const TXlsDateParts parts = TXlsDateParts(int(format->FDateKind));
+            const double serial = FGlobals.F1904 && parts != xdpTime ? AValue + 1462 : AValue;
+            if (XlsSerialToDateTime(serial).isValid()) {
+                FSheet.SetCellDate(AColumn, ARow, serial, parts);
                 return;
             }
         }
@@ -745,6 +722,10 @@ void ReadStream(const QByteArray& AStream, TXlsWorkbook& ABook) {
         if (globals.FSheets[tab].FWorksheet)
             order.push_back(tab);
     }
+    // Charts, macro sheets and modules hold no cells: a book of those alone has nothing to read.
+    if (order.empty())
+        Refuse(QStringLiteral("в книге нет ни одного листа с ячейками (рабочего листа) — только "
+                              "диаграммы, макросы или модули."));
     std::vector<std::pair<quint32, size_t>> byPosition;
     int active = 0;
     for (size_t tab : order) {

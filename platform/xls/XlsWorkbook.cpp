@@ -57,6 +57,23 @@ QString XlsNumberToText(double AValue) {
     return text.replace(u'.', QLocale().decimalPoint());
 }
 
+double XlsDateToSerial(const QDate& ADate) {
+    const qint64 days = QDate(1899, 12, 30).daysTo(ADate);
+    // Days before 1 March 1900 count without the 29 February the format adds to that year.
+    return double(days < 61 ? days - 1 : days);
+}
+
+QDateTime XlsSerialToDateTime(double ASerial) {
+    if (!(ASerial >= 0 && ASerial <= XlsMaxDateSerial + 1))
+        return QDateTime();
+    qint64 seconds = std::llround(ASerial * 86400.0);
+    qint64 days = seconds / 86400;
+    seconds %= 86400;
+    if (days < 61)
+        ++days;
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
+}
+
 // --- TXlsCell ---------------------------------------------------------------------------------
 
 QString TXlsCell::Text() const {
@@ -65,6 +82,14 @@ QString TXlsCell::Text() const {
         return FText;
     case xckNumber:
         return XlsNumberToText(FNumber);
+    case xckDate: {
+        const QDateTime value = XlsSerialToDateTime(FNumber);
+        if (!value.isValid())
+            return XlsNumberToText(FNumber);
+        const QString date = value.date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
+        return FDateParts == xdpDate ? date : FDateParts == xdpTime ? time : date + u' ' + time;
+    }
     case xckEmpty:
         break;
     }
@@ -129,6 +154,15 @@ void TXlsSheet::SetCellNumber(int AColumn, int ARow, double AValue) {
     GrowUsedRange(AColumn, ARow);
 }
 
+void TXlsSheet::SetCellDate(int AColumn, int ARow, double ASerial, TXlsDateParts AParts) {
+    TXlsCell& cell = CellRef(AColumn, ARow);
+    cell.FKind = xckDate;
+    cell.FText.clear();
+    cell.FNumber = ASerial;
+    cell.FDateParts = AParts;
+    GrowUsedRange(AColumn, ARow);
+}
+
 void TXlsSheet::ClearCell(int AColumn, int ARow) {
     if (Cell(AColumn, ARow).FKind == xckEmpty)
         return;
@@ -136,6 +170,31 @@ void TXlsSheet::ClearCell(int AColumn, int ARow) {
     cell.FKind = xckEmpty;
     cell.FText.clear();
     cell.FNumber = 0;
+}
+
+void TXlsSheet::InsertRows(int ARow, int ACount) {
+    if (ARow < 0 || ACount <= 0 || ARow >= FRowCount)
+        return;
+    if (size_t(ARow) < FRows.size())
+        FRows.insert(FRows.begin() + ARow, size_t(ACount), std::vector<TXlsCell>());
+    if (size_t(ARow) < FRowHeights.size())
+        FRowHeights.insert(FRowHeights.begin() + ARow, size_t(ACount), -1);
+    FRowCount += ACount;
+}
+
+void TXlsSheet::RemoveRows(int ARow, int ACount) {
+    if (ARow < 0 || ACount <= 0 || ARow >= FRowCount)
+        return;
+    ACount = std::min(ACount, FRowCount - ARow);
+    const auto erase = [ARow, ACount](auto& AVector) {
+        if (size_t(ARow) >= AVector.size())
+            return;
+        const size_t end = std::min(AVector.size(), size_t(ARow) + size_t(ACount));
+        AVector.erase(AVector.begin() + ARow, AVector.begin() + qsizetype(end));
+    };
+    erase(FRows);
+    erase(FRowHeights);
+    FRowCount -= ACount;
 }
 
 void TXlsSheet::SetCellStyle(int AColumn, int ARow, const TXlsCellStyle& AStyle) {

@@ -7,10 +7,13 @@
 //
 // Cells are addressed by (column, row), both from 0. Column widths and row heights are in
 // screen pixels; colours are indices into the standard 56-colour palette of the format.
+// Dates are numbers of days since 30 December 1899 (the fraction the time of day), shown as
+// dates by their cell's number format.
 
 #include "platform/sys/SysUtils.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFlags>
 #include <QHash>
 #include <QSet>
@@ -20,6 +23,11 @@
 
 // Every failure to read or write a workbook, with a message that names the file.
 KV_DECLARE_EXCEPTION(EXlsError, Exception)
+
+// Limits of the format's grid and texts.
+constexpr int XlsMaxRows = 65536;
+constexpr int XlsMaxColumns = 256;
+constexpr int XlsMaxTextLength = 32767;
 
 enum TXlsFontStyle { xfsBold = 0x1, xfsItalic = 0x2, xfsUnderline = 0x4 };
 Q_DECLARE_FLAGS(TXlsFontStyles, TXlsFontStyle)
@@ -51,22 +59,36 @@ inline size_t qHash(const TXlsCellStyle& AStyle, size_t ASeed = 0) noexcept {
                       int(AStyle.FVertAlign), AStyle.FBackground, AStyle.FBorderColor);
 }
 
-enum TXlsCellKind { xckEmpty, xckText, xckNumber };
+enum TXlsCellKind { xckEmpty, xckText, xckNumber, xckDate };
+
+// What a date cell shows of its value: the day, the time of day, or both.
+enum TXlsDateParts { xdpDate = 1, xdpTime = 2, xdpDateTime = 3 };
+
+// The serial of a day (XlsMaxDateSerial for 31 December 9999).
+double XlsDateToSerial(const QDate& ADate);
+constexpr double XlsMaxDateSerial = 2958465;
+// The day and time of a serial from 0 to XlsMaxDateSerial + 1; an invalid value outside. The
+// format counts 1900 as a leap year: serials below 61 are one day later than their count.
+QDateTime XlsSerialToDateTime(double ASerial);
 
 class TXlsCell {
 public:
     TXlsCellKind Kind() const { return FKind; }
     // The text as the cell shows it: a text as it stands, a number in its shortest form with
-    // the decimal separator of the default locale and no group separators, empty when empty.
+    // the decimal separator of the default locale and no group separators, a date as
+    // "YYYY-MM-DD", "HH:MM:SS" or both by its parts, empty when empty.
     QString Text() const;
-    // The number of a number cell, else 0.
+    // The number of a number cell, the serial of a date cell, else 0.
     double Number() const { return FNumber; }
+    // The parts a date cell shows.
+    TXlsDateParts DateParts() const { return FDateParts; }
 
 private:
     friend class TXlsSheet;
     QString FText;
     double FNumber = 0;
     TXlsCellKind FKind = xckEmpty;
+    TXlsDateParts FDateParts = xdpDate;
     // Index into the style table of the sheet; 0 is the default style.
     quint16 FStyleIndex = 0;
 };
@@ -100,6 +122,8 @@ public:
     // parsed as numbers.
     void SetCellText(int AColumn, int ARow, const QString& AText);
     void SetCellNumber(int AColumn, int ARow, double AValue);
+    // A date cell of the serial ASerial (see XlsDateToSerial) that shows AParts of it.
+    void SetCellDate(int AColumn, int ARow, double ASerial, TXlsDateParts AParts = xdpDate);
     void ClearCell(int AColumn, int ARow);
     void SetCellStyle(int AColumn, int ARow, const TXlsCellStyle& AStyle);
 
@@ -111,6 +135,13 @@ public:
 
     // Makes the used range at least AColumns × ARows (a file read in keeps its range).
     void ExtendUsedRange(int AColumns, int ARows);
+
+    // Inserts ACount empty rows of default height before row ARow, moving it and the rows under
+    // it down; nothing happens at or under the used range, which holds empty rows already.
+    void InsertRows(int ARow, int ACount);
+    // Removes ACount rows from row ARow on (those of the used range), moving the rows under
+    // them up; the used range shrinks by the rows removed.
+    void RemoveRows(int ARow, int ACount);
 
 private:
     TXlsCell& CellRef(int AColumn, int ARow);
@@ -155,10 +186,11 @@ public:
     TXlsSheet* ActiveSheet();
     const TXlsSheet* ActiveSheet() const;
 
-    // Replaces the content with the workbook in the file: its worksheets (chart sheets are
-    // left out), texts, numbers, the formatting above, column widths and row heights. A
-    // formula cell holds its last result; a number shown as a date or time comes in as the
-    // text "YYYY-MM-DD", "HH:MM:SS" or both, a boolean as 1 or 0, an error as its code
+    // Replaces the content with the workbook in the file: its worksheets (chart sheets, macro
+    // sheets and modules are left out; a book of those alone is refused), texts, numbers, the
+    // formatting above, column widths and row heights. A formula cell holds its last result; a
+    // number shown as a date or time of the years 1900 to 9999 comes in as a date cell (of the
+    // 1900 date system whichever the file uses), a boolean as 1 or 0, an error as its code
     // ("#DIV/0!"). On failure EXlsError naming the file, and the content stays as it was.
     void LoadFromFile(const QString& AFileName);
     // Writes the workbook to the file, replacing one that exists. The file appears only

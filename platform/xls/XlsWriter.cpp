@@ -1,18 +1,20 @@
 // Writes a workbook as a BIFF8 "Workbook" stream inside an OLE2 compound file.
 //
-// The stream: the globals (BOF, CODEPAGE 1200, WINDOW1, eight FONTs, the sixteen standard XFs
-// and one XF per distinct cell style, STYLE, one BOUNDSHEET per sheet, SST with its CONTINUE
-// records, EXTSST, EOF), then per sheet BOF, COLINFO, DIMENSIONS, blocks of 32 rows (ROW
-// records, then LABELSST / NUMBER / BLANK cells), WINDOW2, EOF. Texts are UTF-16 throughout.
-// The stream is built in memory, wrapped by libgsf, and the file is written through
-// QSaveFile, so that it appears under its name only when complete.
+// The stream: the globals (BOF, CODEPAGE 1200, WINDOW1, eight FONTs, the FORMATs of dates and
+// times, the sixteen standard XFs and one XF per distinct cell style and date format, STYLE, one
+// BOUNDSHEET per sheet, SST with its CONTINUE records, EXTSST, EOF), then per sheet BOF, COLINFO,
+// DIMENSIONS, blocks of 32 rows (ROW records, then LABELSST / NUMBER / BLANK cells; a date is a
+// NUMBER whose XF has a date format), WINDOW2, EOF. Texts are UTF-16 throughout. The stream is
+// built in memory, wrapped by libgsf, and the file is written through a temporary file, so that
+// it appears under its name only when complete.
 
 #include "platform/xls/XlsFile.h"
+
+#include "platform/sys/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,17 @@ constexpr int kMaxCellStyles = 4000;
 constexpr int kRowBlock = 32;
 constexpr quint16 kIcvAuto = 0x40;
 constexpr quint16 kIcvAutoBack = 0x41;
+
+// The number formats of date cells, by their TXlsDateParts, as FORMAT records of the first
+// indices left to a file's own formats. Spreadsheets and xlrd take a format with day, month
+// and year letters for a date.
+constexpr int kFirstDateFormat = 164;
+const char* const kDateFormats[] = {"DD.MM.YYYY", "HH:MM:SS", "DD.MM.YYYY HH:MM:SS"};
+
+// The number format of a cell: General, or the date format of its parts.
+int NumberFormatOf(const TXlsCell& ACell) {
+    return ACell.Kind() == xckDate ? kFirstDateFormat + int(ACell.DateParts()) - 1 : 0;
+}
 
 // "A1" style name of a cell, for messages.
 QString CellName(int AColumn, int ARow) {
@@ -79,9 +92,11 @@ public:
 
 private:
     void Check() const;
-    int XfOf(const TXlsCellStyle& AStyle);
+    // The XF of a cell style with a number format (NumberFormatOf).
+    int XfOf(const TXlsCellStyle& AStyle, int ANumberFormat = 0);
     void WriteGlobals();
     void WriteFonts();
+    void WriteFormats();
     void WriteXfs();
     void WriteStringTable();
     void WriteSheet(int AIndex);
@@ -89,10 +104,10 @@ private:
     const TXlsWorkbook& FBook;
     QString FFileName;
     TBiffStream FOut;
-    // The cell styles written as XFs 16, 17, ..., and a cache from the styles the sheets hand
-    // out (by address) to their XF.
-    std::vector<TXlsCellStyle> FCellStyles;
-    std::map<const TXlsCellStyle*, int> FXfCache;
+    // The cell styles with their number formats written as XFs 16, 17, ..., and a cache from
+    // the styles the sheets hand out (by address) with a number format to their XF.
+    std::vector<std::pair<TXlsCellStyle, int>> FCellStyles;
+    std::map<std::pair<const TXlsCellStyle*, int>, int> FXfCache;
     TStringTable FStrings;
     std::vector<qsizetype> FBoundSheetPos;
 };
@@ -125,26 +140,32 @@ void TWriter::Check() const {
                 if (cell.Kind() == xckNumber && !std::isfinite(cell.Number()))
                     Fail(QStringLiteral("в ячейке %1 на листе «%2» не конечное число.")
                              .arg(CellName(c, r), sheet.Name()));
+                if (cell.Kind() == xckDate && !XlsSerialToDateTime(cell.Number()).isValid())
+                    Fail(QStringLiteral("дата в ячейке %1 на листе «%2» лежит вне 1900-9999 "
+                                        "годов, которые вмещает книга Excel 97-2003.")
+                             .arg(CellName(c, r), sheet.Name()));
             }
         }
     }
 }
 
-int TWriter::XfOf(const TXlsCellStyle& AStyle) {
-    if (AStyle == TXlsCellStyle())
+int TWriter::XfOf(const TXlsCellStyle& AStyle, int ANumberFormat) {
+    if (ANumberFormat == 0 && AStyle == TXlsCellStyle())
         return kDefaultXf;
-    const auto cached = FXfCache.find(&AStyle);
+    const std::pair<const TXlsCellStyle*, int> key(&AStyle, ANumberFormat);
+    const auto cached = FXfCache.find(key);
     if (cached != FXfCache.end())
         return cached->second;
-    auto found = std::find(FCellStyles.begin(), FCellStyles.end(), AStyle);
+    const std::pair<TXlsCellStyle, int> entry(AStyle, ANumberFormat);
+    auto found = std::find(FCellStyles.begin(), FCellStyles.end(), entry);
     if (found == FCellStyles.end()) {
         if (FCellStyles.size() >= size_t(kMaxCellStyles))
             Fail(QStringLiteral("в книге больше %1 разных оформлений ячеек.").arg(kMaxCellStyles));
-        FCellStyles.push_back(AStyle);
+        FCellStyles.push_back(entry);
         found = FCellStyles.end() - 1;
     }
     const int xf = kDefaultXf + 1 + int(found - FCellStyles.begin());
-    FXfCache.emplace(&AStyle, xf);
+    FXfCache.emplace(key, xf);
     return xf;
 }
 
@@ -157,7 +178,7 @@ QByteArray TWriter::Build() {
         for (int r = 0; r < sheet.RowCount(); ++r) {
             for (int c = 0; c < sheet.ColumnCount(); ++c) {
                 const TXlsCell& cell = sheet.Cell(c, r);
-                XfOf(sheet.CellStyle(c, r));
+                XfOf(sheet.CellStyle(c, r), NumberFormatOf(cell));
                 if (cell.Kind() == xckText)
                     FStrings.Add(cell.Text());
             }
@@ -201,6 +222,7 @@ void TWriter::WriteGlobals() {
     FOut.Record(XlsRecord::Window1, body);
 
     WriteFonts();
+    WriteFormats();
     WriteXfs();
 
     body.Clear();
@@ -251,12 +273,24 @@ void TWriter::WriteFonts() {
     }
 }
 
+void TWriter::WriteFormats() {
+    for (int i = 0; i < int(std::size(kDateFormats)); ++i) {
+        const QString code = QString::fromLatin1(kDateFormats[i]);
+        TBiffBuffer body;
+        body.U16(kFirstDateFormat + i);
+        body.U16(int(code.size()));
+        body.U8(1); // UTF-16
+        body.Utf16(code);
+        FOut.Record(XlsRecord::Format, body);
+    }
+}
+
 void TWriter::WriteXfs() {
-    const auto xf = [this](int AFont, int AFlags, int AAlign, int AUsed, quint32 ABorder1,
-                           quint32 ABorder2, int APattern) {
+    const auto xf = [this](int AFont, int AFormat, int AFlags, int AAlign, int AUsed,
+                           quint32 ABorder1, quint32 ABorder2, int APattern) {
         TBiffBuffer body;
         body.U16(AFont);
-        body.U16(0); // number format "General"
+        body.U16(AFormat);
         body.U16(AFlags);
         body.U8(AAlign);
         body.U8(0); // no rotation
@@ -271,9 +305,9 @@ void TWriter::WriteXfs() {
     const int bottom = xvaBottom << 4;
     // Style XFs (locked, style, no parent), then the default cell XF.
     for (int i = 0; i < kStyleXfCount; ++i)
-        xf(0, 0xFFF5, bottom, 0, 0, 0, defaultPattern);
-    xf(0, 0x0001, bottom, 0, 0, 0, defaultPattern);
-    for (const TXlsCellStyle& style : FCellStyles) {
+        xf(0, 0, 0xFFF5, bottom, 0, 0, 0, defaultPattern);
+    xf(0, 0, 0x0001, bottom, 0, 0, 0, defaultPattern);
+    for (const auto& [style, format] : FCellStyles) {
         quint32 border1 = 0;
         quint32 border2 = 0;
         if (XlsPaletteColor(style.FBorderColor).isValid()) {
@@ -286,9 +320,11 @@ void TWriter::WriteXfs() {
             border2 |= quint32(1) << 26; // solid fill
             pattern = (style.FBackground + XlsFirstPaletteIcv) | (kIcvAutoBack << 7);
         }
-        // Locked cell on the Normal style; font, alignment, border and fill are its own.
-        xf(FontIndex(style.FFontStyle), 0x0001, style.FHorzAlign | (style.FVertAlign << 4), 0xF8,
-           border1, border2, pattern);
+        // Locked cell on the Normal style; its number format, font, alignment, border and fill
+        // are its own.
+        const int used = (style == TXlsCellStyle() ? 0 : 0xF8) | (format != 0 ? 0x04 : 0);
+        xf(FontIndex(style.FFontStyle), format, 0x0001, style.FHorzAlign | (style.FVertAlign << 4),
+           used, border1, border2, pattern);
     }
 }
 
@@ -426,7 +462,7 @@ void TWriter::WriteSheet(int AIndex) {
         for (int r = first; r < last; ++r) {
             for (int c = 0; c < sheet.ColumnCount(); ++c) {
                 const TXlsCell& cell = sheet.Cell(c, r);
-                const int xf = XfOf(sheet.CellStyle(c, r));
+                const int xf = XfOf(sheet.CellStyle(c, r), NumberFormatOf(cell));
                 TBiffBuffer value;
                 switch (cell.Kind()) {
                 case xckText:
@@ -434,6 +470,7 @@ void TWriter::WriteSheet(int AIndex) {
                     FOut.CellRecord(XlsRecord::LabelSst, c, r, xf, value);
                     break;
                 case xckNumber:
+                case xckDate:
                     value.F64(cell.Number());
                     FOut.CellRecord(XlsRecord::Number, c, r, xf, value);
                     break;
@@ -499,14 +536,9 @@ void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName) {
         writer.Fail(QStringLiteral("папки «%1» нет.").arg(info.absolutePath()));
     if (info.isDir())
         writer.Fail(QStringLiteral("под этим именем уже есть папка."));
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        writer.Fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        writer.Fail(reason);
+    try {
+        WriteFileSafely(AFileName, data);
+    } catch (const EFileWriteError& e) {
+        writer.Fail(e.Details());
     }
-    if (!file.commit())
-        writer.Fail(file.errorString());
 }

@@ -6,12 +6,17 @@
 
 #include "catalogue/frmElementSupplier.h"
 #include "catalogue/frmElementSupplierEdit.h"
+#include "platform/sys/Win1251.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmSupplier.h"
 #include "refbooks/frmSupplierEdit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/frmExportDataToFile.h"
+#include "tests/support/XlrdSheet.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -246,11 +251,11 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("12.5.1"));
          },
-         QStringLiteral("Цена «12.5.1» не является числом")},
+         QStringLiteral("Значение поля «Цена»: «12.5.1» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QString());
          },
-         QStringLiteral("Цена «» не является числом")},
+         QStringLiteral("Значение поля «Цена»: «» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("-3"));
          },
@@ -258,7 +263,7 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierDesk_TextEdit()->setText(QStringLiteral("цена ✓"));
          },
-         QStringLiteral("Значение поля «Примечание» содержит знак «✓», который нельзя "
+         QStringLiteral("Значение поля «Примечание» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
         {[](TfrmElementSupplierEdit* ACard) {
              ACard->ElementSupplierSupplier_ButtonEdit()->LineEdit()->setFocus();
@@ -351,4 +356,41 @@ TEST_F(ElementSupplierTest, SupplierAndClassWindowsShareTheirLayoutAndAMissingTy
     EXPECT_EQ(ofType->BookFrame()->Model()->Count(), 0);
     EXPECT_EQ(ofType->windowTitle(), QStringLiteral(" - Поставщики и цены"));
     EXPECT_EQ(ofType->BookFrame()->RBWinWidth(), 400); // a type's own rows
+}
+
+TEST_F(ElementSupplierTest, ExportedPricesAreNumberCellsASpreadsheetSums) {
+    AddPrice(1, 1, 1, 10);
+    AddPrice(4, 3, 1, 1234.567);
+    AddPrice(6, 2, 1, 0.5);
+    AddNullPrice(3, 2, 2);
+    T_frmElementSupplier* ofSupplier = OfSupplier(1);
+    ASSERT_NE(ofSupplier, nullptr);
+    ASSERT_EQ(Column(ofSupplier, 2), QStringList({"10,00", "1234,57", "0,50"}));
+
+    QTemporaryDir dir;
+    const QString workbook = dir.filePath(QStringLiteral("prices.xls"));
+    const QString page = dir.filePath(QStringLiteral("prices.html"));
+    AnswerModal<TfrmExportDataToFile>([&](TfrmExportDataToFile* ADialog) {
+        ADialog->Workbook().SaveToFile(workbook);
+        ADialog->ExportTableDataToHTML(page);
+        ADialog->reject();
+    });
+    ofSupplier->MenuItem(QStringLiteral("pmiExportDataToFile"))->trigger();
+
+    const TXlrdSheet sheet = XlrdFirstSheet(workbook);
+    ASSERT_EQ(sheet.Rows, 4);
+    ASSERT_EQ(sheet.Cell(2, 0).Text, QStringLiteral("Цена (%1)").arg(dmMain->CurrencyName()));
+    const QStringList names{"R-10", "C-100", "R-22"};
+    const double prices[] = {10, 1234.57, 0.5};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(sheet.Cell(0, r).Kind, "text") << r;
+        EXPECT_EQ(sheet.Cell(0, r).Text, names[r - 1]);
+        EXPECT_EQ(sheet.Cell(2, r).Kind, "number") << r;
+        EXPECT_EQ(sheet.Cell(2, r).Number, prices[r - 1]);
+    }
+    EXPECT_DOUBLE_EQ(sheet.ColumnSum(2), 1245.07);
+    // The page shows the prices as the list does.
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(FromWin1251(file.readAll()).contains(u"<td class=\"table_item\">0,50</td>"));
 }

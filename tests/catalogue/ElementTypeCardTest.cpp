@@ -505,17 +505,22 @@ TEST_F(ElementTypeCardTest, TheDataSheetButtonOpensDocumentsAndAddressesOnly) {
     }
     EXPECT_EQ(opened.size(), 2);
 
-    // Saved with a file that is not there: refused, the edits stay, nothing is written.
+    // A file that is not there now (a drive not mounted, a share offline) is saved as typed,
+    // and the button still refuses to open it.
     Messages.clear();
     card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("новая"));
-    card->ElementTypeName_TextEdit()->setFocus();
-    EXPECT_FALSE(card->SaveItem());
-    EXPECT_EQ(Messages,
-              QStringList({"Файл «нет/такого.pdf» не найден. В поле «DataSheet» указывают "
-                           "существующий файл или адрес сайта (http://, https:// или www.)"}));
-    EXPECT_TRUE(editor->LineEdit()->hasFocus());
-    EXPECT_EQ(card->ElementTypeMarking_TextEdit()->text(), QStringLiteral("новая"));
-    EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|RC0805|Чип-резистор|-|0"));
+    editor->setText(QStringLiteral("//сервер/docs/lm358.pdf"));
+    ASSERT_TRUE(card->SaveItem());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+    EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|новая|Чип-резистор|//сервер/docs/lm358.pdf|0"));
+    card = Reopen(card);
+    editor = card->ElementTypeDS_ButtonEdit();
+    EXPECT_EQ(editor->text(), QStringLiteral("//сервер/docs/lm358.pdf"));
+    editor->Button()->click();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Файл «//сервер/docs/lm358.pdf» не найден")))
+        << Messages[0].toStdString();
+    EXPECT_EQ(opened.size(), 2);
     editor->setText(QStringLiteral("DataSheet/lm358.pdf"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|новая|Чип-резистор|DataSheet/lm358.pdf|0"));
@@ -536,7 +541,7 @@ TEST_F(ElementTypeCardTest, BadInputIsToldAndNothingIsWritten) {
         QString Message;
     } cases[] = {
         {[&] { card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("R✓")); },
-         QStringLiteral("Значение поля «Маркировка» содержит знак «✓», который нельзя "
+         QStringLiteral("Значение поля «Маркировка» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
         {[&] { card->ElementTypeDesc_Memo()->setPlainText(QString(2048, u'я')); },
          QStringLiteral("Значение поля «Описание» длиннее 2047 символов")},

@@ -562,7 +562,8 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
         ADialog->ValueTypeVal_SpinEdit()->setText(QStringLiteral("x"));
         ADialog->OkCancel()->OkBtn()->click();
         EXPECT_TRUE(ADialog->isVisible());
-        EXPECT_EQ(Messages.value(0), QStringLiteral("Значение поля «Типовое значение» должно быть числом"));
+        EXPECT_EQ(Messages.value(0),
+                  QStringLiteral("Значение поля «Типовое значение»: «x» не является числом"));
         ADialog->reject();
     });
     EXPECT_EQ(card->ParamTypeVal_SpinEdit()->text(), QStringLiteral("10"));
@@ -578,16 +579,17 @@ TEST_F(ParamValuesTest, BadInputIsToldAndNothingWritten) {
         QString Message;
     } cases[] = {
         {[&] { card->ParamMinVal_SpinEdit()->setText(QStringLiteral("1,2,3")); },
-         "Значение поля «Минимальное значение» должно быть числом"},
+         "Значение поля «Минимальное значение»: число «1,2,3» не может быть прочитано "
+         "однозначно: разделители разрядов не допускаются, десятичный разделитель — «.»"},
         {[&] { card->ParamMinVal_SpinEdit()->setText(QStringLiteral("5")); },
          "Минимальное значение больше максимального"},
         {[&] {
              card->ParamTypeVal_CheckBox()->setChecked(true);
              card->ParamTypeVal_SpinEdit()->clear();
          },
-         "Значение поля «Типовое значение» должно быть числом"},
+         "Значение поля «Типовое значение»: «» не является числом"},
         {[&] { card->ParamParamUPID_TextEdit()->setText(QStringLiteral("Ωx")); },
-         "Значение поля «Униф. парам. индекс (UPID)» содержит знак «Ω», который нельзя "
+         "Значение поля «Униф. парам. индекс (UPID)» содержит знак «Ω» (U+03A9), который нельзя "
          "сохранить в базе данных"}};
     for (const auto& c : cases) {
         Messages.clear();

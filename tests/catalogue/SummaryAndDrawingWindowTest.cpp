@@ -11,11 +11,16 @@
 #include "refbooks/frmCase.h"
 #include "views/KVPictureBox.h"
 
+#include "platform/sys/UserFile.h"
+
 #include <QImageReader>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +244,71 @@ TEST_F(CaseDrawingWindowTest, ElementTypeDrawingNamesItsPinsAndSavesAJpeg) {
     EXPECT_EQ(Main().FindMDIChildren<TfrmCaseVis>().size(), 1u);
     ASSERT_NE(OpenCaseVisualOnElementType(1011, 1), nullptr);
     EXPECT_EQ(Main().FindMDIChildren<TfrmCaseVis>().size(), 2u);
+}
+
+// The picture is never written over the open database, its lock file or a link to either, and
+// a write that fails leaves the old file as it was.
+TEST_F(CaseDrawingWindowTest, TheSavedPictureNeverReplacesTheOpenDataBase) {
+    SetCase(1, cvtDoubleLineSerialPinNum, 4);
+    DB();
+    TfrmCaseVis* window = OpenCaseVisualOnElementType(1011, 1);
+    ASSERT_NE(window, nullptr);
+    window->DrawPicture();
+    ASSERT_TRUE(window->DrawCaseResult());
+
+    const QString dataBase = DB().FileName();
+    const QDir folder(DB().Folder());
+    const QString lockFile = TdmMain::GetLockFileName(dataBase);
+    const auto bytes = [](const QString& AFileName) {
+        QFile file(AFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const auto write = [](const QString& AFileName, const QByteArray& AData) {
+        QFile file(AFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AData);
+    };
+    write(lockFile, "lock");
+    ASSERT_TRUE(QFile::link(dataBase, folder.filePath(QStringLiteral("link.jpg"))));
+    ASSERT_EQ(::link(QFile::encodeName(dataBase).constData(),
+                     QFile::encodeName(folder.filePath(QStringLiteral("hard.jpg"))).constData()),
+              0);
+    const QString targets[] = {dataBase, lockFile, folder.filePath(QStringLiteral("link.jpg")),
+                               folder.filePath(QStringLiteral("hard.jpg"))};
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray dataBaseBytes = bytes(dataBase);
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        TKVFileDialogResponderScope files([&](const TKVFileDialogRequest&) {
+            return TKVFileDialogAnswer{true, target, 0};
+        });
+        Messages.clear();
+        EXPECT_FALSE(window->SaveImageToFile());
+        EXPECT_EQ(Messages, QStringList{HeldFileMessage(target)});
+        EXPECT_TRUE(bytes(dataBase) == dataBaseBytes);
+        EXPECT_EQ(bytes(lockFile), QByteArray("lock"));
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    }
+    QFile::remove(lockFile);
+
+    // A full disk: the old picture stays, and the failure is told.
+    const QString old = folder.filePath(QStringLiteral("old.jpg"));
+    write(old, "old picture");
+    TKVFileDialogResponderScope files([&](const TKVFileDialogRequest&) {
+        return TKVFileDialogAnswer{true, old, 0};
+    });
+    Messages.clear();
+    SysTestSeams::SetFileWriteError(ENOSPC);
+    EXPECT_FALSE(window->SaveImageToFile());
+    SysTestSeams::SetFileWriteError(0);
+    EXPECT_EQ(bytes(old), QByteArray("old picture"));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(old)));
+    EXPECT_EQ(folder.entryList(QStringList{QStringLiteral("old.jpg*")}, QDir::Files),
+              QStringList{QStringLiteral("old.jpg")});
+    // Written as before otherwise, over the old one without a question.
+    EXPECT_TRUE(window->SaveImageToFile());
+    EXPECT_EQ(QImageReader(old).size(), QSize(260, 200));
 }
 
 TEST_F(CaseDrawingWindowTest, BadParametersDisableTheSaveAndLargeDrawingsScroll) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sys/SysUtils.h"
+#include "tests/support/LocaleGuard.h"
 
 #include <QLocale>
 #include <QString>
@@ -23,17 +24,3 @@ template <typename TAction> QString ExceptionMessageOf(TAction&& AAction) {
     }
     return QStringLiteral("<no exception>");
 }
-
-// Sets the default locale for one test and restores the previous one after.
-class TLocaleGuard {
-public:
-    explicit TLocaleGuard(const QLocale& ALocale) : FSaved(QLocale()) {
-        QLocale::setDefault(ALocale);
-    }
-    ~TLocaleGuard() { QLocale::setDefault(FSaved); }
-    TLocaleGuard(const TLocaleGuard&) = delete;
-    TLocaleGuard& operator=(const TLocaleGuard&) = delete;
-
-private:
-    QLocale FSaved;
-};

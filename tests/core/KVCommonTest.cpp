@@ -151,7 +151,12 @@ TEST(KVCommonText, DateTimeToStrOrDash) {
     }
     {
         TLocaleGuard locale(QLocale(QLocale::English, QLocale::UnitedStates));
-        EXPECT_EQ(DateTimeToStrOrDash(EncodeDateTime(2016, 3, 5, 21, 7, 5)), "3/5/16 9:07:05 PM");
+        EXPECT_EQ(DateTimeToStrOrDash(EncodeDateTime(2016, 3, 5, 21, 7, 5)), "3/5/2016 9:07:05 PM");
+    }
+    {
+        // Qt's C locale would name the month in English; the shown date never does.
+        TLocaleGuard locale(QLocale::c());
+        EXPECT_EQ(DateTimeToStrOrDash(EncodeDateTime(2016, 3, 5, 21, 7, 5)), "05.03.2016 21:07:05");
     }
 }
 

@@ -18,6 +18,17 @@ TEST(KVDataBase, CreatedEmptyWithRegionalCurrency) {
     EXPECT_FALSE(db.DefaultCurrencyName().isEmpty());
 }
 
+TEST(KVDataBase, CurrencyNameIsNeverEmpty) {
+    // A locale without a currency symbol (C) and a database that names an empty currency.
+    TLocaleGuard locale(QLocale::c());
+    TKVDataBase db;
+    EXPECT_EQ(db.DefaultCurrencyName(), QStringLiteral("₽"));
+    db.AddSysVar(1, QStringLiteral("DEFCURRENCY"), 0, 0, QStringLiteral(" "), 0);
+    EXPECT_EQ(db.DefaultCurrencyName(), QStringLiteral("₽"));
+    db.AddSysVar(2, QStringLiteral("DEFCURRENCY"), 0, 0, QStringLiteral("руб."), 0);
+    EXPECT_EQ(db.DefaultCurrencyName(), QStringLiteral("руб."));
+}
+
 TEST(KVDataBase, BlockLimitIsClamped) {
     TKVDataBase db;
     const struct {

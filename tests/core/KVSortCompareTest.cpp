@@ -3,6 +3,11 @@
 // dd.MM.yyyy the short date format.
 
 #include "core/KVSortCompare.h"
+#include "core/KVTypedValue.h"
+#include "tests/core/CoreTestUtils.h"
+
+#include "core/KVCommon.h"
+#include "tests/core/CoreTestUtils.h"
 
 #include <QList>
 #include <QStringList>
@@ -75,6 +80,15 @@ const std::vector<TCompareCase>& CompareCases() {
         {"date missing is 0", ListViewCompareDate, row({"x"}), row({"x", "01.01.1900"}), 2, -1,
          false},
         {"date invalid day", ListViewCompareDate, row({"31.02.2015"}), row({"x"}), 1, -1, true},
+        // Date and time to the minute
+        {"time later", ListViewCompareDateTime, row({"01.02.2015 10:05"}), row({"01.02.2015 9:59"}),
+         1, 1, false},
+        {"time day first", ListViewCompareDateTime, row({"02.02.2015 00:00"}),
+         row({"01.02.2015 23:59"}), 1, 1, false},
+        {"time empty before all", ListViewCompareDateTime, row({""}), row({"01.01.1900 00:00"}), 1,
+         -1, false},
+        {"time without time", ListViewCompareDateTime, row({"01.02.2015"}), row({"x"}), 1, -1,
+         true},
         // Row value
         {"value greater", ListViewCompareDataValue, row({"a"}, 2.0), row({"b"}, 1.5), 1, 1, false},
         {"value none is 0", ListViewCompareDataValue, row({"a"}), row({"b"}, -1.0), 1, 1, false},
@@ -108,11 +122,36 @@ TEST(KVSortCompareTest, ComparatorsGiveDirectionAndNeverZero) {
     }
 }
 
+TEST(KVSortCompareTest, ShownDatesSortInEveryLocale) {
+    // What a list shows is what its sort reads, whatever the locale's format.
+    const QDateTime early(QDate(2015, 2, 1), QTime(9, 59));
+    const QDateTime late(QDate(2015, 10, 15), QTime(10, 5));
+    for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        TLocaleGuard guard(locale);
+        const TRow dates[] = {{{DateToStrKV(late.date())}, std::nullopt, 0},
+                              {{DateToStrKV(early.date())}, std::nullopt, 0}};
+        EXPECT_EQ(ListViewCompareDate(ItemOf(dates[0]), ItemOf(dates[1]), 1), 1);
+        EXPECT_EQ(ListViewCompareDate(ItemOf(dates[1]), ItemOf(dates[0]), 1), -1);
+        const TRow times[] = {{{DateTimeListText(late)}, std::nullopt, 0},
+                              {{DateTimeListText(early)}, std::nullopt, 0}};
+        EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[0]), ItemOf(times[1]), 1), 1);
+        EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[1]), ItemOf(times[0]), 1), -1);
+    }
+    TLocaleGuard guard(QLocale::c());
+    EXPECT_EQ(DateTimeListText(QDateTime(QDate(2024, 1, 17), QTime(8, 3))), "17.01.2024 08:03");
+    EXPECT_EQ(DateTimeListText(QDateTime()), "");
+}
+
 TEST(KVSortCompareTest, LeadingNumberTextAndTags) {
     EXPECT_EQ(LeadingNumberText("100 мкФ"), "100");
     EXPECT_EQ(LeadingNumberText("ab12cd"), "12");
     EXPECT_EQ(LeadingNumberText("x"), "x");
     EXPECT_EQ(LeadingNumberText("U=-1,5В"), "-1,5");
+    EXPECT_EQ(LeadingNumberText("~1,5E-20 шт"), "1,5E-20");
+    EXPECT_EQ(LeadingNumberText("12E шт"), "12");
     EXPECT_EQ(LeadingNumberText(""), "");
 
     EXPECT_EQ(ListViewCompareByTag(lckInteger), &ListViewCompareInt);
@@ -124,6 +163,42 @@ TEST(KVSortCompareTest, LeadingNumberTextAndTags) {
     EXPECT_EQ(ListViewCompareByTag(lckDateTime), &ListViewCompareDateTime);
     EXPECT_EQ(ListViewCompareByTag(7), &ListViewCompareText);
     EXPECT_EQ(ListViewCompareByTag(-1), &ListViewCompareText);
+}
+
+// The lists show numbers as FloatToStrKV writes them; under each locale a numeric column reads
+// those texts back in the order of the numbers, through the comparators and the sort keys.
+TEST(KVSortCompareTest, NumbersTheListsWriteSortInTheirOrderUnderEveryLocale) {
+    const double ascending[] = {-1e20, -2.5, 0, 1e-6, 0.001, 1, 2.5, 12.345, 1000, 1234.5, 1.5e20};
+    for (const QLocale& locale :
+         {QLocale(QLocale::Russian, QLocale::Russia), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        TLocaleGuard guard(locale);
+        std::vector<TRow> rows;
+        for (const double value : ascending)
+            rows.push_back({{FloatToStrKV(value), FloatToStrKV(value) + QStringLiteral(" шт")},
+                            std::nullopt, 0});
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const std::string where =
+                rows[i - 1].Texts[0].toStdString() + " < " + rows[i].Texts[0].toStdString() +
+                " in " + locale.name().toStdString();
+            EXPECT_EQ(ListViewCompareFloat(ItemOf(rows[i - 1]), ItemOf(rows[i]), 1), -1) << where;
+            EXPECT_EQ(ListViewCompareFloat(ItemOf(rows[i]), ItemOf(rows[i - 1]), 1), 1) << where;
+            EXPECT_EQ(ListViewCompareNumberPrefix(ItemOf(rows[i - 1]), ItemOf(rows[i]), 2), -1)
+                << where;
+            EXPECT_EQ(ListViewCompareNumberPrefix(ItemOf(rows[i]), ItemOf(rows[i - 1]), 2), 1)
+                << where;
+        }
+        for (const TKVListViewCompare compare : {ListViewCompareFloat, ListViewCompareNumberPrefix}) {
+            // Added largest first: the ascending order is the reverse.
+            TKVSortKeys keys(compare, compare == ListViewCompareFloat ? 1 : 2, rows.size());
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                keys.Add(ItemOf(*it));
+            const std::vector<size_t> order = keys.SortedOrder();
+            ASSERT_EQ(order.size(), rows.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                EXPECT_EQ(order[i], rows.size() - 1 - i) << locale.name().toStdString();
+        }
+    }
 }
 
 TEST(KVSortCompareTest, ColumnClickSetsSortedType) {

@@ -122,3 +122,24 @@ TEST(KVTypedValue, DatesShownWithDigitsAndFourDigitYears) {
         EXPECT_EQ(StrToDateKV(DateToStrKV(date, locale), nullptr, locale), date)
             << locale.name().toStdString();
 }
+
+TEST(KVTypedValue, ProgramLocaleIsRussianWhereTheSystemNamesNoRegion) {
+    const struct {
+        QLocale System;
+        QString Expected;
+    } cases[] = {{kC, QStringLiteral("ru_RU")},
+                 {QLocale(QStringLiteral("C.UTF-8")), QStringLiteral("ru_RU")},
+                 {QLocale(QStringLiteral("POSIX")), QStringLiteral("ru_RU")},
+                 {kRu, QStringLiteral("ru_RU")},
+                 {kDe, QStringLiteral("de_DE")},
+                 {kUs, QStringLiteral("en_US")}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramLocale(c.System).name(), c.Expected) << c.System.name().toStdString();
+}
+
+TEST(KVTypedValue, CurrencyIsNeverEmpty) {
+    EXPECT_EQ(CurrencySymbolKV(kC), QStringLiteral("₽"));
+    EXPECT_EQ(CurrencySymbolKV(kRu), QStringLiteral("₽"));
+    EXPECT_EQ(CurrencySymbolKV(kDe), QStringLiteral("€"));
+    EXPECT_EQ(CurrencySymbolKV(kUs), QStringLiteral("$"));
+}

@@ -232,9 +232,25 @@ TEST_F(dmMainTest, SysVarThatCannotBeReadRefusesTheDataBase) {
     EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
     ASSERT_EQ(FUI.Errors.size(), 1u);
     EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EConvertError"));
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("abc")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(FUI.Errors[0].Text,
+              QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «JUNK» вместо "
+                             "числа записан текст «abc»: такую базу программа не открывает."));
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("abc")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_TRUE(FUI.Errors[0].OwnedByApp);
+
+    // A DBID kept as text: told the same way, and the database is refused as one whose identity
+    // cannot be read.
+    TTestDataBase textId(1600);
+    textId.Exec(QStringLiteral("ALTER TABLE SYS_VAR ALTER COLUMN V_INTEGER TYPE VARCHAR(20)"));
+    textId.Exec(QStringLiteral("UPDATE SYS_VAR SET V_INTEGER = 'DB-1600' WHERE S_PARAM = 'DBID'"));
+    FUI.Clear();
+    EXPECT_EQ(Connect(textId.FileName(), dtRemote, error), crUnsupportedVersion);
+    EXPECT_FALSE(Module().DBConnected());
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_EQ(FUI.Errors[0].Text,
+              QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «DBID» вместо "
+                             "числа записан текст «DB-1600»: такую базу программа не открывает."));
 
     // A SYS_VAR whose columns are not there at all.
     TTestDataBase broken(1700);
@@ -254,7 +270,10 @@ TEST_F(dmMainTest, DataBaseWithoutAUsableDBIdIsRefused) {
     nullId.Exec(QStringLiteral("UPDATE SYS_VAR SET V_INTEGER = NULL WHERE S_PARAM = 'DBID'"));
     TTestDataBase lastNull;
     lastNull.Exec(QStringLiteral("INSERT INTO SYS_VAR (S_PARAM, V_INTEGER) VALUES ('DBID', NULL)"));
-    for (const TTestDataBase* db : {&noRow, &nullId, &lastNull}) {
+    // Two identities: one would be shown while new rows are stamped with the other.
+    TTestDataBase twoIds(1011);
+    twoIds.Exec(QStringLiteral("INSERT INTO SYS_VAR (S_PARAM, V_INTEGER) VALUES ('DBID', 1012)"));
+    for (const TTestDataBase* db : {&noRow, &nullId, &lastNull, &twoIds}) {
         int error = 0;
         EXPECT_EQ(Connect(db->FileName(), dtRemote, error), crUnsupportedVersion);
         EXPECT_FALSE(Module().DBConnected());

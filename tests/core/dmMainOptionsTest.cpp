@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString kSettings = QStringLiteral("Korvant.ini");
@@ -397,16 +400,101 @@ TEST_F(dmMainTest, WhatsNewOpensOncePerVersion) {
 }
 
 TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
+    // A folder in place of the settings file: the start takes the defaults and goes on; the
+    // save says in Russian what happened, with the system's words in the details.
     ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(kSettings));
     Module();
     EXPECT_TRUE(AutoLogin);
+    EXPECT_TRUE(FUI.Errors.empty());
     EXPECT_FALSE(Module().SaveOptions());
     ASSERT_EQ(FUI.Errors.size(), 1u);
     EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIniFileError"));
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(kSettings)) << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Файл настроек %1 не удалось прочитать, поэтому "
+                                                 "настройки в него не записаны.")
+                                      .arg(ProgramFile(kSettings)));
+    EXPECT_EQ(FUI.Errors[0].Details, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    // The news page of the version still opens, and the program goes on.
+    Module().ShowWhatsNewInThisVer();
+    EXPECT_EQ(FUI.HelpTopics, QStringList{QStringLiteral("WhatsNew")});
+    ASSERT_EQ(FUI.Errors.size(), 2u);
+    EXPECT_EQ(FUI.Errors[1].Text, FUI.Errors[0].Text);
     DestroyModule(); // the exit reports it too, and does not throw
-    EXPECT_EQ(FUI.Errors.size(), 2u);
+    EXPECT_EQ(FUI.Errors.size(), 3u);
     EXPECT_TRUE(QFileInfo(ProgramFile(kSettings)).isDir());
+}
+
+// The settings file comes back as its user keeps it: in its encoding, with its line breaks,
+// comments, blank lines, unknown keys and sections in their places, the alias section where it
+// stands; only the values the program changed differ.
+TEST_F(dmMainTest, SettingsAreWrittenBackAsTheUserKeepsThem) {
+    const QString before = QStringLiteral(
+        "; Настройки программы, правлены вручную\n"
+        "\n"
+        "[Options]\n"
+        "AutoLogin=1\nAutoConnect=0\nLogo=1\nLogoText=Склад\nLocalConfig=1\nReadOnly=0\n"
+        "BLIMod=0\nNSIMod=0\nSelectStorage=0\nHideImage=1\nViewCountItems=1\n"
+        "ParamRebinding=1\nChangeUPIDOnBaseParam=1\nChangeUnitOnBaseParam=1\n"
+        "WriteOffAvailItemsInProject=1\nMoveEmptyAvailToSpecStorage=1\nVisualConfirm=1\n"
+        "DisableMaster=0\nDebugMode=1\nЦвет = синий\n"
+        "\n"
+        "[Aliases]\n"
+        "; базы дома и на работе\n"
+        "Name0=Дом\nFile0=/home/parts.fdb\nName1=Работа\nFile1=/work/parts.fdb\n"
+        "Name2=Старая\nFile2=/old/parts.fdb\nПримечание=оставить\nName02=не алиас\n"
+        "\n"
+        "[Свой раздел]\n"
+        "Ключ=значение\n"
+        "\n"
+        "[InternetConnection]\n"
+        "ICEnable=0\nUsageProxy=0\nProxy=\nProxyPort=8080\nProxyAuth=0\nProxyUser=\n"
+        "ProxyPassword=\nRequestPassword=0\n"
+        "\n"
+        "[Connect]\nLastConnectDataBase=/home/parts.fdb\n"
+        "\n"
+        "[AppWin]\nMaximize=0\nWidth=870\nHeight=600\n"
+        "\n"
+        "[News]\nShowNews=0\nLastNewsId=0\n"
+        "\n"
+        "[WN]\nWN_102=1\n");
+    // The options and aliases changed: the second alias edited, the third removed.
+    QString after = before;
+    after.replace(QStringLiteral("AutoLogin=1"), QStringLiteral("AutoLogin=0"))
+        .replace(QStringLiteral("ProxyPort=8080"), QStringLiteral("ProxyPort=3128"))
+        .replace(QStringLiteral("Name1=Работа\nFile1=/work/parts.fdb\n"),
+                 QStringLiteral("Name1=Офис\nFile1=/office/детали.fdb\n"))
+        .replace(QStringLiteral("Name2=Старая\nFile2=/old/parts.fdb\n"), QString());
+    const auto crlf = [](QString AText) { return AText.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); };
+    const struct {
+        const char* Name;
+        QByteArray Before;
+        QByteArray After;
+    } cases[] = {
+        {"Windows-1251, CR LF", ToWin1251(crlf(before)), ToWin1251(crlf(after))},
+        {"UTF-8, LF", before.toUtf8(), after.toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteProgramFile(kSettings, c.Before);
+        Module();
+        EXPECT_EQ(Module().LogoText(), QStringLiteral("Склад"));
+        ASSERT_EQ(Module().DataBase().AliasCount(), 3);
+        AutoLogin = false;
+        ProxyPort = 3128;
+        TKVDataBase& db = Module().DataBase();
+        db.AliasClear();
+        db.AddAlias(QStringLiteral("Дом"), QStringLiteral("/home/parts.fdb"));
+        db.AddAlias(QStringLiteral("Офис"), QStringLiteral("/office/детали.fdb"));
+        DestroyModule();
+        EXPECT_EQ(ReadProgramFile(kSettings), c.After) << ReadProgramFile(kSettings).toStdString();
+        // Saved by replacing: no temporary file is left beside it.
+        EXPECT_EQ(QDir(FProgramDir.path()).entryList(QDir::Files), QStringList{kSettings});
+        EXPECT_TRUE(FUI.Errors.empty());
+
+        // Unchanged options leave the file as it is, byte for byte.
+        Module();
+        DestroyModule();
+        EXPECT_EQ(ReadProgramFile(kSettings), c.After);
+    }
 }
 
 TEST_F(dmMainTest, UserListsPatternsAndImageLists) {

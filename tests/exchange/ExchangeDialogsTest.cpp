@@ -6,6 +6,8 @@
 
 #include "exchange/KVExchange.h"
 #include "exchange/KVLogView.h"
+#include "exchange/KVPackageCheck.h"
+#include "exchange/KVPackageDelete.h"
 #include "exchange/frmDeletePackage.h"
 #include "exchange/frmExport.h"
 #include "exchange/frmImportPrice.h"
@@ -16,6 +18,7 @@
 #include "shell/KVFileDialog.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +45,39 @@ protected:
         });
     }
     QString TempFile(const QString& AName) const { return FTemp.filePath(AName); }
+
+    // Exports the classes AClasses of a database of ADBId filled with the catalogue (the test's
+    // own database when ADBId is its DBID) into AFileName with the program's export, and leaves
+    // the test's database connected.
+    void ExportCatalogue(quint32 ADBId, const std::vector<std::pair<quint32, quint32>>& AClasses,
+                         const QString& AFileName) {
+        std::unique_ptr<TTestDataBase> other;
+        QString source = NewDB().FileName();
+        if (ADBId != NewDB()
+                         .Scalar(QStringLiteral("SELECT V_INTEGER FROM SYS_VAR WHERE "
+                                                "S_PARAM = 'DBID'"))
+                         .toUInt()) {
+            other = std::make_unique<TTestDataBase>(ADBId, QStringLiteral("База %1").arg(ADBId));
+            SysTestSeams::SetDriveType(other->Folder(), dtFixed);
+            source = other->FileName();
+        }
+        FillCatalogue(source, ADBId);
+        int error = 0;
+        if (dmMain->DBConnected())
+            dmMain->DataBaseDisconnect(error);
+        ASSERT_EQ(dmMain->DataBaseConnect(source, dmMain->CurrentUser(), error), crOk);
+        std::vector<TKVExportItemIndexData> items;
+        for (const auto& [dbid, id] : AClasses)
+            items.push_back({dbid, id, itClass});
+        TRecordingMonitor monitor;
+        ASSERT_TRUE(TKVPackageExporter(*dmMain, monitor)
+                        .ExportData(AFileName, items, EncodeDateTime(2016, 3, 5, 9, 7, 0)))
+            << monitor.Lines.join('\n').toStdString();
+        if (other) {
+            dmMain->DataBaseDisconnect(error);
+            DB();
+        }
+    }
 
     std::vector<TKVFileDialogRequest> FileRequests;
     QTemporaryDir FTemp;
@@ -148,7 +184,8 @@ TEST_F(TExchangeDialogTest, ExportDialogFromSelectionToPackageAndLog) {
     EXPECT_EQ(dlg.ExportListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
 
-    // A file that exists: No keeps it and takes nothing, Yes removes it and takes it.
+    // A file that exists: No keeps it and takes nothing, Yes takes it and keeps it until the
+    // export has made the new package whole.
     const QString package = TempFile(QStringLiteral("package.fdb"));
     {
         QFile old(package);
@@ -167,7 +204,11 @@ TEST_F(TExchangeDialogTest, ExportDialogFromSelectionToPackageAndLog) {
     EXPECT_EQ(
         Messages,
         (QStringList(2, QStringLiteral("Пакет %1 будет перезаписан. Продолжить?").arg(package))));
-    EXPECT_FALSE(QFileInfo::exists(package));
+    {
+        QFile old(package);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(old.readAll()), QStringLiteral("старый"));
+    }
     EXPECT_EQ(dlg.CurrentPackageFile(), package);
     EXPECT_TRUE(dlg.ExportButton()->isEnabled());
     ASSERT_EQ(FileRequests.size(), 2u);
@@ -328,4 +369,88 @@ TEST_F(TExchangeDialogTest, ALongLogIsShownFromItsEndCopiedAndSavedWhole) {
     QFile saved(log);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), lines.join('\n') + QLatin1Char('\n'));
+}
+
+// A package with damaged pointer pages: the engine reports the damage and would hang for good
+// when the connection closes. The information window, the test run and the import each say at
+// once that the package is damaged, the file stays as it was, nothing is written, and the
+// dialog goes on with a sound package.
+TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
+    DB();
+    const QString sound = TempFile(QStringLiteral("sound.fdb"));
+    ExportCatalogue(1050, {{1050, 3}}, sound);
+    const QString damaged = TempFile(QStringLiteral("damaged.fdb"));
+    ASSERT_TRUE(QFile::copy(sound, damaged));
+    ASSERT_GT(DamagePointerPages(damaged), 0);
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString damagedText = PackageErrorText(pecDamaged, 0, 0, 0);
+    const int limit = PackageCheckTimeLimit(bytes.size());
+
+    TfrmImport dlg;
+    dlg.show();
+    const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
+                                          [&] { dlg.TestImportItem()->trigger(); },
+                                          [&] { dlg.ImportItem()->trigger(); }};
+    for (const auto& run : runs) {
+        dlg.SetCurrentPackageFile(damaged);
+        Messages.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        run();
+        EXPECT_LT(elapsed.elapsed(), limit);
+        EXPECT_EQ(Messages, QStringList{damagedText});
+    }
+    // The log of the import names the damage, with the engine's words after it.
+    const QStringList log = dlg.LogLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[0], damagedText);
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error database file appears corrupt (bad "
+                                                 "pointer page")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.last().endsWith(QStringLiteral(" in class EIBError")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 0);
+    EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    dlg.SetCurrentPackageFile(sound);
+    dlg.ImportItem()->trigger();
+    EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 2);
+}
+
+// A package exported from the open database carries the database's own rows: the import and its
+// test run refuse it and write nothing. A record of such an import left by an earlier version is
+// listed by the deletion dialog, whose analysis and deletion refuse it and delete nothing.
+TEST_F(TExchangeDialogTest, TheOpenDataBasesOwnPackageIsNeitherImportedNorDeleted) {
+    NewDB(1011).Exec(QStringLiteral("INSERT INTO SYS_VAR (S_PARAM, V_INTEGER, V_STRING, "
+                                    "V_TIMESTAMP) VALUES ('PACKAGEIMPORTED', 1011, 'Своя база', "
+                                    "'2016-03-05 09:07:00')"));
+    const QString own = TempFile(QStringLiteral("own.fdb"));
+    ExportCatalogue(1011, {{1011, 3}, {1011, 5}}, own);
+    const auto before = DumpDataBase(NewDB().FileName());
+
+    TfrmImport importDlg;
+    for (QAction* run : {importDlg.TestImportItem(), importDlg.ImportItem()}) {
+        importDlg.SetCurrentPackageFile(own);
+        run->trigger();
+        EXPECT_EQ(Messages.last(), OwnPackageRefusalText(1011));
+        EXPECT_TRUE(importDlg.LogLines().contains(OwnPackageRefusalText(1011)));
+    }
+    EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
+
+    TfrmDeletePackage deleteDlg;
+    ASSERT_TRUE(deleteDlg.SelectPackage(1011));
+    Messages.clear();
+    deleteDlg.AnalyzeButton()->click();
+    deleteDlg.DeleteButton()->click();
+    EXPECT_EQ(Messages,
+              (QStringList{OwnDataBaseDeletionText(1011), OwnDataBaseDeletionText(1011)}));
+    EXPECT_EQ(deleteDlg.LogLines(), QStringList{OwnDataBaseDeletionText(1011)});
+    EXPECT_EQ(deleteDlg.IncludeDataListView()->topLevelItemCount(), 1);
+    EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
 }

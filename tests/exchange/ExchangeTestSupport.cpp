@@ -1,7 +1,14 @@
 #include "tests/exchange/ExchangeTestSupport.h"
 
+#include "exchange/KVPackageCheck.h"
+#include "tests/support/TestProcessEntry.h"
+#include "tests/support/XlrdSheet.h"
+
 #include <QJsonDocument>
 #include <QProcess>
+
+// The package readers check a package in a copy of the program: here, of this test program.
+static const bool kPackageCheckRegistered = RegisterTestProcessEntry(&RunPackageCheckProcess);
 
 namespace {
 
@@ -101,6 +108,31 @@ QStringList RegularHeaderSQL(quint32 ADBId) {
         insert.arg(QStringLiteral("2, 'MAJORVERSION', 1, NULL, NULL")),
         insert.arg(QStringLiteral("3, 'MINORVERSION', 2, NULL, NULL")),
         insert.arg(QStringLiteral("4, 'BUILDVERSION', 3, NULL, NULL"))};
+}
+
+int DamagePointerPages(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 32)
+        return 0;
+    // The page size is in bytes 16-17 of the header page; user tables are numbered from 128.
+    const auto word = [&bytes](qsizetype AOffset) {
+        return int(uchar(bytes[AOffset])) | int(uchar(bytes[AOffset + 1])) << 8;
+    };
+    const int pageSize = word(16);
+    int damaged = 0;
+    for (qsizetype page = 0; pageSize > 0 && page + pageSize <= bytes.size(); page += pageSize) {
+        if (bytes[page] != 4 || word(page + 26) < 128)
+            continue;
+        bytes[page + 26] = char(0xE7);
+        bytes[page + 27] = char(0x03);
+        ++damaged;
+    }
+    file.seek(0);
+    file.write(bytes);
+    return damaged;
 }
 
 QByteArray TestPicture(int ASeed) {
@@ -305,11 +337,5 @@ print(json.dumps({"name": sh.name, "rows": sh.nrows, "cells": cells,
                   "height": sh.rowinfo_map[0].height,
                   "widths": [sh.colinfo_map[c].width for c in range(int(sys.argv[2]))]}))
 )PY";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
-                                                      QString::fromUtf8(script), AFileName,
-                                                      QString::number(AColumns)});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return PythonJson(script, {AFileName, QString::number(AColumns)});
 }

@@ -116,6 +116,12 @@ inline TKVFileDialogResponderScope AnswerFiles(const QString& AFileName) {
     });
 }
 
+// Damages every pointer page of a user table in the database file AFileName, as a failing disk
+// might: the page (type 4, the byte at offset 0 of each page) names another table (bytes 26-27).
+// The engine then reports "database file appears corrupt (bad pointer page)" when it reads the
+// table, and hangs when the connection closes. Returns the number of pages damaged.
+int DamagePointerPages(const QString& AFileName);
+
 // Bytes of every value 0..255, twice, as a picture.
 QByteArray TestPicture(int ASeed = 0);
 

@@ -85,20 +85,33 @@ TEST_F(TPackageTest, AFailedExportLeavesNoPackage) {
     EXPECT_TRUE(FMonitor.Lines.contains(
         QStringLiteral("Всего экспортировано объектов \" Тип элемента \": 3;")));
     EXPECT_EQ(FMonitor.Lines.mid(FMonitor.Lines.size() - 2),
-              (QStringList{QStringLiteral("Пакет \"%1\" удален, так как экспорт завершен с "
+              (QStringList{QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с "
                                           "ошибками;")
                                .arg(package),
                            QStringLiteral("Экспорт данных завершен;")}));
 
-    // A file that exists is never taken over, and without a database nothing is done.
+    // A file that exists stays as it was when the export fails, and without a database
+    // nothing is done.
     QFile existing(package);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("чужой файл");
     existing.close();
     EXPECT_FALSE(Export(package, {{1011, 3}}));
+    EXPECT_EQ(QDir(QFileInfo(package).path()).entryList(QStringList{QStringLiteral("p.fdb*")},
+                                                        QDir::Files),
+              QStringList{QStringLiteral("p.fdb")});
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(existing.readAll()), QStringLiteral("чужой файл"));
     existing.close();
+    // Nor is the open database ever a package's target, whatever the caller asks.
+    const auto bytes = [](const QString& AFileName) {
+        QFile file(AFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray dataBase = bytes(db.FileName());
+    EXPECT_FALSE(Export(db.FileName(), {{1011, 3}}));
+    EXPECT_TRUE(bytes(db.FileName()) == dataBase);
+    EXPECT_FALSE(FMonitor.Lines.filter(QStringLiteral("файл занят программой")).isEmpty());
     int error = 0;
     Module().DataBaseDisconnect(error);
     EXPECT_FALSE(Export(File(QStringLiteral("q.fdb")), {{1011, 3}}));

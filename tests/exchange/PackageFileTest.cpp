@@ -297,7 +297,8 @@ TEST_F(TPackageTest, InformationOfASystemUpdatePackage) {
 }
 
 // Damaged copies of a real package: truncated, with bytes changed in the first page or in
-// later ones, or replaced by noise. The reader must give a code and a log line, never crash;
+// later ones, or replaced by noise. The reader must give a code and a log line, never crash nor
+// hang;
 // the import of a refused file and the test run of one whose header still reads must leave the
 // open database as it was.
 TEST_F(TPackageTest, DamagedPackagesAreRefusedWithoutACrash) {
@@ -357,7 +358,7 @@ TEST_F(TPackageTest, DamagedPackagesAreRefusedWithoutACrash) {
             ReadPackageInfo(Module().ExchangeIBDatabase, Module().ExchangeIBTransaction, file,
                             QStringLiteral("SYSDBA"), FMonitor);
         EXPECT_GE(info.piErrorCode, pecNone);
-        EXPECT_LE(info.piErrorCode, pecUnknownStructure);
+        EXPECT_LE(info.piErrorCode, pecDamaged);
         EXPECT_FALSE(Module().ExchangeIBDatabase.Connected());
         if (info.piErrorCode != pecNone) {
             ++refused;

@@ -258,34 +258,92 @@ TEST_F(TPackageImportTest, ARowWithoutItsRequiredKeyFailsTheWholeImport) {
     EXPECT_EQ(DumpDataBase(FTarget->FileName()), before);
 }
 
-TEST_F(TPackageImportTest, TextsTooLongForTheOpenDataBaseFailTheImport) {
-    // A package made elsewhere with a wider column than the open database has.
+// A test run takes the decisions of the real run: values the open database cannot hold (a
+// package made elsewhere with wider columns) are refused by both with the same line, and a key
+// the package holds twice is written once and then present in both.
+TEST_F(TPackageImportTest, ATestRunRefusesWhatTheRealRunCannotWrite) {
+    const struct {
+        const char* Name;
+        const char* Column; // in the package's CREATE TABLE statements
+        const char* Widened;
+        QStringList Rows;
+        bool Succeeds;
+        QString Line; // a line both logs hold
+    } cases[] = {
+        {"a text longer than the column",
+         "S_PREFIX VARCHAR(16)",
+         "S_PREFIX VARCHAR(40)",
+         {QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, C_TIMESTAMP) VALUES (1050, 1, "
+                         "'Приставка длиннее шестнадцати', '2024-01-01')")},
+         false,
+         QStringLiteral("Объект \" Единица измерения \" [DBID: 1050; ID: 1] не может быть "
+                        "записан в текущую БД (S_PREFIX: текст из 29 символов длиннее 16 "
+                        "допустимых);")},
+        {"a number out of the column's range",
+         "V_PINCOUNT SMALLINT",
+         "V_PINCOUNT INTEGER",
+         {QStringLiteral("INSERT INTO T_CASE (DBID, ID, S_TYPENAME, V_PINCOUNT, C_TIMESTAMP) "
+                         "VALUES (1050, 2, 'DIP-40000', 40000, '2024-01-01')")},
+         false,
+         QStringLiteral("Объект \" Корпус \" [DBID: 1050; ID: 2] не может быть записан в "
+                        "текущую БД (V_PINCOUNT: число 40000 вне пределов от -32768 до 32767);")},
+        {"a key held twice",
+         "",
+         "",
+         {QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, C_TIMESTAMP) VALUES (1050, 3, "
+                         "'Первый', '2024-01-01')"),
+          QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, C_TIMESTAMP) VALUES (1050, 3, "
+                         "'Второй', '2024-01-01')")},
+         true,
+         QStringLiteral("Объект \" Производитель \" [DBID: 1050; ID: 3] уже имеется;")},
+    };
     QStringList create;
     for (int t = 0; t < ptCount; ++t)
         create << PackageTableDesc(static_cast<TKVPackageTable>(t)).CreateSQL;
-    create[ptUnit].replace(QStringLiteral("S_PREFIX VARCHAR(16)"),
-                           QStringLiteral("S_PREFIX VARCHAR(40)"));
-    const QString wide = File(QStringLiteral("wide.fdb"));
-    MakePackageFile(wide,
-                    RegularHeaderSQL(1050) +
-                        QStringList{QStringLiteral(
-                            "INSERT INTO T_UNIT (DBID, ID, S_PREFIX, C_TIMESTAMP) VALUES (1050, 1, "
-                            "'Приставка длиннее шестнадцати букв', '2024-01-01')")},
-                    create);
-    const auto before = DumpDataBase(FTarget->FileName());
-    EXPECT_FALSE(Import(wide));
-    EXPECT_FALSE(FMonitor.Lines.filter(QStringLiteral("string right truncation")).isEmpty());
-    EXPECT_EQ(DumpDataBase(FTarget->FileName()), before);
+    for (const auto& c : cases) {
+        QStringList widened = create;
+        if (*c.Column)
+            widened.replaceInStrings(QLatin1String(c.Column), QLatin1String(c.Widened));
+        const QString file = File(QStringLiteral("%1.fdb").arg(QLatin1String(c.Name)));
+        MakePackageFile(file, RegularHeaderSQL(1050) + c.Rows, widened);
+        TTestDataBase& target = NewDataBase(1012);
+        Connect(target);
+        const auto before = DumpDataBase(target.FileName());
+
+        EXPECT_EQ(Import(file, true), c.Succeeds) << c.Name;
+        const QStringList testRun = WithoutTimes(FMonitor.Lines.mid(1));
+        EXPECT_EQ(DumpDataBase(target.FileName()), before) << c.Name;
+        EXPECT_EQ(Import(file), c.Succeeds) << c.Name;
+        const QStringList realRun = WithoutTimes(FMonitor.Lines);
+        EXPECT_EQ(testRun, realRun) << c.Name;
+        EXPECT_TRUE(realRun.contains(c.Line)) << c.Name << realRun.join('\n').toStdString();
+        if (!c.Succeeds) {
+            EXPECT_EQ(DumpDataBase(target.FileName()), before) << c.Name;
+        }
+    }
 }
 
-TEST_F(TPackageImportTest, RowsOfTheOwnDBIdThatItsGeneratorNeverIssuedAreRefused) {
+// A package exported from the open database itself is refused as a whole by the import and its
+// test run: its rows are the database's own.
+TEST_F(TPackageImportTest, OnesOwnExportIsRefusedByTheImportAndItsTestRun) {
+    Connect(*FSource);
+    const auto before = DumpDataBase(FSource->FileName());
+    for (const bool testRun : {true, false}) {
+        EXPECT_FALSE(Import(FPackage1, testRun));
+        EXPECT_TRUE(FMonitor.Lines.contains(OwnPackageRefusalText(1011)))
+            << FMonitor.Lines.join('\n').toStdString();
+        EXPECT_TRUE(FMonitor.Lines.filter(QStringLiteral("Импорт данных начат")).isEmpty());
+    }
+    EXPECT_EQ(DumpDataBase(FSource->FileName()), before);
+    EXPECT_TRUE(Module().DataBase().PackageImportedEmpty());
+
+    // So is one of the own DBID whose rows a lost database once held.
     TTestDataBase& same = NewDataBase(1011);
     Connect(same);
-    const auto before = DumpDataBase(same.FileName());
+    const auto empty = DumpDataBase(same.FileName());
     EXPECT_FALSE(Import(FPackage1));
-    EXPECT_TRUE(FMonitor.Lines.contains(QStringLiteral(
-        "Объект \" Класс \" [DBID: 1011; ID: 1] не может быть импортирован в текущую БД;")));
-    EXPECT_EQ(DumpDataBase(same.FileName()), before);
+    EXPECT_TRUE(FMonitor.Lines.contains(OwnPackageRefusalText(1011)));
+    EXPECT_EQ(DumpDataBase(same.FileName()), empty);
 }
 
 TEST_F(TPackageImportTest, HeaderErrorsStopTheRunBeforeTheData) {

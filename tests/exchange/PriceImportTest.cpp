@@ -4,6 +4,7 @@
 // damaged files refused).
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/shell/TypedNumberTestSupport.h"
 
 #include "exchange/KVPriceImport.h"
 #include "exchange/frmImportPrice.h"
@@ -13,16 +14,20 @@
 #include "shell/KVFileDialog.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
+#include "tests/support/XlrdSheet.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -115,7 +120,7 @@ TEST_F(TPriceImportTest, UnknownNamesAndBadPricesAreSkippedAndCounted) {
                         {"К561ИЕ2", "#3.25", ""},
                         {"Нет такого", "1", ""},
                         {"", "5", "пустое имя пропускается молча"},
-                        {"К561ИЕ3", "1.5", ""},
+                        {"К561ИЕ3", "1,5р", ""},
                         {"К561ИЕ77", "1 000", ""},
                         {"ЕЩЁ НЕТ", "", ""},
                         {"к561ие3", "0,75", ""}});
@@ -125,7 +130,10 @@ TEST_F(TPriceImportTest, UnknownNamesAndBadPricesAreSkippedAndCounted) {
     EXPECT_EQ(Log(), (QStringList{
                          "Тип элемента \" НЕТ ТАКОГО \" не найден;",
                          "Ошибка: не удалось опеределить значение в ячейке [5; 1];",
+                         "«1,5р» не является числом;",
                          "Ошибка: не удалось опеределить значение в ячейке [6; 1];",
+                         "Число «1 000» не может быть прочитано однозначно: разделители разрядов "
+                         "не допускаются, десятичный разделитель — «,»;",
                          "Тип элемента \" ЕЩЁ НЕТ \" не найден;",
                          "Всего импортировано записей: 3;",
                          "Пропущено записей с ошибками: 4;",
@@ -179,10 +187,14 @@ TEST_F(TPriceImportTest, ClassNarrowsTheLookup) {
 }
 
 TEST_F(TPriceImportTest, SheetShapes) {
-    // Only the header: nothing to import, a success.
+    // Only the header, or rows without a type name: nothing to import, and the log says so.
     FillSheet(*FSheet, {});
     EXPECT_TRUE(Run());
-    EXPECT_EQ(Log(), QStringList{"Всего импортировано записей: 0;"});
+    EXPECT_EQ(Log(), (QStringList{"На листе «Лист1» нет строк с данными для импорта;",
+                                  "Всего импортировано записей: 0;"}));
+    FillSheet(*FSheet, {{"", "5", "без имени"}});
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Log().value(0), "На листе «Лист1» нет строк с данными для импорта;");
 
     // Name and price without a note column.
     FBook.Clear();
@@ -203,20 +215,50 @@ TEST_F(TPriceImportTest, SheetShapes) {
     EXPECT_TRUE(FMonitor.Lines.isEmpty());
 }
 
-TEST_F(TPriceImportTest, ARowTheDataBaseRefusesIsLoggedAndTheRunGoesOn) {
-    // A note longer than the column takes.
-    FillSheet(*FSheet,
-              {{"К561ИЕ1", "1", QString(300, u'ж')}, {"К561ИЕ2", "2", ""}, {"К561ИЕ3", "3", ""}});
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(FImported, 2);
-    EXPECT_EQ(FSkipped, 1);
-    EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована;");
-    EXPECT_TRUE(Log().value(1).startsWith("Error ")) << Log().value(1).toStdString();
+// What the columns of T_ELEMENT_SUPPLIER cannot hold is found before the write, alike by the
+// test run and the real run; what the database itself refuses at the write is logged in
+// Russian with the database's words after.
+TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefusalIsLogged) {
+    FillSheet(*FSheet, {{"К561ИЕ1", "1", QString(256, u'ж')},
+                        {"К561ИЕ2", "2", QString(255, u'ж')},
+                        {"К561ИЕ3", "3", QStringLiteral("лента 😀")},
+                        {"К561ИЕ77", "#0", ""}});
+    FSheet->SetCellNumber(1, 4, std::numeric_limits<double>::infinity());
+    const QStringList skipped{
+        "Ошибка: примечание в ячейке [1; 2] длиннее 255 символов;",
+        "Ошибка: примечание в ячейке [3; 2] содержит знак «😀» (U+1F600), которого нет в базе "
+        "данных;",
+        "Ошибка: не удалось опеределить значение в ячейке [4; 1];",
+        "Всего импортировано записей: 1;", "Пропущено записей с ошибками: 3;"};
+    for (const bool test : {true, false}) {
+        EXPECT_FALSE(Run(test));
+        QStringList log = Log();
+        if (test)
+            log.removeFirst(); // the test run's warning
+        EXPECT_EQ(log, skipped) << test;
+    }
+    EXPECT_EQ(Prices(FDB->FileName()), QStringList{"1011:2 2 " + QString(255, u'ж')});
     EXPECT_TRUE(FUI.Errors.empty());
-    EXPECT_EQ(Prices(FDB->FileName()), (QStringList{"1011:2 2 <NULL>", "1011:3 3 <NULL>"}));
+
+    // A write the database refuses (a trigger here) skips the row and the run goes on.
+    FDB->Exec(QStringLiteral("CREATE EXCEPTION E_NO_PRICE 'no price for this type'"));
+    FDB->Exec(QStringLiteral(
+        "CREATE TRIGGER T_ELEMENT_SUPPLIER_NO FOR T_ELEMENT_SUPPLIER BEFORE INSERT AS BEGIN IF "
+        "(NEW.ELEMENTTYPEID = 1) THEN EXCEPTION E_NO_PRICE; END"));
+    FBook.Clear();
+    FSheet = &FBook.AddSheet(QStringLiteral("Лист1"));
+    FillSheet(*FSheet, {{"К561ИЕ1", "1", ""}, {"К561ИЕ3", "3", ""}});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(FImported, 1);
+    EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована: база данных не приняла запись;");
+    EXPECT_TRUE(Log().value(1).startsWith("Ответ базы данных (EIBError): "))
+        << Log().value(1).toStdString();
+    EXPECT_TRUE(Log().value(1).contains("no price for this type")) << Log().value(1).toStdString();
+    EXPECT_EQ(Prices(FDB->FileName()),
+              (QStringList{"1011:2 2 " + QString(255, u'ж'), "1011:3 3 <NULL>"}));
 }
 
-TEST(PriceSheet, CutNamesAndParsePrices) {
+TEST(PriceSheet, CutNames) {
     const std::pair<const char*, const char*> cuts[] = {
         {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"}, {"BC547.B", "BC547"},
         {"LM317;TO-220", "LM317"},          {" начало с пробела", ""},   {"", ""}};
@@ -230,26 +272,52 @@ TEST(PriceSheet, CutNamesAndParsePrices) {
     EXPECT_EQ(sheet.CellText(0, 0), "Тип элемента");
     EXPECT_EQ(sheet.CellText(0, 1), "КТ315Б");
     EXPECT_EQ(sheet.CellText(0, 2), "КТ361");
+}
 
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const struct {
-        const char* Text;
-        bool Ok;
-        double Value;
-    } prices[] = {{"12,5", true, 12.5}, {" 3 ", true, 3},  {"-0,25", true, -0.25},
-                  {"12.5", false, 0},   {"1 000", false, 0}, {"", false, 0},
-                  {"abc", false, 0},    {"inf", false, 0}};
-    for (const auto& p : prices) {
-        double value = 0;
-        EXPECT_EQ(ParsePriceText(QString::fromUtf8(p.Text), value), p.Ok) << p.Text;
-        if (p.Ok) {
-            EXPECT_EQ(value, p.Value) << p.Text;
+// A price cell of text is read as every window reads a typed number: what the import wrote is
+// read back from the database; a refused text is logged with its reason and writes nothing.
+TEST_F(TPriceImportTest, PriceTextsAreReadAsEveryWindowReadsANumber) {
+    const auto price = [this]() -> std::optional<double> {
+        std::optional<double> value;
+        TDirectDataBase db(FDB->FileName());
+        db.Run([&](TIBQuery& q) {
+            q.SetSQL(QStringLiteral("SELECT V_PRICE FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1 "
+                                    "AND ELEMENTTYPEID = 1"));
+            q.Open();
+            if (!q.Eof())
+                value = q.Fields(0).AsDouble();
+            q.Close();
+            q.SetSQL(QStringLiteral("DELETE FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1"));
+            q.ExecSQL();
+        });
+        return value;
+    };
+    const auto check = [&](const QString& AText, std::optional<double> AExpected,
+                           const std::string& AWhere) {
+        FillSheet(*FSheet, {{"К561ИЕ1", AText, ""}});
+        EXPECT_EQ(Run(), AExpected.has_value()) << AWhere;
+        EXPECT_EQ(price(), AExpected) << AWhere;
+        const QStringList log = Log();
+        if (AExpected) {
+            EXPECT_EQ(FImported, 1) << AWhere;
+        } else {
+            ASSERT_GE(log.size(), 2) << AWhere;
+            EXPECT_EQ(log.at(0), QStringLiteral("Ошибка: не удалось опеределить значение в ячейке "
+                                                "[1; 1];"))
+                << AWhere;
+            EXPECT_TRUE(log.at(1).contains(QStringLiteral("«%1»").arg(AText.trimmed())))
+                << AWhere << ": " << log.at(1).toStdString();
         }
-    }
-    QLocale::setDefault(QLocale::c());
-    double value = 0;
-    EXPECT_TRUE(ParsePriceText(QStringLiteral("12.5"), value));
-    EXPECT_EQ(value, 12.5);
+    };
+    ForEachTypedNumber(check);
+
+    // Blanks around a number, a sign, and texts that are no number at all.
+    TLocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::pair<const char*, std::optional<double>> more[] = {
+        {" 3 ", 3}, {"-0,25", -0.25}, {"", std::nullopt}, {"abc", std::nullopt},
+        {"inf", std::nullopt}};
+    for (const auto& [text, expected] : more)
+        check(QString::fromUtf8(text), expected, text);
 }
 
 // ------------------------------------------------------------------------------------ Dialog
@@ -366,6 +434,52 @@ TEST_F(TPriceDialogTest, ImportFromTheGridReportsSkippedRows) {
     EXPECT_FALSE(Dlg().ImportButton()->isEnabled());
 }
 
+// A book of chart sheets alone holds no cells: it is refused when opened. Without a sheet, or on
+// a sheet without a row of data, the import says so instead of reporting a success.
+TEST_F(TPriceDialogTest, ABookWithoutAWorksheetIsRefusedAndAnEmptySheetIsToldSo) {
+    Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"Нет листа с прайсом для импорта: откройте книгу MS Excel "
+                                    "97-2003 с прайсом или создайте шаблон и заполните его"});
+    EXPECT_FALSE(Dlg().SaveLogButton()->isEnabled());
+
+    // The book our writer makes, with its one sheet turned into a chart sheet.
+    TXlsWorkbook chart;
+    FillSheet(chart.AddSheet(QStringLiteral("Диаграмма")), {{"К561ИЕ1", "1", ""}});
+    QByteArray stream = XlsBuildStream(chart, QStringLiteral("chart.xls"));
+    const auto u16 = [&stream](qsizetype APos) {
+        return quint16(quint8(stream.at(APos)) | quint8(stream.at(APos + 1)) << 8);
+    };
+    for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+        const quint16 type = u16(pos);
+        const quint16 size = u16(pos + 2);
+        if (type == XlsRecord::BoundSheet)
+            stream[pos + 4 + 5] = 2; // the sheet's kind: a chart
+        pos += 4 + size;
+    }
+    const QString file = File(QStringLiteral("chart.xls"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(XlsWrapStream(stream));
+    }
+    EXPECT_FALSE(Dlg().OpenWorkbook(file));
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_TRUE(FUI.Errors[0].Text.endsWith(
+        "в книге нет ни одного листа с ячейками (рабочего листа) — только диаграммы, макросы "
+        "или модули."))
+        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(Dlg().SpreadSheetBook()->ActiveSheet(), nullptr);
+
+    MakePriceTemplate(Dlg().SpreadSheetBook()->Workbook(), QStringLiteral("руб."));
+    Dlg().SpreadSheetBook()->WorkbookChanged();
+    Messages.clear();
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"На листе «blank» нет строк с данными для импорта: под "
+                                    "заголовком нет ни одного названия типа элемента"});
+    EXPECT_TRUE(Dlg().LogLines().contains("На листе «blank» нет строк с данными для импорта;"));
+}
+
 TEST_F(TPriceDialogTest, FilesThatAreNoWorkbooksAreRefusedAndTheGridStays) {
     MakePriceTemplate(Dlg().SpreadSheetBook()->Workbook(), QStringLiteral("руб."));
     Dlg().SpreadSheetBook()->WorkbookChanged();
@@ -403,4 +517,75 @@ TEST_F(TPriceDialogTest, FilesThatAreNoWorkbooksAreRefusedAndTheGridStays) {
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
     Dlg().ImportItem()->trigger();
     EXPECT_FALSE(Messages.isEmpty());
+}
+
+TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImported) {
+    Dlg().show();
+    QApplication::setActiveWindow(&Dlg());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Dlg().CreatePatternButton()->click();
+    TKVWorkbookGrid* grid = Dlg().SpreadSheetBook();
+    const QStringList popup{"Вставить &строку", "&Удалить строку", "", "&Вставить", "", "&Помощь"};
+    QStringList shown;
+    for (const QAction* action : grid->PopupMenu()->actions())
+        shown << action->text();
+    EXPECT_EQ(shown, popup);
+
+    // Two rows typed under the header, a row pasted from a spreadsheet under them with a date in
+    // a fourth column; a row inserted above the second and deleted again.
+    TGridKeys keys(grid);
+    keys.Go(0, 0);
+    TGridKeys::Key(Qt::Key_Down);
+    TGridKeys::TypeRow({"К561ИЕ1", "1,5", "опт"});
+    keys.Go(0, 2);
+    TGridKeys::TypeRow({"К561ИЕ2", "2.25"});
+    EXPECT_EQ(keys.Current(), qMakePair(1, 3));
+    TGridKeys::Key(Qt::Key_Home);
+    TGridKeys::Paste(QStringLiteral("К561ИЕ3\t3,75\tрозница\t17.01.2024\r\n"));
+    keys.Go(0, 2);
+    TGridKeys::Key(Qt::Key_Plus, Qt::ControlModifier);
+    TGridKeys::TypeRow({"Лишний", "100"});
+    keys.Go(1, 2);
+    TGridKeys::Key(Qt::Key_Minus, Qt::ControlModifier);
+    // The import button stayed as it was: Enter in the grid moves down, it presses nothing.
+    EXPECT_TRUE(Messages.isEmpty());
+
+    const QString file = File(QStringLiteral("price.xls"));
+    {
+        const auto files = AnswerFiles(file);
+        Dlg().SaveButton()->click();
+    }
+    const TXlrdSheet saved = XlrdFirstSheet(file);
+    EXPECT_EQ(saved.Rows, 4);
+    const std::tuple<int, int, const char*, QVariant> cells[] = {
+        {0, 0, "text", "Тип элемента"}, {0, 1, "text", "К561ИЕ1"},
+        {1, 1, "number", 1.5},          {2, 1, "text", "опт"},
+        {0, 2, "text", "К561ИЕ2"},      {1, 2, "number", 2.25},
+        {0, 3, "text", "К561ИЕ3"},      {1, 3, "number", 3.75},
+        {2, 3, "text", "розница"},      {3, 3, "date", QDate(2024, 1, 17)}};
+    for (const auto& [column, row, kind, value] : cells) {
+        const TXlrdCell cell = saved.Cell(column, row);
+        EXPECT_EQ(cell.Kind, kind) << column << ',' << row;
+        if (cell.Kind == "text") {
+            EXPECT_EQ(cell.Text, value.toString()) << column << ',' << row;
+        } else if (cell.Kind == "number") {
+            EXPECT_EQ(cell.Number, value.toDouble()) << column << ',' << row;
+        } else {
+            EXPECT_EQ(cell.Date.date(), value.toDate()) << column << ',' << row;
+        }
+    }
+    EXPECT_EQ(saved.Cell(2, 2).Kind, "");
+    EXPECT_EQ(saved.ColumnSum(1), 7.5);
+
+    // The saved list, opened in a new dialog, is imported.
+    FDialog = std::make_unique<TfrmImportPrice>();
+    {
+        const auto files = AnswerFiles(file);
+        Dlg().OpenButton()->click();
+    }
+    Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
+    Dlg().ImportItem()->trigger();
+    EXPECT_EQ(Messages, QStringList{"Импорт данных завершен успешно"});
+    EXPECT_EQ(Prices(FDB->FileName()),
+              (QStringList{"1011:1 1.5 опт", "1011:2 2.25 <NULL>", "1011:3 3.75 розница"}));
 }

@@ -13,14 +13,17 @@
 #include "shell/KVFileDialog.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
+#include "tests/support/XlrdSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -290,4 +293,146 @@ TEST_F(TProjectItemDialogTest, TemplateAsksOnlyOverATable) {
     EXPECT_EQ(Book().Sheet(0).Name(), "blank");
     EXPECT_EQ(Dlg().SpreadSheetBook()->View()->model()->index(0, 3).data().toString(),
               "Ед. изм. номинала");
+}
+
+namespace {
+
+// A workbook as a spreadsheet writes it, with a number, a date (built-in format 14) and a
+// formula whose last result is 0.1 + 0.2, in row 1 under a text.
+QByteArray SpreadsheetWorkbook() {
+    TBiffStream s;
+    const auto bof = [&s](int AKind) {
+        TBiffBuffer body;
+        body.U16(0x0600);
+        body.U16(AKind);
+        body.U16(0x0DBB);
+        body.U16(0x07CC);
+        body.U32(0);
+        body.U32(6);
+        s.Record(XlsRecord::Bof, body);
+    };
+    bof(0x0005);
+    for (int i = 0; i < 17; ++i) {
+        TBiffBuffer xf;
+        xf.U16(0);
+        xf.U16(i == 16 ? 14 : 0); // XF 16: a date
+        xf.U16(i < 15 ? 0xFFF5 : 0x0001);
+        xf.Zeros(14);
+        s.Record(XlsRecord::Xf, xf);
+    }
+    TBiffBuffer sheet;
+    sheet.U32(0);
+    sheet.U8(0);
+    sheet.U8(0);
+    sheet.U8(5);
+    sheet.U8(1);
+    sheet.Utf16(u"Плата");
+    const qsizetype position = s.Size() + 4;
+    s.Record(XlsRecord::BoundSheet, sheet);
+    s.EmptyRecord(XlsRecord::Eof);
+    s.PatchU32(position, quint32(s.Size()));
+    bof(0x0010);
+    TBiffBuffer value;
+    value.U16(4);
+    value.U8(1);
+    value.Utf16(u"Итог");
+    s.CellRecord(XlsRecord::Label, 0, 0, 15, value);
+    value.Clear();
+    value.F64(2);
+    s.CellRecord(XlsRecord::Number, 0, 1, 15, value);
+    value.Clear();
+    value.F64(45308);
+    s.CellRecord(XlsRecord::Number, 1, 1, 16, value);
+    value.Clear();
+    value.F64(0.1 + 0.2);
+    value.U16(0);
+    value.U32(0);
+    value.U16(3);
+    value.Append(QByteArray("\x1E\x02\x00", 3)); // the formula's own text: the integer 2
+    s.CellRecord(XlsRecord::Formula, 2, 1, 15, value);
+    s.EmptyRecord(XlsRecord::Eof);
+    return XlsWrapStream(s.Data());
+}
+
+} // namespace
+
+TEST_F(TProjectItemDialogTest, ItemsTypedIntoTheTemplateAreSavedWithTheirTypesAndOpenedAgain) {
+    // Counts and nominals are typed in the Russian format.
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([locale] { QLocale::setDefault(locale); });
+    Dlg().show();
+    QApplication::setActiveWindow(&Dlg());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Dlg().CreatePatternButton()->click();
+    TGridKeys keys(Dlg().SpreadSheetBook());
+    keys.Go(0, 0);
+    TGridKeys::Key(Qt::Key_Return);
+    TGridKeys::TypeRow({"К561ИЕ1", "2", "4,7", "кОм", "0805"});
+    TGridKeys::Key(Qt::Key_Home);
+    TGridKeys::Paste(QStringLiteral("КТ315Б\t10\t\tшт\t\"в коробке\n№ 3\"\nR1\t0,25\t100\tОм\t\n"));
+    const QString file = File(QStringLiteral("items.xls"));
+    SaveAs(file);
+
+    const TXlrdSheet saved = XlrdFirstSheet(file);
+    EXPECT_EQ(saved.Rows, 4);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(saved.Cell(0, r).Kind, "text") << r;
+        EXPECT_EQ(saved.Cell(1, r).Kind, "number") << r;
+    }
+    EXPECT_EQ(saved.ColumnSum(1), 12.25);
+    EXPECT_EQ(saved.Cell(2, 1).Number, 4.7);
+    EXPECT_EQ(saved.Cell(2, 2).Kind, "");
+    EXPECT_EQ(saved.Cell(2, 3).Number, 100);
+    EXPECT_EQ(saved.Cell(3, 1).Text, "кОм");
+    EXPECT_EQ(saved.Cell(4, 1).Text, "0805"); // a note stays a text
+    EXPECT_EQ(saved.Cell(4, 2).Text, "в коробке\n№ 3");
+
+    // Opened again, the grid holds the same cells of the same kinds.
+    Book().Clear();
+    Dlg().SpreadSheetBook()->WorkbookChanged();
+    OpenThrough(file);
+    const TXlsSheet& sheet = *Dlg().SpreadSheetBook()->ActiveSheet();
+    EXPECT_EQ(sheet.RowCount(), 4);
+    EXPECT_EQ(sheet.Cell(1, 3).Kind(), xckNumber);
+    EXPECT_EQ(sheet.Cell(1, 3).Number(), 0.25);
+    EXPECT_EQ(sheet.Cell(3, 3).Text(), "Ом");
+    EXPECT_EQ(Dlg().SpreadSheetBook()->View()->model()->rowCount(), 5);
+}
+
+TEST_F(TProjectItemDialogTest, CellsOfASpreadsheetKeepTheirTypesThroughASave) {
+    const QString original = File(QStringLiteral("spreadsheet.xls"));
+    {
+        QFile out(original);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(SpreadsheetWorkbook());
+    }
+    OpenThrough(original);
+    const TXlsSheet& sheet = *Dlg().SpreadSheetBook()->ActiveSheet();
+    ASSERT_EQ(sheet.Cell(2, 1).Kind(), xckNumber);
+    EXPECT_EQ(sheet.Cell(1, 1).Kind(), xckDate);
+
+    // The formula's cell opened in its editor and left as it shows; another cell edited.
+    Dlg().show();
+    QApplication::setActiveWindow(&Dlg());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    TGridKeys keys(Dlg().SpreadSheetBook());
+    for (const int column : {2, 1}) {
+        keys.Go(column, 1);
+        TGridKeys::Key(Qt::Key_F2);
+        TGridKeys::Key(Qt::Key_Return);
+    }
+    keys.Go(0, 1);
+    TGridKeys::TypeRow({"3"});
+    const QString file = File(QStringLiteral("saved.xls"));
+    SaveAs(file);
+
+    const TXlrdSheet saved = XlrdFirstSheet(file);
+    EXPECT_EQ(saved.Cell(0, 0).Text, "Итог");
+    EXPECT_EQ(saved.Cell(0, 1).Kind, "text"); // typed into the name column
+    EXPECT_EQ(saved.Cell(0, 1).Text, "3");
+    EXPECT_EQ(saved.Cell(1, 1).Kind, "date");
+    EXPECT_EQ(saved.Cell(1, 1).Date, QDateTime(QDate(2024, 1, 17), QTime(0, 0)));
+    EXPECT_EQ(saved.Cell(2, 1).Kind, "number");
+    EXPECT_EQ(saved.Cell(2, 1).Number, 0.1 + 0.2);
 }

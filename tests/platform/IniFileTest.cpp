@@ -70,11 +70,12 @@ TEST_F(IniFileTest, NumbersThatDoNotReadGiveTheDefault) {
     EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("C"), 5, 0, 0xFFFF), 5);
 }
 
-TEST_F(IniFileTest, Windows1251FileReadsAndIsRewrittenAsUtf8) {
+TEST_F(IniFileTest, Windows1251FileReadsAndIsRewrittenInItsEncoding) {
     Write(ToWin1251(QStringLiteral("[Aliases]\r\nName0=Склад\r\nFile0=/data/склад.fdb\r\n")));
     TIniFile ini(Path());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Aliases"), QStringLiteral("Name0"), QString()),
               QStringLiteral("Склад"));
+    EXPECT_EQ(ini.Encoding(), teWin1251);
     // Nothing changed: the file stays as it was.
     EXPECT_FALSE(ini.Modified());
     EXPECT_FALSE(ini.UpdateFile());
@@ -83,8 +84,86 @@ TEST_F(IniFileTest, Windows1251FileReadsAndIsRewrittenAsUtf8) {
 
     ini.WriteString(QStringLiteral("Aliases"), QStringLiteral("Name1"), QStringLiteral("Дом"));
     EXPECT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), ToWin1251(QStringLiteral("[Aliases]\r\nName0=Склад\r\nFile0=/data/склад.fdb"
+                                               "\r\nName1=Дом\r\n")));
+
+    // A text that Windows-1251 cannot hold is not lost: the file becomes UTF-8.
+    ini.WriteString(QStringLiteral("Aliases"), QStringLiteral("File1"), QStringLiteral("/home/jürgen/€.fdb"));
+    EXPECT_TRUE(ini.UpdateFile());
     EXPECT_EQ(QString::fromUtf8(Read()),
-              QStringLiteral("[Aliases]\nName0=Склад\nFile0=/data/склад.fdb\nName1=Дом\n"));
+              QStringLiteral("[Aliases]\r\nName0=Склад\r\nFile0=/data/склад.fdb\r\nName1=Дом\r\n"
+                             "File1=/home/jürgen/€.fdb\r\n"));
+    EXPECT_EQ(TIniFile(Path()).ReadString(QStringLiteral("Aliases"), QStringLiteral("File1"),
+                                          QString()),
+              QStringLiteral("/home/jürgen/€.fdb"));
+}
+
+// A file is written back byte for byte as it was, but for the values that changed: its
+// encoding, byte-order mark, each line's break, the blanks around keys and values, comments,
+// blank lines and unknown lines stay.
+TEST_F(IniFileTest, WritesChangeOnlyTheValuesWritten) {
+    const struct {
+        const char* Name;
+        QByteArray Before;
+        QByteArray After;
+    } cases[] = {
+        {"Windows-1251, CR LF",
+         ToWin1251(QStringLiteral("; Настройки\r\n\r\n[Options]\r\n  AutoLogin =  0  \r\n"
+                                  "Своё=да\r\n# конец\r\n\r\n[Connect]\r\nLastConnectDataBase=\r\n")),
+         ToWin1251(QStringLiteral("; Настройки\r\n\r\n[Options]\r\n  AutoLogin =  1  \r\n"
+                                  "Своё=да\r\n# конец\r\nNew=Склад\r\n\r\n[Connect]\r\n"
+                                  "LastConnectDataBase=/базы/склад.fdb\r\n"))},
+        {"UTF-8 with a byte-order mark, LF, no break after the last line",
+         QStringLiteral("\uFEFF[Options]\nAutoLogin=0\nСвоё=да\n[Connect]\nLastConnectDataBase=")
+             .toUtf8(),
+         QStringLiteral("\uFEFF[Options]\nAutoLogin=1\nСвоё=да\nNew=Склад\n[Connect]\n"
+                        "LastConnectDataBase=/базы/склад.fdb")
+             .toUtf8()},
+        {"mixed breaks, a stray carriage return",
+         QByteArray("[Options]\r\nAutoLogin=0\n\n[Connect]\r\r\nLastConnectDataBase=x\r"),
+         // A new line takes the break of the file's first line.
+         QByteArray("[Options]\r\nAutoLogin=1\nNew=Склад\r\n\n[Connect]\r\r\n"
+                    "LastConnectDataBase=/базы/склад.fdb\r")},
+        {"sections to be added to a file of one line",
+         QByteArray("; only a comment"),
+         QByteArray("; only a comment\n\n[Options]\nAutoLogin=1\nNew=Склад\n\n[Connect]\n"
+                    "LastConnectDataBase=/базы/склад.fdb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write(c.Before);
+        TIniFile ini(Path());
+        EXPECT_EQ(ini.ToData(), c.Before);
+        // The same values again change nothing.
+        for (const auto& [key, value] : ini.ReadSectionValues(QStringLiteral("Options")))
+            ini.WriteString(QStringLiteral("Options"), key, value);
+        EXPECT_FALSE(ini.UpdateFile());
+        ini.WriteBool(QStringLiteral("Options"), QStringLiteral("AutoLogin"), true);
+        ini.WriteString(QStringLiteral("Options"), QStringLiteral("New"), QStringLiteral("Склад"));
+        ini.WriteString(QStringLiteral("Connect"), QStringLiteral("LastConnectDataBase"),
+                        QStringLiteral("/базы/склад.fdb"));
+        EXPECT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(Read(), c.After) << Read().toStdString();
+    }
+}
+
+TEST_F(IniFileTest, EraseKeysLeavesTheRestOfTheSectionInPlace) {
+    Write("[A]\n; the list\nName0=a\nOwn=1\nname1=b\n\n[B]\nName0=z\n");
+    TIniFile ini(Path());
+    const auto numbered = [](const QString& AKey) {
+        return AKey.startsWith(QStringLiteral("Name"), Qt::CaseInsensitive);
+    };
+    ini.EraseKeys(QStringLiteral("a"), numbered);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("A"), QStringLiteral("Name1")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("Name0"), QString()),
+              QStringLiteral("z"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("Name0"), QStringLiteral("c"));
+    EXPECT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), QByteArray("[A]\n; the list\nOwn=1\nName0=c\n\n[B]\nName0=z\n"));
+    // Nothing to erase: no change.
+    ini.EraseKeys(QStringLiteral("A"), [](const QString&) { return false; });
+    ini.EraseKeys(QStringLiteral("Missing"), numbered);
+    EXPECT_FALSE(ini.Modified());
 }
 
 TEST_F(IniFileTest, Utf8WithByteOrderMarkAndOddBytes) {
@@ -266,6 +345,8 @@ TEST_F(IniFileTest, MutatedSettingsFilesReadConsistently) {
         }
         TIniFile ini;
         ini.LoadFromData(data);
+        // What is only read is written back byte for byte.
+        ASSERT_EQ(ini.ToData().toStdString(), data.toStdString()) << i;
         TIniFile reread;
         reread.LoadFromData(ini.ToData());
         ASSERT_EQ(reread.ToData().toStdString(), ini.ToData().toStdString()) << i;

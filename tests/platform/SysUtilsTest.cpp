@@ -33,6 +33,29 @@ TEST(Win1251, UnknownCharacterIsRefusedNotReplaced) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("«Ω-резистор»"))) << e.what();
         EXPECT_EQ(e.ClassName(), QStringLiteral("EConvertError"));
     }
+    // A character outside the basic plane is named whole, by its own code point.
+    try {
+        ToWin1251(QStringLiteral("R😀1"));
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("«😀» (U+1F600)"))) << e.what();
+    }
+    const struct {
+        QString Text;
+        QString Lacked;
+        QString Named;
+    } cases[] = {{QStringLiteral("Ёлка №5 €"), QString(), QString()},
+                 {QStringLiteral("x😀y"), QStringLiteral("😀"), QStringLiteral("«😀» (U+1F600)")},
+                 {QStringLiteral("電阻"), QStringLiteral("電"), QStringLiteral("«電» (U+96FB)")},
+                 // Half a pair alone is named by what it is.
+                 {QString(QChar(0xD83D)), QString(QChar(0xD83D)),
+                  QStringLiteral("«") + QChar(0xD83D) + QStringLiteral("» (U+D83D)")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Win1251LackedChar(c.Text), c.Lacked) << c.Text.toStdString();
+        if (!c.Lacked.isEmpty()) {
+            EXPECT_EQ(CharForMessage(c.Lacked), c.Named);
+        }
+    }
 }
 
 TEST(DateTime, DaysSince1899) {

@@ -389,6 +389,16 @@ TEST(XlsReader, RecordsOfOtherProgramsAreRead) {
         for (const auto& [column, row, text] : texts)
             EXPECT_EQ(sheet.CellText(column, row), text) << column << "," << row << " " << date1904;
         EXPECT_EQ(sheet.Cell(3, 3).Kind(), xckNumber);
+        // Numbers shown as dates and times are date cells of the 1900 date system.
+        const std::tuple<int, TXlsDateParts, double> dates[] = {
+            {0, xdpDate, date1904 ? 46462 : 45000},
+            {1, xdpDateTime, date1904 ? 46462.5 : 45000.5},
+            {2, xdpTime, 0.75}};
+        for (const auto& [column, parts, serial] : dates) {
+            EXPECT_EQ(sheet.Cell(column, 3).Kind(), xckDate) << column;
+            EXPECT_EQ(sheet.Cell(column, 3).DateParts(), parts) << column;
+            EXPECT_EQ(sheet.Cell(column, 3).Number(), serial) << column;
+        }
         EXPECT_EQ(sheet.CellStyle(0, 3).FFontStyle, TXlsFontStyles(xfsBold));
         EXPECT_EQ(book.Sheet(1).CellText(0, 0), QStringLiteral("второй лист"));
     }

@@ -2,15 +2,14 @@
 // (python3-xlrd), and the failures of both directions. XlsReaderTest.cpp feeds the reader
 // what other programs write and what damage makes of a workbook.
 
-#include "platform/xls/XlsFile.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "platform/xls/XlsFile.h"
+#include "tests/support/XlrdSheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -62,12 +61,7 @@ print(json.dumps({"sheets": sheets}))
 )PY";
 
 QJsonObject DumpWithXlrd(const QString& AFileName) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kXlrdDump), AFileName});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return PythonJson(kXlrdDump, {AFileName});
 }
 
 // The xlrd cell at (AColumn, ARow) of a dumped sheet; an empty object when absent.
@@ -431,6 +425,101 @@ TEST_F(XlsWorkbookTest, TextsOfEveryLengthReadBackByBothReaders) {
         EXPECT_EQ(back.Sheet(0).CellText(0, r), texts[r]) << r;
         EXPECT_EQ(XlrdCell(dumped, 0, r)[QStringLiteral("text")].toString(), texts[r]) << r;
     }
+}
+
+TEST_F(XlsWorkbookTest, DatesReadBackAsDatesByBothReaders) {
+    TXlsWorkbook book;
+    TXlsSheet& sheet = book.AddSheet(QStringLiteral("Даты"));
+    TXlsCellStyle bold;
+    bold.FFontStyle = xfsBold;
+    // (column, serial, parts, bold); 1 and 61 lie before and after the day the format adds to
+    // 1900.
+    const std::tuple<int, double, TXlsDateParts, bool> dates[] = {
+        {0, 45308, xdpDate, false},
+        {1, 45308.75, xdpDateTime, false},
+        {2, 0.25, xdpTime, false},
+        {3, 45308, xdpDate, true},
+        {4, 1, xdpDate, false},
+        {5, 61, xdpDate, false},
+        {6, XlsMaxDateSerial, xdpDate, false}};
+    for (const auto& [column, serial, parts, isBold] : dates) {
+        sheet.SetCellDate(column, 0, serial, parts);
+        if (isBold)
+            sheet.SetCellStyle(column, 0, bold);
+    }
+    sheet.SetCellNumber(7, 0, 45308); // a plain number stays one
+    const QString file = Path(QStringLiteral("dates.xls"));
+    book.SaveToFile(file);
+
+    TXlsWorkbook back;
+    back.LoadFromFile(file);
+    const TXlrdSheet xlrd = XlrdFirstSheet(file);
+    const QDateTime expected[] = {{QDate(2024, 1, 17), QTime(0, 0)},
+                                  {QDate(2024, 1, 17), QTime(18, 0)},
+                                  {QDate(), QTime()},
+                                  {QDate(2024, 1, 17), QTime(0, 0)},
+                                  {QDate(), QTime()},
+                                  {QDate(1900, 3, 1), QTime(0, 0)},
+                                  {QDate(9999, 12, 31), QTime(0, 0)}};
+    for (const auto& [column, serial, parts, isBold] : dates) {
+        const TXlsCell& cell = back.Sheet(0).Cell(column, 0);
+        EXPECT_EQ(cell.Kind(), xckDate) << column;
+        EXPECT_EQ(cell.DateParts(), parts) << column;
+        EXPECT_EQ(cell.Number(), serial) << column;
+        EXPECT_EQ(back.Sheet(0).CellStyle(column, 0) == bold, isBold) << column;
+        EXPECT_EQ(xlrd.Cell(column, 0).Kind, QStringLiteral("date")) << column;
+        EXPECT_EQ(xlrd.Cell(column, 0).Number, serial) << column;
+        if (expected[column].isValid()) {
+            EXPECT_EQ(xlrd.Cell(column, 0).Date, expected[column]) << column;
+        }
+    }
+    EXPECT_EQ(back.Sheet(0).CellText(1, 0), QStringLiteral("2024-01-17 18:00:00"));
+    EXPECT_EQ(back.Sheet(0).CellText(2, 0), QStringLiteral("06:00:00"));
+    EXPECT_EQ(back.Sheet(0).Cell(7, 0).Kind(), xckNumber);
+    EXPECT_EQ(xlrd.Cell(7, 0).Kind, QStringLiteral("number"));
+
+    // A date the format cannot hold is refused, and the file stays as it was.
+    sheet.SetCellDate(0, 1, -1);
+    try {
+        book.SaveToFile(file);
+        ADD_FAILURE() << "saved";
+    } catch (const EXlsError& e) {
+        EXPECT_EQ(Message(e), QStringLiteral("Не удалось записать файл «%1»: дата в ячейке A2 на "
+                                             "листе «Даты» лежит вне 1900-9999 годов, которые "
+                                             "вмещает книга Excel 97-2003.")
+                                  .arg(file));
+    }
+    TXlsWorkbook again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.Sheet(0).RowCount(), 1);
+}
+
+TEST(XlsSheet, RowsInsertedAndRemovedMoveCellsAndHeights) {
+    TXlsSheet sheet(QStringLiteral("s"));
+    for (int r = 0; r < 4; ++r)
+        sheet.SetCellText(0, r, QString::number(r));
+    sheet.SetRowHeight(2, 30);
+    sheet.SetRowHeight(9, 40); // under the used range
+    const auto column = [&sheet] {
+        QStringList texts;
+        for (int r = 0; r < sheet.RowCount(); ++r)
+            texts << sheet.CellText(0, r);
+        return texts.join(u',');
+    };
+    sheet.InsertRows(1, 2);
+    EXPECT_EQ(column(), QStringLiteral("0,,,1,2,3"));
+    EXPECT_EQ(sheet.RowHeight(4), 30);
+    EXPECT_EQ(sheet.RowHeight(11), 40);
+    sheet.InsertRows(6, 1); // at the end of the used range: nothing to move
+    EXPECT_EQ(sheet.RowCount(), 6);
+    sheet.RemoveRows(0, 2);
+    EXPECT_EQ(column(), QStringLiteral(",1,2,3"));
+    EXPECT_EQ(sheet.RowHeight(2), 30);
+    EXPECT_EQ(sheet.RowHeight(9), 40);
+    sheet.RemoveRows(3, 5); // more than there are
+    EXPECT_EQ(column(), QStringLiteral(",1,2"));
+    sheet.RemoveRows(5, 1);
+    EXPECT_EQ(sheet.RowCount(), 3);
 }
 
 TEST_F(XlsWorkbookTest, SavingReplacesAnExistingFile) {

@@ -4,6 +4,7 @@
 // and the link editors and DBID-hierarchy warning that cards of other books build on.
 
 #include "tests/refbooks/RefBooksTestSupport.h"
+#include "tests/shell/TypedNumberTestSupport.h"
 
 #include "shell/KVButtonEdit.h"
 #include "shell/frmHelp.h"
@@ -315,13 +316,15 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
         {"blank prefix", card->UnitPrefix_TextEdit(), QStringLiteral("   "), QString()},
         {"empty prefix", card->UnitPrefix_TextEdit(), QString(), QString()},
         {"factor not a number", card->UnitFactor_SpinEdit(), QStringLiteral("два"),
-         QStringLiteral("Множитель к базовой ед. изм. должен быть числом")},
+         QStringLiteral("Значение поля «Множитель к базовой ед. изм.»: «два» не является числом")},
         {"factor with two separators", card->UnitFactor_SpinEdit(), QStringLiteral("1,2,3"),
-         QStringLiteral("Множитель к базовой ед. изм. должен быть числом")},
+         QStringLiteral("Значение поля «Множитель к базовой ед. изм.»: «1,2,3» не является "
+                        "числом")},
         {"character the database cannot keep", card->UnitDesc_TextEdit(),
          QStringLiteral("сопротивление Ω"),
-         QStringLiteral("Значение поля «Описание» содержит знак «Ω», который нельзя сохранить в "
-                        "базе данных")},
+         QStringLiteral(
+             "Значение поля «Описание» содержит знак «Ω» (U+03A9), который нельзя сохранить в "
+             "базе данных")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -360,6 +363,28 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
     card->ForciblyCloseItem();
     Settle();
     EXPECT_EQ(OpenCardUnit(1011, 1, false)->UnitFactor_SpinEdit()->text(), QStringLiteral("0"));
+}
+
+// The factor is read as every window reads a typed number; what is saved is read back.
+TEST_F(UnitCardTest, FactorIsReadAsEveryWindowReadsANumber) {
+    AddUnit(1011, 1, QStringLiteral("кОм"), {}, {}, {}, 7);
+    ForEachTypedNumber([&](const QString& AText, std::optional<double> AExpected,
+                           const std::string& AWhere) {
+        Messages.clear();
+        TfrmUnitEdit* card = OpenCardUnit(1011, 1, false);
+        ASSERT_NE(card, nullptr) << AWhere;
+        Main().BringToFrontMDIChild(card);
+        TypeNumber(card->UnitFactor_SpinEdit(), AText);
+        const bool saved = card->SaveItem();
+        const double stored = Scalar(kFactorOf1).toDouble();
+        ExpectTypedNumber(AText, AExpected, saved ? std::optional<double>(stored) : std::nullopt,
+                          Messages, card->UnitFactor_SpinEdit(),
+                          QStringLiteral("Множитель к базовой ед. изм."), AWhere);
+        EXPECT_DOUBLE_EQ(stored, AExpected.value_or(7)) << AWhere;
+        DB().Exec(QStringLiteral("UPDATE T_UNIT SET V_FACTOR = 7 WHERE ID = 1"));
+        card->ForciblyCloseItem();
+        Settle();
+    });
 }
 
 TEST_F(UnitCardTest, DataBaseErrorsRollBackAndKeepTheCardOpen) {

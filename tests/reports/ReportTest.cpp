@@ -3,6 +3,7 @@
 // database. Test plug-ins come from the build; what they describe is set through environment
 // variables (see plugins/TestReport.cpp).
 
+#include "tests/shell/DateEntrySupport.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "platform/ib/IBDatabase.h"
@@ -12,15 +13,15 @@
 #include "reports/frmInputRepVar.h"
 #include "reports/frmReportList.h"
 #include "reports/ufrmReport.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "stock/_frmElementAvail.h"
 #include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
 #include "tests/support/TestDataBase.h"
+#include "tests/shell/TypedNumberTestSupport.h"
 
-#include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -180,7 +183,7 @@ TEST_F(TReportBuildTest, ValuesShowAsTheRussianLocaleShowsThem) {
     EXPECT_EQ(data.Rows[0][1], "2,5");
     EXPECT_EQ(data.Rows[0][2], "42");
     EXPECT_EQ(data.Rows[0][3], "line1\r\nline2\r\n");
-    EXPECT_EQ(data.Rows[0][4], QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    EXPECT_EQ(data.Rows[0][4], "05.03.2024");
     EXPECT_EQ(data.Rows[0][5], "");
 }
 
@@ -357,6 +360,55 @@ TEST_F(TReportWindowTest, TheWindowShowsTheReportSortsItsColumnsAndFitsTheirWidt
     EXPECT_EQ(Messages.value(0), "File \"" + FFolder + "Gone.so\" not found");
 }
 
+// The statement runs in a read-only transaction: a write is refused by the engine, also one made
+// in an autonomous transaction, which no rollback could undo.
+TEST_F(TReportWindowTest, AStatementThatWritesChangesNothingEvenInAnAutonomousTransaction) {
+    DB().Exec(
+        QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, V_FLAG) VALUES (1011, 1, 'A', 0)"));
+    DB().Exec(
+        QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, V_FLAG) VALUES (1011, 2, 'B', 0)"));
+    const char* statements[] = {
+        "EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO DELETE FROM T_MAKER; END",
+        "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'DELETE FROM T_MAKER' WITH AUTONOMOUS "
+        "TRANSACTION; END",
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN IN AUTONOMOUS TRANSACTION DO UPDATE T_MAKER "
+        "SET S_NAME = 'X'; N = 1; SUSPEND; END",
+        "DELETE FROM T_MAKER",
+    };
+    for (const char* sql : statements) {
+        TPluginEnv env;
+        env.Set("KVR_TEST_SQL", sql);
+        Messages.clear();
+        TfrmReport* report = OpenReportWindow(FFolder, QStringLiteral("TestReport.so"), Asker);
+        ASSERT_NE(report, nullptr) << sql;
+        EXPECT_EQ(Messages, QStringList{"Данные не могут быть изменены"}) << sql;
+        EXPECT_TRUE(FUI.Errors.empty()) << sql;
+        EXPECT_EQ(report->ReportModel()->columnCount(), 1) << sql;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_MAKER WHERE S_NAME IN ('A', "
+                                        "'B')"))
+                      .toInt(),
+                  2)
+            << sql;
+        EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
+    }
+}
+
+// A positional parameter cannot be bound: the message says so in Russian, the layer's words go
+// to the details.
+TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
+    Env.Set("KVR_TEST_SQL", "SELECT 1 FROM RDB$DATABASE WHERE 1 = ? AND 2 = :RV_INT");
+    TfrmReport* report = OpenReportWindow(FFolder, QStringLiteral("TestReport.so"), Asker);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(Asker.Asked.isEmpty());
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_EQ(FUI.Errors[0].Caption, "EIBError");
+    EXPECT_EQ(FUI.Errors[0].Text,
+              "Запрос отчета содержит параметр «?» без имени, а программа задает значения только "
+              "параметрам с именами RV_ (например, :RV_INT): отчет построить нельзя.");
+    EXPECT_FALSE(FUI.Errors[0].Details.isEmpty());
+    EXPECT_EQ(report->ReportModel()->rowCount(), 0);
+}
+
 TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
     TfrmReportList list(FFolder);
     EXPECT_FALSE(list.OkBtn()->isEnabled());
@@ -374,11 +426,11 @@ TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
 TEST_F(TReportWindowTest, TheValueDialogKeepsAReversedRangeAndUpperCasesTexts) {
     TfrmInputRepVar dialog;
     dialog.SetInputRepValType(irvtIntRange);
-    dialog.BeginNumRangVal_SpinEdit()->setValue(5);
-    dialog.EndNumRangVal_SpinEdit()->setValue(3);
+    dialog.BeginNumRangVal_SpinEdit()->setText(QStringLiteral("5"));
+    dialog.EndNumRangVal_SpinEdit()->setText(QStringLiteral("3"));
     dialog.done(mrOk);
     EXPECT_EQ(dialog.result(), 0);
-    dialog.EndNumRangVal_SpinEdit()->setValue(5);
+    dialog.EndNumRangVal_SpinEdit()->setText(QStringLiteral("5"));
     dialog.done(mrOk);
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(ReportValues().Int1, 5);
@@ -397,6 +449,44 @@ TEST_F(TReportWindowTest, TheValueDialogKeepsAReversedRangeAndUpperCasesTexts) {
     dates.done(mrCancel);
     EXPECT_EQ(dates.result(), mrCancel);
     EXPECT_EQ(ReportValues().Int2, 5);
+}
+
+TEST_F(TReportWindowTest, TheValueDialogRefusesATextTheDataBaseCannotHold) {
+    ReportValues().Text = QStringLiteral("ПРЕЖНИЙ");
+    TfrmInputRepVar text;
+    text.SetInputRepValType(irvtText);
+    text.StrVal_TextEdit()->setText(QStringLiteral("ом😀"));
+    text.done(mrOk);
+    EXPECT_EQ(text.result(), 0);
+    EXPECT_EQ(Messages, QStringList{"Текст поиска «ом😀» содержит знак «😀» (U+1F600), которого "
+                                    "нет в базе данных: искать по нему нельзя"});
+    EXPECT_EQ(ReportValues().Text, QStringLiteral("ПРЕЖНИЙ"));
+}
+
+// A report value is read as every window reads a typed number; where the report asks for an
+// integer, a fraction is refused too.
+TEST_F(TReportWindowTest, TheValueDialogReadsTypedNumbersAsEveryWindowDoes) {
+    ForEachTypedNumber([&](const QString& AText, std::optional<double> AExpected,
+                           const std::string& AWhere) {
+        for (const TInputRepValType kind : {irvtFloat, irvtIntRange}) {
+            const bool integer = kind == irvtIntRange;
+            std::optional<double> expected = AExpected;
+            if (integer && expected && std::trunc(*expected) != *expected)
+                expected.reset();
+            const std::string where = (integer ? "integer " : "") + AWhere;
+            ReportValues().Float1 = 7;
+            ReportValues().Int2 = 7;
+            AnswerTypedNumber<TfrmInputRepVar>(
+                [integer](TfrmInputRepVar* ADialog) {
+                    return integer ? ADialog->EndNumRangVal_SpinEdit() : ADialog->NumVal_SpinEdit();
+                },
+                [kind] { return ShowInputRepVarDlg(kind); },
+                [integer] {
+                    return integer ? double(ReportValues().Int2) : ReportValues().Float1;
+                },
+                AText, expected, Messages, where);
+        }
+    });
 }
 
 // The program's asker takes the count from the count dialog, a stock record from the picker of
@@ -498,4 +588,92 @@ TEST(ShippedReportTest, TheShippedPluginIsListedAndBuildsOnTheDemoDatabase) {
     EXPECT_EQ(data.Columns.size(), 6u);
     EXPECT_EQ(static_cast<int>(data.Rows.size()), records);
     EXPECT_GT(records, 0);
+}
+
+// ------------------------------------------------------------------- dates typed and shown
+
+namespace {
+
+// The report window of ASQL, the program's own dialogs asking its values.
+TfrmReport* OpenDialogReport(TPluginEnv& AEnv, const QString& AFolder, const QByteArray& AColumns,
+                             const QByteArray& ASQL) {
+    AEnv.Set("KVR_TEST_COLUMNS", AColumns).Set("KVR_TEST_SQL", ASQL);
+    TKVDialogReportAsker asker;
+    return OpenReportWindow(AFolder, QStringLiteral("TestReport.so"), asker);
+}
+
+} // namespace
+
+TEST_F(TReportWindowTest, ATypedDateReachesTheReportAndATextThatIsNoDateIsNamed) {
+    TfrmReport* report = nullptr;
+    ForEachTypedDate<TfrmInputRepVar>(
+        [this] {
+            Main().CloseAllWindow();
+            Settle();
+            Messages.clear();
+        },
+        [this](TfrmInputRepVar* ADialog, const TTypedDate& c) {
+            // The date page opens at today.
+            EXPECT_EQ(ADialog->DateVal_DateEdit()->date(), QDate::currentDate());
+            TypeDate(ADialog->DateVal_DateEdit(), QString::fromUtf8(c.Text));
+            OkOnTypedDate(ADialog, ADialog->DateVal_DateEdit(), c,
+                          ADialog->OkCancelFrame()->OkBtn(), ADialog->OkCancelFrame()->CancelBtn(),
+                          Messages);
+        },
+        [&] {
+            report = OpenDialogReport(Env, FFolder, "Date:0:100",
+                                      "SELECT CAST(:RV_DATE AS DATE) FROM RDB$DATABASE");
+        },
+        [&](const TTypedDate& c) {
+            ASSERT_NE(report, nullptr);
+            if (!c.Date.isValid()) {
+                // The question was cancelled: the report shows nothing.
+                EXPECT_EQ(report->ReportModel()->rowCount(), 0);
+                return;
+            }
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+            EXPECT_EQ(report->ReportModel()->CellText(0, 0), QString::fromUtf8(c.Shown));
+        });
+}
+
+TEST_F(TReportWindowTest, ARangeOfTypedDatesKeepsItsOrderRule) {
+    // The ends typed in the user's form, the second left with the focus in it; a range that
+    // ends before it begins keeps the dialog open without a word.
+    int rounds = 0;
+    std::function<void(TfrmInputRepVar*)> answer = [&](TfrmInputRepVar* ADialog) {
+        ++rounds;
+        TypeDateAndLeave(ADialog->BeginDateVal_DateEdit(), QStringLiteral("1.3.24"),
+                         ADialog->EndDateVal_DateEdit()->LineEdit());
+        EXPECT_EQ(ADialog->BeginDateVal_DateEdit()->text(), QStringLiteral("01.03.2024"));
+        TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("29.2.24"));
+        ADialog->OkCancelFrame()->OkBtn()->click();
+        EXPECT_TRUE(ADialog->isVisible());
+        TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("31.3.24"));
+        ADialog->OkCancelFrame()->OkBtn()->click();
+    };
+    AnswerModal<TfrmInputRepVar>(answer);
+    TfrmReport* report =
+        OpenDialogReport(Env, FFolder, "From:0:100;To:0:100",
+                         "SELECT CAST(:RV_BEGIN_DATE AS DATE), CAST(:RV_END_DATE AS "
+                         "DATE) FROM RDB$DATABASE");
+    EXPECT_EQ(rounds, 1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+    EXPECT_EQ(report->ReportModel()->CellText(0, 0), QStringLiteral("01.03.2024"));
+    EXPECT_EQ(report->ReportModel()->CellText(0, 1), QStringLiteral("31.03.2024"));
+}
+
+TEST_F(TReportWindowTest, DateCellsShowAlikeUnderEveryLocale) {
+    const TDefaultLocaleScope restore;
+    for (const TLocaleSetting& setting : LocaleSettings()) {
+        SCOPED_TRACE(setting.Name);
+        setting.Apply();
+        TfrmReport* report = OpenDialogReport(Env, FFolder, "Date:0:100;Time:0:100",
+                                              "SELECT CAST('2023-10-15' AS DATE), CAST('2023-10-15 "
+                                              "14:05:00' AS TIMESTAMP) FROM RDB$DATABASE");
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->ReportModel()->CellText(0, 0), QStringLiteral("15.10.2023"));
+        EXPECT_EQ(report->ReportModel()->CellText(0, 1), QStringLiteral("15.10.2023 14:05:00"));
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }

@@ -5,22 +5,22 @@
 
 #include "shell/frmExportDataToFile.h"
 
+#include "core/KVSortCompare.h"
 #include "platform/sys/Win1251.h"
 #include "shell/KVFileDialog.h"
 #include "shell/frmHelp.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
 #include "tests/support/TestUserInterface.h"
+#include "tests/support/XlrdSheet.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,12 +252,7 @@ print(json.dumps(cells))
 )PY";
 
 QJsonObject XlrdCells(const QString& AFileName) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kXlrdCells), AFileName});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return PythonJson(kXlrdCells, {AFileName});
 }
 
 class ExportDataToFileTest : public ::testing::Test {
@@ -608,6 +603,47 @@ TEST_F(ExportDataToFileTest, EscClosesAndF1OpensHelp) {
     EXPECT_EQ(FForm.result(), QDialog::Rejected);
 }
 
+TEST(ExportDataToFileNumbers, NumericColumnsAreNumberCellsAndThePageKeepsTheListsTexts) {
+    QTemporaryDir dir;
+    TfrmExportDataToFile form;
+    form.LoadDataFromTable(
+        {{"Наименование", 100}, {"Кол-во", 60, true}, {"Цена", 60, true}},
+        {{"0805", "10", "9,50"}, {"C1", "~12", "1E-6"}, {"R1", "", "нет"}, {"12", "3", "2,5"}});
+    const QString workbook = dir.filePath("list.xls");
+    form.Workbook().SaveToFile(workbook);
+    const TXlrdSheet sheet = XlrdFirstSheet(workbook);
+    const struct {
+        int Column;
+        int Row;
+        const char* Kind;
+        const char* Text;
+        double Number;
+    } cells[] = {{1, 0, "text", "Кол-во", 0}, {0, 1, "text", "0805", 0}, {1, 1, "number", "", 10},
+                 {2, 1, "number", "", 9.5},   {1, 2, "text", "~12", 0},  {2, 2, "number", "", 1e-6},
+                 {1, 3, "", "", 0},           {2, 3, "text", "нет", 0},  {0, 4, "text", "12", 0}};
+    for (const auto& c : cells) {
+        const TXlrdCell cell = sheet.Cell(c.Column, c.Row);
+        EXPECT_EQ(cell.Kind, c.Kind) << c.Column << ',' << c.Row;
+        EXPECT_EQ(cell.Text, c.Text) << c.Column << ',' << c.Row;
+        EXPECT_EQ(cell.Number, c.Number) << c.Column << ',' << c.Row;
+    }
+    EXPECT_EQ(sheet.ColumnSum(1), 13);
+    EXPECT_DOUBLE_EQ(sheet.ColumnSum(2), 12.000001);
+
+    // The preview shows numbers as the program does; the page keeps a list's own text while
+    // its cell holds that number, and shows an edited number as the preview does.
+    QAbstractItemModel* model = form.SpreadSheet()->model();
+    EXPECT_EQ(model->index(1, 2).data().toString(), "9,5");
+    ASSERT_TRUE(model->setData(model->index(4, 2), "2,75", Qt::EditRole));
+    ASSERT_TRUE(model->setData(model->index(2, 1), "5", Qt::EditRole));
+    EXPECT_EQ(form.Sheet().Cell(1, 2).Kind(), xckNumber);
+    const QString page = dir.filePath("list.html");
+    form.ExportTableDataToHTML(page);
+    const QString html = FromWin1251(ReadFile(page));
+    for (const char* text : {">9,50<", ">1E-6<", ">нет<", ">2,75<", ">5<", ">0805<"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST(ExportDataFromModelTest, TakesColumnsAsShownAndEveryRow) {
     QStandardItemModel model(0, 3);
     model.setHorizontalHeaderLabels({"Имя", "Тип", "Кол-во"});
@@ -644,6 +680,15 @@ TEST(ExportDataFromModelTest, TakesColumnsAsShownAndEveryRow) {
                                                {"1", "C1.1", "конденсатор"},
                                                {"", "VD1", "диод"}};
     EXPECT_EQ(data.Items, expected);
+
+    // The kinds the model gives its columns: only the count column holds numbers.
+    EXPECT_FALSE(data.Columns[0].Numeric);
+    model.setHeaderData(2, Qt::Horizontal, int(lckFloat), KVColumnKindRole);
+    model.setHeaderData(1, Qt::Horizontal, int(lckDate), KVColumnKindRole);
+    const TKVExportData kinds = ExportDataFromModel(model, view.header(), QString());
+    EXPECT_TRUE(kinds.Columns[0].Numeric);
+    EXPECT_FALSE(kinds.Columns[1].Numeric);
+    EXPECT_FALSE(kinds.Columns[2].Numeric);
 
     // Without a header: model order, default widths.
     const TKVExportData plain = ExportDataFromModel(model, nullptr, QString());

@@ -7,6 +7,7 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "platform/sys/IniFile.h"
+#include "platform/sys/Win1251.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/KVFileDialog.h"
 #include "shell/frmAlias.h"
@@ -398,7 +399,7 @@ TEST_F(OptionsDialogTest, AliasesAreAddedEditedAndDeletedThroughTheAliasEditor) 
                                                   {"Name1", "Работа"},
                                                   {"File1", "/w/work.fdb"}}));
 
-    // Deleting every alias leaves none.
+    // Deleting every alias leaves none; the section itself stays where it is.
     Main();
     TfrmSetup again;
     for (int n = 0; n < 2; ++n) {
@@ -407,7 +408,75 @@ TEST_F(OptionsDialogTest, AliasesAreAddedEditedAndDeletedThroughTheAliasEditor) 
     }
     again.done(mrOk);
     EXPECT_TRUE(dmMain->DataBase().AliasEmpty());
-    EXPECT_FALSE(SavedSettings().SectionExists(QStringLiteral("Aliases")));
+    EXPECT_TRUE(SavedSettings().ReadSectionValues(QStringLiteral("Aliases")).isEmpty());
+}
+
+// A settings file in Windows-1251 with CR LF line breaks, comments, unknown keys and sections
+// and the aliases in the middle comes back from an options change and an alias deleted in the
+// dialog as its user keeps it: the same encoding and breaks, its lines in their places, only
+// the values changed and the keys the program adds.
+TEST_F(OptionsDialogTest, TheSettingsFileComesBackAsTheUserKeepsIt) {
+    const QStringList lines = {
+        QStringLiteral("; Мои настройки"),   QStringLiteral("[WN]"),
+        QStringLiteral("WN_102=1"),          QString(),
+        QStringLiteral("[Options]"),         QStringLiteral("AutoLogin=0"),
+        QStringLiteral("Logo=0"),            QStringLiteral("; своё"),
+        QStringLiteral("Цвет = синий"),      QStringLiteral("VisualConfirm=1"),
+        QString(),                           QStringLiteral("[Aliases]"),
+        QStringLiteral("; базы"),            QStringLiteral("Name0=Склад"),
+        QStringLiteral("File0=/data/store.fdb"), QStringLiteral("Name1=Дом"),
+        QStringLiteral("File1=/home/db.fdb"), QStringLiteral("Заметка=да"),
+        QString(),                           QStringLiteral("[Свой раздел]"),
+        QStringLiteral("Ключ=1"),
+    };
+    {
+        QFile file(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ToWin1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+    Main();
+    QStringList questions;
+    const auto record = Record(questions, mrYes);
+    {
+        TfrmSetup dlg;
+        Find<QCheckBox>(dlg, "AP_VisualConfirm_CheckBox")->setChecked(false);
+        dlg.AliasListView()->setCurrentItem(dlg.AliasListView()->topLevelItem(0));
+        Find<QPushButton>(dlg, "DeleteAlias_Button")->click();
+        dlg.done(mrOk);
+    }
+    FMain.reset();
+
+    QFile file(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    TTextEncoding encoding = teUtf8;
+    const QString text = DecodeUtf8OrWin1251(data, &encoding);
+    EXPECT_EQ(encoding, teWin1251);
+    EXPECT_EQ(data.count("\n"), data.count("\r\n"));
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
+    // The user's lines in their order, with the changed values; what the program adds
+    // stands among them.
+    QStringList expected = lines;
+    expected.replace(expected.indexOf(QStringLiteral("VisualConfirm=1")),
+                     QStringLiteral("VisualConfirm=0"));
+    expected.replace(expected.indexOf(QStringLiteral("Name0=Склад")), QStringLiteral("Name0=Дом"));
+    expected.replace(expected.indexOf(QStringLiteral("File0=/data/store.fdb")),
+                     QStringLiteral("File0=/home/db.fdb"));
+    expected.removeAll(QStringLiteral("Name1=Дом"));
+    expected.removeAll(QStringLiteral("File1=/home/db.fdb"));
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = written.indexOf(line, at);
+        ASSERT_GE(found, at) << line.toStdString() << "\n" << text.toStdString();
+        at = found + 1;
+    }
+    // The aliases' section holds what it held, and only that.
+    const qsizetype aliases = written.indexOf(QStringLiteral("[Aliases]"));
+    EXPECT_EQ(written.mid(aliases, 6),
+              (QStringList{QStringLiteral("[Aliases]"), QStringLiteral("; базы"),
+                           QStringLiteral("Name0=Дом"), QStringLiteral("File0=/home/db.fdb"),
+                           QStringLiteral("Заметка=да"), QString()}));
 }
 
 TEST(AliasEditTest, NameAndFileMustHoldMoreThanBlanksAndAreKeptAsTyped) {

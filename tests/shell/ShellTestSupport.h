@@ -9,14 +9,17 @@
 #include "platform/sys/SysDrive.h"
 #include "shell/KVCard.h"
 #include "shell/KVMDIChild.h"
+#include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
 #include "tests/support/TestDataBase.h"
+#include "tests/support/TestKeys.h"
 #include "tests/support/TestUserInterface.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +51,49 @@ template <class T> void AnswerModal(std::function<void(T*)> AAnswer) {
     });
     timer->start();
 }
+
+// Drives a workbook grid with keys as a user does, through the widget that has the focus: the
+// grid's view, or the cell editor open in it. The grid's window must be active.
+class TGridKeys {
+public:
+    explicit TGridKeys(TKVWorkbookGrid* AGrid) : FGrid(AGrid) { AGrid->View()->setFocus(); }
+
+    // (column, row) of the current cell.
+    QPair<int, int> Current() const {
+        const QModelIndex current = FGrid->View()->currentIndex();
+        return {current.column(), current.row()};
+    }
+    // Makes the cell current and the only one selected, as a click does (whatever modifier
+    // keys the test's earlier shortcuts left the application believing held).
+    void Go(int AColumn, int ARow) const {
+        FGrid->View()->selectionModel()->setCurrentIndex(
+            FGrid->View()->model()->index(ARow, AColumn), QItemSelectionModel::ClearAndSelect);
+    }
+    static void Type(const QString& AText) {
+        // The first character opens the cell's editor, which takes the others.
+        for (const QChar c : AText)
+            TypeText(QApplication::focusWidget(), QString(c));
+    }
+    static void Key(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), AKey, AModifiers);
+    }
+    // Types the cells of one row from the current cell on, Tab between them and Enter after
+    // the last.
+    static void TypeRow(const QStringList& ACells) {
+        for (qsizetype i = 0; i < ACells.size(); ++i) {
+            Type(ACells[i]);
+            Key(i + 1 < ACells.size() ? Qt::Key_Tab : Qt::Key_Return);
+        }
+    }
+    // Copies AText to the clipboard and pastes it with Ctrl+V.
+    static void Paste(const QString& AText) {
+        QApplication::clipboard()->setText(AText);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+private:
+    TKVWorkbookGrid* FGrid;
+};
 
 // A child window of a chosen kind, bound to a key of its own.
 class TTestChild : public TKVMDIChild {

@@ -7,8 +7,8 @@
 
 #include "platform/sys/SysUtils.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/KVOpeners.h"
-#include "shell/KVWidgets.h"
 #include "shell/frmOkCancel.h"
 #include "stock/KVProjectWriteOff.h"
 #include "stock/KVStock.h"
@@ -21,7 +21,6 @@
 #include "stock/frmProjectItemEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -196,37 +195,57 @@ TEST_F(ProjectTest, WriteOffFollowsTheOption) {
     EXPECT_EQ(Count(1), 92);
 }
 
-TEST_F(ProjectTest, AFailedWriteOffChangesNoCountAndAsksAgain) {
+// The project and its write-off are one transaction: a write-off that fails stores neither the
+// larger completed count nor any stock count, and the next save offers the same write-off again.
+TEST_F(ProjectTest, AFailedWriteOffStoresNeitherTheCountNorTheWriteOffAndAsksAgain) {
     AddProjects();
     DB();
     ::WriteOffAvailItemsInProject = 1;
-    // The second stock record's UPDATE fails after the first was written.
-    int updates = 0;
-    TKVProjectWriteOff::SetFaultHook([&](quint32) {
-        if (++updates == 2)
-            throw Exception(QStringLiteral("сбой записи"));
-    });
+    // The database refuses the UPDATE of stock record B, after A's was made.
+    DB().Exec(QStringLiteral("CREATE EXCEPTION E_STOCK_LOCKED 'stock record B is locked'"));
+    DB().Exec(QStringLiteral("CREATE TRIGGER T_ELEMENT_AVAIL_LOCK FOR T_ELEMENT_AVAIL BEFORE "
+                             "UPDATE AS BEGIN IF (OLD.ID = 2) THEN EXCEPTION E_STOCK_LOCKED; END"));
     TfrmProjectEdit* card = OpenCardProject(1, false);
+    card->ProjectName_TextEdit()->setText(QStringLiteral("Усилитель 2"));
     Answers.push_back(mrYes);
-    ASSERT_TRUE(SaveCompleted(card, 3));
-    EXPECT_EQ(updates, 2);
-    EXPECT_EQ(Counts(), std::vector<double>({100, 2, 50}));
+    EXPECT_FALSE(SaveCompleted(card, 3));
+    EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
+                                     "элементов из наличия?"}));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("сбой записи"));
-    // The project itself is saved; the increase is still to be written off.
-    EXPECT_EQ(
-        Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1")).toInt(),
-        3);
+    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("stock record B is locked")))
+        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(Counts(), std::vector<double>({100, 2, 50}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE || ' ' || S_NAME FROM T_PROJECT "
+                                    "WHERE ID = 1"))
+                  .toString(),
+              QStringLiteral("2 Усилитель"));
+    EXPECT_TRUE(card->ModifedData());
     EXPECT_EQ(card->OldDeviceCompleteCount(), 2);
 
-    TKVProjectWriteOff::SetFaultHook(nullptr);
+    // Once the stock can be written the same save stores both. Between the project's UPDATE and
+    // the last stock UPDATE nothing is committed: a crash or a kill there loses both alike.
+    DB().Exec(QStringLiteral("DROP TRIGGER T_ELEMENT_AVAIL_LOCK"));
+    std::vector<std::pair<int, double>> seen; // stored count and stock of A, as others see them
+    TKVProjectWriteOff::SetFaultHook([&](quint32) {
+        seen.emplace_back(
+            Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE FROM T_PROJECT WHERE ID = 1"))
+                .toInt(),
+            Count(1));
+    });
     Messages.clear();
+    FUI.Errors.clear();
     Answers.push_back(mrYes);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
                                      "элементов из наличия?"}));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, double>>{{2, 100}, {2, 100}}));
     EXPECT_EQ(Counts(), std::vector<double>({98, -1, 50}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE || ' ' || S_NAME FROM T_PROJECT "
+                                    "WHERE ID = 1"))
+                  .toString(),
+              QStringLiteral("3 Усилитель 2"));
     EXPECT_EQ(card->OldDeviceCompleteCount(), 3);
+    TKVProjectWriteOff::SetFaultHook(nullptr);
 
     // A save that fails writes nothing off.
     DB().Exec(QStringLiteral("DELETE FROM T_PROJECT_ITEM WHERE PROJECTID = 1"));
@@ -261,8 +280,7 @@ TEST_F(ProjectTest, ListsShowTheProjectsOfTheirModeAndFollowTheCard) {
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(frame->Model()->Count(), 0);
     EXPECT_EQ(Column(archive->BookFrame()), QStringList({"Старый", "Усилитель"}));
-    EXPECT_EQ(Column(archive->BookFrame(), 4)[1],
-              QLocale().toString(QDate(2024, 2, 1), QLocale::ShortFormat));
+    EXPECT_EQ(Column(archive->BookFrame(), 4)[1], "01.02.2024");
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT F_PROGRESS FROM T_PROJECT WHERE ID = 1")).isNull());
 
     // The main window's commands bring the open list of the mode to the front.
@@ -421,11 +439,11 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
     EXPECT_FALSE(Scalar(QStringLiteral("SELECT D_END FROM T_PROJECT WHERE ID = 1001")).isNull());
 
     // Del empties a date; with one date left the save is refused.
-    QTest::keyClick(card->ProjectBegin_DateEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(OptionalDateEmpty(card->ProjectBegin_DateEdit()));
+    QTest::keyClick(card->ProjectBegin_DateEdit()->LineEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(card->ProjectBegin_DateEdit()->IsEmpty());
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
-    QTest::keyClick(card->ProjectEnd_DateEdit(), Qt::Key_Delete);
+    QTest::keyClick(card->ProjectEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT D_BEGIN FROM T_PROJECT WHERE ID = 1001")).isNull());
 

@@ -8,6 +8,7 @@
 #include "platform/sys/SysUtils.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVButtonEdit.h"
+#include "shell/KVDateEdit.h"
 #include "shell/frmOkCancel.h"
 #include "stock/KVStock.h"
 #include "stock/frmElementAvail.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,6 +241,41 @@ TEST_F(SearchDialogTest, FindCommandsMatchWildcardAndQuoteCharactersLiterally) {
     EXPECT_TRUE(FUI.Errors.empty());
 }
 
+// A text the database cannot hold finds nothing: every search refuses it before a query, names
+// the character as the user sees it, and opens no window.
+TEST_F(SearchDialogTest, TextsTheDataBaseCannotHoldAreRefusedBeforeTheQuery) {
+    AddAvail(1, QStringLiteral("R-10"));
+    DB();
+    const QString emojiMessage =
+        QStringLiteral("Текст поиска «R😀» содержит знак «😀» (U+1F600), "
+                       "которого нет в базе данных: искать по нему нельзя");
+    for (const char* action : {"mmiFindOnElementAvailName", "mmiFindOnElementAvailMarking",
+                               "mmiFindOnElementTypeName", "mmiFindOnElementTypeMarking"}) {
+        SCOPED_TRACE(action);
+        Messages.clear();
+        // The dialog stays open on the text; the user then gives up.
+        RunCommand<TfrmFind>(action, [&](TfrmFind* ADialog) {
+            ADialog->Find_ComboBox()->setEditText(QStringLiteral("R😀"));
+            ADialog->OkCancel()->OkBtn()->click();
+            EXPECT_TRUE(ADialog->isVisible());
+            EXPECT_EQ(ADialog->result(), 0);
+            ADialog->reject();
+        });
+        EXPECT_EQ(Messages, QStringList{emojiMessage});
+        EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
+        EXPECT_TRUE(Main().FindMDIChildren<TfrmElementType>().empty());
+    }
+    // The openers refuse such a text on their own as well.
+    Messages.clear();
+    ShowElementAvailOnName(QStringLiteral("*電阻*"));
+    ShowElementAvailOnMarking(QStringLiteral("*電阻*"));
+    EXPECT_EQ(Messages,
+              QStringList(2, QStringLiteral("Текст поиска «*電阻*» содержит знак «電» (U+96FB), "
+                                            "которого нет в базе данных: искать по нему нельзя")));
+    EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
+    EXPECT_TRUE(FUI.Errors.empty());
+}
+
 TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenChosen) {
     AddUnit(1011, 1, QStringLiteral("Ом"), QStringLiteral("Ом"));
     AddUnit(1011, 2, QStringLiteral("кОм"), QStringLiteral("кОм"));
@@ -261,12 +296,12 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         // each other.
         ADialog->NumVal_SpinEdit()->selectAll();
         QTest::keyClicks(ADialog->NumVal_SpinEdit(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->NumVal_SpinEdit()->value(), 4.7);
-        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->value(), 4.7);
+        EXPECT_EQ(ADialog->NumVal_SpinEdit()->text(), QStringLiteral("4,7"));
+        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->text(), QStringLiteral("4,7"));
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
         EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
                   QStringLiteral("NUMERIC_RANGE"));
-        ADialog->EndNumRangVal_SpinEdit()->setValue(10);
+        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -278,7 +313,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstMoreOrEqual);
-        ADialog->NumVal_SpinEdit()->setValue(10);
+        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("10"));
         for (int pass = 0; pass < 2; ++pass) {
             AnswerModal<TfrmSelectUnit>([](TfrmSelectUnit* APicker) {
                 APicker->BookFrame()->SelectRecord(1011, 1);
@@ -289,7 +324,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
             if (pass == 0) {
                 QTest::keyClick(ADialog->Unit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
                 EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-                EXPECT_EQ(ADialog->Criteria().UnitId, 0u);
+                EXPECT_EQ(ADialog->Criteria()->UnitId, 0u);
             }
         }
         ADialog->OkCancel()->OkBtn()->click();
@@ -306,7 +341,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstLessOrEqual);
-        ADialog->NumVal_SpinEdit()->setValue(4.7);
+        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -315,8 +350,8 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        ADialog->BeginNumRangVal_SpinEdit()->setValue(10);
-        ADialog->EndNumRangVal_SpinEdit()->setValue(1);
+        ADialog->BeginNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
+        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("1"));
         ADialog->OkCancel()->OkBtn()->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -380,13 +415,13 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
         QTest::keyClick(ADialog->Storage_ButtonEdit()->LineEdit(), Qt::Key_Delete);
         EXPECT_EQ(ADialog->Criteria().StorageId, 0u);
         ADialog->RevDateEnd_DateEdit()->setDate(QDate(2024, 1, 1));
-        QTest::keyClick(ADialog->RevDateEnd_DateEdit(), Qt::Key_Delete);
+        QTest::keyClick(ADialog->RevDateEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
         ADialog->RevDateEnd_DateEdit()->setFocus();
         ADialog->OkCancel()->OkBtn()->click();
         EXPECT_TRUE(ADialog->isVisible());
         // The dialog's focus child, whether or not the window is active now.
         QWidget* focus = ADialog->focusWidget();
-        QDateEdit* begin = ADialog->RevDateBegin_DateEdit();
+        TKVDateEdit* begin = ADialog->RevDateBegin_DateEdit();
         EXPECT_TRUE(focus == begin || begin->isAncestorOf(focus));
         ADialog->OkCancel()->CancelBtn()->click();
     });

@@ -1,8 +1,10 @@
 // The main of every test program: one offscreen QApplication for the whole run, the Russian
 // locale the program is written for, and UTC as the time zone, so that results do not depend
-// on the machine.
+// on the machine. A run of the program as a helper process of the code under test
+// (TestProcessEntry.h) does only that.
 
 #include "platform/ib/IBDatabase.h"
+#include "tests/support/TestProcessEntry.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -13,7 +15,19 @@
 // noise. Every other memory fault still fails the test.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+namespace {
+TTestProcessEntry gProcessEntry = nullptr;
+} // namespace
+
+bool RegisterTestProcessEntry(TTestProcessEntry AEntry) {
+    gProcessEntry = AEntry;
+    return true;
+}
+
 int main(int argc, char** argv) {
+    int helperResult = 0;
+    if (gProcessEntry && gProcessEntry(argc, argv, helperResult))
+        return helperResult;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");

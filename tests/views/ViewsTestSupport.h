@@ -6,6 +6,7 @@
 // texts, and small helpers to fill the unit table and read what the windows show.
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestKeys.h"
 
 #include "platform/ib/IBQuery.h"
 #include "shell/KVFileDialog.h"
@@ -122,11 +123,7 @@ protected:
     }
 
     // Types AText into AWidget one character at a time (Cyrillic included).
-    static void Type(QWidget* AWidget, const QString& AText) {
-        for (const QChar ch : AText)
-            QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
-    }
+    static void Type(QWidget* AWidget, const QString& AText) { TypeText(AWidget, AText); }
 
     // Gives the list the focus, as a user's click does.
     static void FocusList(TKVListFrame* AFrame) {

@@ -3,24 +3,42 @@
 #include "platform/ib/IBQuery.h"
 #include "schema/MainSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
-void GenerateBenchDataBase(const QString& AFileName, const TBenchDBSize& ASize) {
-    CreateMainDataBase(AFileName, 1011, QStringLiteral("База для замеров"));
+namespace {
+
+// Makes AFileName as a main database of DBID 1011 and fills it through AFill, with one query in
+// one transaction and the time it started.
+void FillNewDataBase(const QString& AFileName, const QString& ADescription,
+                     const std::function<void(TIBQuery&, TDateTime)>& AFill) {
+    CreateMainDataBase(AFileName, 1011, ADescription);
     TIBDatabase db;
     db.SetDatabaseName(AFileName);
     db.Open();
-    TIBTransaction tr(&db);
-    TIBQuery q(&db, &tr);
-    TIBTransactionScope scope(tr);
-    const TDateTime now = Now();
+    {
+        TIBTransaction tr(&db);
+        TIBQuery q(&db, &tr);
+        TIBTransactionScope scope(tr);
+        AFill(q, Now());
+        scope.Commit();
+    }
+    db.Close();
+}
 
+// The classes, makers, cases, element types (with base parameters and values) and units of
+// ASize.
+void FillBenchDataBase(TIBQuery& q, TDateTime now, const TBenchDBSize& ASize) {
     q.SetSQL(QStringLiteral("INSERT INTO T_CLASS (DBID, ID, PARENTDBID, PARENTID, S_NAME, "
                             "S_DESCRIPTION, ICONID, V_FLAG, C_TIMESTAMP) VALUES (1011, :ID, "
                             ":PDBID, :PID, :NAME, :DESCR, -1, 0, :T)"));
@@ -57,28 +75,25 @@ void GenerateBenchDataBase(const QString& AFileName, const TBenchDBSize& ASize) 
         q.ParamByName("T").SetAsDateTime(now);
         q.ExecSQL();
     }
+    // The element types, made by the engine: numbers 1 to N from a thousand times a thousand.
     q.SetSQL(QStringLiteral(
         "INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, CASEDBID, CASEID, MAKERDBID, "
         "MAKERID, S_TYPENAME, S_MARKING, S_DESCRIPTION, S_DATASHEET, V_FLAG, C_TIMESTAMP, "
-        "U_TIMESTAMP) VALUES (1011, :ID, 1011, :CLS, 1011, :CS, 1011, :MK, :NAME, :MARK, :DESCR, "
-        ":DS, 0, :T, :T)"));
-    for (int i = 1; i <= ASize.ElementTypes; ++i) {
-        q.ParamByName("ID").SetAsInteger(i);
-        q.ParamByName("CLS").SetAsInteger(1 + i % ASize.Classes);
-        q.ParamByName("CS").SetAsInteger(1 + i % ASize.Cases);
-        q.ParamByName("MK").SetAsInteger(1 + i % ASize.Makers);
-        q.ParamByName("NAME").SetAsString(QStringLiteral("КР%1ЕН%2").arg(140 + i % 900).arg(i));
-        q.ParamByName("MARK").SetAsString(QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')));
-        q.ParamByName("DESCR").SetAsString(
-            QStringLiteral("Микросхема серии %1, корпус КТ-%2, температура от -60 до +125 °C")
-                .arg(i % 900)
-                .arg(1 + i % ASize.Cases));
-        q.ParamByName("DS").SetAsString(QStringLiteral("https://docs.example/%1.pdf").arg(i));
-        q.ParamByName("T").SetAsDateTime(now - i / 1000.0);
-        q.ExecSQL();
-        if (i % 20000 == 0)
-            std::fprintf(stderr, "  %d element types\n", i);
-    }
+        "U_TIMESTAMP) WITH RECURSIVE K AS (SELECT 0 AS K FROM RDB$DATABASE UNION ALL SELECT K + 1 "
+        "FROM K WHERE K < 999), N AS (SELECT K1.K * 1000 + K2.K + 1 AS I FROM K K1 CROSS JOIN K "
+        "K2) SELECT 1011, I, 1011, 1 + MOD(I, :CLASSES), 1011, 1 + MOD(I, :CASES), 1011, 1 + "
+        "MOD(I, :MAKERS), 'КР' || (140 + MOD(I, 900)) || 'ЕН' || I, 'M' || LPAD(I, 6, '0'), "
+        "'Микросхема серии ' || MOD(I, 900) || ', корпус КТ-' || (1 + MOD(I, :CASES)) || ', "
+        "температура от -60 до +125 °C', 'https://docs.example/' || I || '.pdf', 0, :T - I / "
+        "1000.000, :T - I / 1000.000 FROM N WHERE I <= :COUNT ORDER BY I"));
+    if (ASize.ElementTypes > 1000000)
+        throw Exception(QStringLiteral("at most 1,000,000 element types"));
+    q.ParamByName("CLASSES").SetAsInteger(std::max(ASize.Classes, 1));
+    q.ParamByName("CASES").SetAsInteger(std::max(ASize.Cases, 1));
+    q.ParamByName("MAKERS").SetAsInteger(std::max(ASize.Makers, 1));
+    q.ParamByName("T").SetAsDateTime(now);
+    q.ParamByName("COUNT").SetAsInteger(ASize.ElementTypes);
+    q.ExecSQL();
     if (ASize.BaseParams > 0) {
         q.SetSQL(QStringLiteral(
             "INSERT INTO T_BASE_PARAM (DBID, ID, CLASSDBID, CLASSID, S_NAME, S_DESCRIPTION, "
@@ -124,22 +139,41 @@ void GenerateBenchDataBase(const QString& AFileName, const TBenchDBSize& ASize) 
         if (i % 20000 == 0)
             std::fprintf(stderr, "  %d units\n", i);
     }
-    scope.Commit();
-    db.Close();
 }
+
+} // namespace
+
+void GenerateBenchDataBase(const QString& AFileName, const TBenchDBSize& ASize) {
+    FillNewDataBase(AFileName, QStringLiteral("База для замеров"),
+                    [&](TIBQuery& q, TDateTime now) { FillBenchDataBase(q, now, ASize); });
+}
+
+namespace {
+
+// Makes AFile through AMake under another name, renamed to AFile when it is whole: a run broken
+// off leaves no database that looks made.
+void MakeWholeOrNone(const QString& AFile, const std::function<void(const QString&)>& AMake) {
+    std::fprintf(stderr, "Making %s ...\n", qPrintable(AFile));
+    const QString part = AFile + QStringLiteral(".part");
+    QFile::remove(part);
+    AMake(part);
+    if (!QFile::rename(part, AFile))
+        throw Exception(QStringLiteral("cannot make %1").arg(AFile));
+}
+
+} // namespace
 
 QString EnsureBenchUnitDataBase(const QString& AFolder, int AUnits) {
     QDir().mkpath(AFolder);
     const QString file = QDir(AFolder).filePath(QStringLiteral("bench-units-%1.fdb").arg(AUnits));
     if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "Making %s ...\n", qPrintable(file));
         TBenchDBSize size;
         size.ElementTypes = 0;
         size.Classes = 0;
         size.Makers = 0;
         size.Cases = 0;
         size.Units = AUnits;
-        GenerateBenchDataBase(file, size);
+        MakeWholeOrNone(file, [&](const QString& APart) { GenerateBenchDataBase(APart, size); });
     }
     return file;
 }
@@ -149,12 +183,11 @@ QString EnsureBenchParamDataBase(const QString& AFolder, int AElementTypes) {
     const QString file =
         QDir(AFolder).filePath(QStringLiteral("bench-params-%1.fdb").arg(AElementTypes));
     if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "Making %s ...\n", qPrintable(file));
         TBenchDBSize size;
         size.ElementTypes = AElementTypes;
         size.Classes = 1;
         size.BaseParams = 10;
-        GenerateBenchDataBase(file, size);
+        MakeWholeOrNone(file, [&](const QString& APart) { GenerateBenchDataBase(APart, size); });
     }
     return file;
 }
@@ -163,10 +196,8 @@ QString EnsureBenchDataBase(const QString& AFolder, const TBenchDBSize& ASize) {
     QDir().mkpath(AFolder);
     const QString file =
         QDir(AFolder).filePath(QStringLiteral("bench-%1.fdb").arg(ASize.ElementTypes));
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "Making %s ...\n", qPrintable(file));
-        GenerateBenchDataBase(file, ASize);
-    }
+    if (!QFileInfo::exists(file))
+        MakeWholeOrNone(file, [&](const QString& APart) { GenerateBenchDataBase(APart, ASize); });
     return file;
 }
 
@@ -221,33 +252,264 @@ const char* const kBenchElementTypeSelect =
     "LEFT JOIN T_CASE TCS ON TCS.DBID = TET.CASEDBID AND TCS.ID = TET.CASEID LEFT JOIN T_MAKER TM "
     "ON TM.DBID = TET.MAKERDBID AND TM.ID = TET.MAKERID";
 
+namespace {
+
+// ARecords stock records over 1,000 element types, 20 places, two units and 200 projects.
+void FillStockDataBase(TIBQuery& q, TDateTime now, int ARecords) {
+    const auto run = [&](const QString& ASQL, int ACount, const std::function<void(int)>& ABind) {
+        q.SetSQL(ASQL);
+        for (int i = 1; i <= ACount; ++i) {
+            ABind(i);
+            q.ExecSQL();
+        }
+    };
+    run(QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FACTOR, V_FLAG) VALUES (1011, "
+                       ":ID, :P, :F, 0)"),
+        2, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("P").SetAsString(i == 1 ? QStringLiteral("шт") : QStringLiteral("кОм"));
+            q.ParamByName("F").SetAsDouble(i == 1 ? 1 : 1000);
+        });
+    run(QStringLiteral("INSERT INTO T_CLASS (DBID, ID, S_NAME, ICONID, V_FLAG) VALUES (1011, :ID, "
+                       ":N, :I, 0)"),
+        20, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("N").SetAsString(QStringLiteral("Класс %1").arg(i));
+            q.ParamByName("I").SetAsInteger(i % 10);
+        });
+    run(QStringLiteral("INSERT INTO T_CASE (DBID, ID, S_TYPENAME, V_MOUNTTYPE, V_CV_PTTTYPE, "
+                       "V_FLAG) VALUES (1011, :ID, :N, :M, :V, 0)"),
+        50, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("N").SetAsString(QStringLiteral("SOT-%1").arg(i));
+            q.ParamByName("M").SetAsInteger(i % 3);
+            q.ParamByName("V").SetAsInteger(i % 5);
+        });
+    run(QStringLiteral("INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, CASEDBID, "
+                       "CASEID, S_TYPENAME, S_MARKING, V_FLAG) VALUES (1011, :ID, 1011, :C, 1011, "
+                       ":K, :N, :M, 0)"),
+        1000, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("C").SetAsInteger(1 + i % 20);
+            q.ParamByName("K").SetAsInteger(1 + i % 50);
+            q.ParamByName("N").SetAsString(QStringLiteral("КТ%1Б").arg(i));
+            q.ParamByName("M").SetAsString(QStringLiteral("M%1").arg(i));
+        });
+    run(QStringLiteral("INSERT INTO T_PIN (DBID, ID, ELEMENTTYPEDBID, ELEMENTTYPEID, V_NUM, "
+                       "S_NAME, V_FLAG) VALUES (1011, :ID, 1011, :T, 1, 'A', 0)"),
+        500, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("T").SetAsInteger(2 * i);
+        });
+    run(QStringLiteral("INSERT INTO T_STORAGE (ID, S_NAME, V_FLAG) VALUES (:ID, :N, 0)"), 20,
+        [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("N").SetAsString(QStringLiteral("Ящик %1").arg(i));
+        });
+    run(QStringLiteral("INSERT INTO T_PROJECT (ID, S_NAME, V_COUNTDEV_SCHEDULED, F_PROGRESS, "
+                       "V_FLAG) VALUES (:ID, :N, :S, :P, 0)"),
+        200, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("N").SetAsString(QStringLiteral("Проект %1").arg(i));
+            q.ParamByName("S").SetAsInteger(1 + i % 10);
+            if (i % 2)
+                q.ParamByName("P").SetAsInteger(1);
+            else
+                q.ParamByName("P").Clear();
+        });
+    run(QStringLiteral(
+            "INSERT INTO T_ELEMENT_AVAIL (ID, ELEMENTTYPEDBID, ELEMENTTYPEID, S_TYPENAME, "
+            "UNITNOMDBID, UNITNOMID, UNITCOUNTDBID, UNITCOUNTID, STORAGEID, V_COUNT_FLOAT, "
+            "V_NEED_FLOAT, V_NOMINAL, S_MARKING, S_CELL, S_TEXT, V_FLAG, C_TIMESTAMP, "
+            "U_TIMESTAMP) VALUES (:ID, :TDB, :T, :NAME, :UDB, :U, 1011, 1, :S, :C, :NEED, :NOM, "
+            ":M, :CELL, :TEXT, :F, :CT, :UT)"),
+        ARecords, [&](int i) {
+            const bool free = i % 5 == 0;
+            q.ParamByName("ID").SetAsInteger(i);
+            if (free) {
+                q.ParamByName("TDB").Clear();
+                q.ParamByName("T").Clear();
+                q.ParamByName("NAME").SetAsString(QStringLiteral("Плата %1").arg(i));
+            } else {
+                q.ParamByName("TDB").SetAsInteger(1011);
+                q.ParamByName("T").SetAsInteger(1 + i % 1000);
+                q.ParamByName("NAME").Clear();
+            }
+            if (i % 2) {
+                q.ParamByName("UDB").SetAsInteger(1011);
+                q.ParamByName("U").SetAsInteger(2);
+                q.ParamByName("NOM").SetAsDouble((i % 97) / 10.0);
+            } else {
+                q.ParamByName("UDB").Clear();
+                q.ParamByName("U").Clear();
+                q.ParamByName("NOM").Clear();
+            }
+            q.ParamByName("S").SetAsInteger(1 + i % 20);
+            q.ParamByName("C").SetAsDouble(i % 50);
+            if (i % 7 == 0)
+                q.ParamByName("NEED").SetAsDouble(5);
+            else
+                q.ParamByName("NEED").Clear();
+            q.ParamByName("M").SetAsString(QStringLiteral("%1").arg(i % 1000));
+            q.ParamByName("CELL").SetAsString(QStringLiteral("А%1").arg(i % 30));
+            q.ParamByName("TEXT").SetAsString(i % 3 ? QString() : QStringLiteral("Примечание"));
+            q.ParamByName("F").SetAsInteger(i % 11 == 0 ? 1 : 0);
+            q.ParamByName("CT").SetAsDateTime(now - i / 100.0);
+            if (i % 4 == 0)
+                q.ParamByName("UT").SetAsDateTime(now - i / 200.0);
+            else
+                q.ParamByName("UT").Clear();
+        });
+    run(QStringLiteral("INSERT INTO T_PROJECT_ITEM (ID, PROJECTID, ELEMENTAVAILID, V_COUNT_FLOAT, "
+                       "V_FLAG) VALUES (:ID, :P, :A, :C, 0)"),
+        ARecords / 3, [&](int i) {
+            q.ParamByName("ID").SetAsInteger(i);
+            q.ParamByName("P").SetAsInteger(1 + i % 200);
+            q.ParamByName("A").SetAsInteger(3 * i);
+            q.ParamByName("C").SetAsDouble(1 + i % 4);
+        });
+}
+
+} // namespace
+
+QString EnsureBenchStockDataBase(const QString& AFolder, int ARecords) {
+    QDir().mkpath(AFolder);
+    const QString file = QDir(AFolder).filePath(QStringLiteral("bench-stock-%1.fdb").arg(ARecords));
+    if (!QFileInfo::exists(file))
+        MakeWholeOrNone(file, [&](const QString& APart) {
+            FillNewDataBase(APart, QStringLiteral("Склад для замеров"),
+                            [&](TIBQuery& q, TDateTime ANow) {
+                                FillStockDataBase(q, ANow, ARecords);
+                            });
+        });
+    return file;
+}
+
+const char* const kBenchStockSelect =
+    "SELECT TEA.ID, TEA.ELEMENTTYPEDBID, TEA.ELEMENTTYPEID, TEA.V_COUNT_FLOAT, "
+    "TEA.V_NEED_FLOAT, TEA.V_NOMINAL, TEA.S_MARKING, TEA.S_CELL, TEA.S_TEXT, TEA.V_FLAG, "
+    "TEA.UNITNOMDBID, TEA.UNITNOMID, TEA.UNITCOUNTDBID, TEA.UNITCOUNTID, TEA.STORAGEID, "
+    "TEA.S_TYPENAME, TET.S_TYPENAME AS ELEMENTTYPENAME, TC.ICONID AS ELEMENTTYPEICONID, "
+    "TCS.S_TYPENAME AS CASETYPENAME, TCS.V_CV_PTTTYPE AS CASE_CV_PTTTYPE, TU0.S_PREFIX AS "
+    "UNITNOMPREFIX, TU0.V_FACTOR AS UNITNOMFACTOR, TU1.S_PREFIX AS UNITCOUNTPREFIX, "
+    "TS.S_NAME AS STORAGENAME, TET.CLASSDBID AS CLASSDBID, TET.CLASSID AS CLASSID, "
+    "TET.CASEDBID AS CASEDBID, TET.CASEID AS CASEID, TCS.V_MOUNTTYPE AS CASEMOUNTTYPE, "
+    "(SELECT SUM(TPI.V_COUNT_FLOAT * TP.V_COUNTDEV_SCHEDULED) FROM T_PROJECT_ITEM TPI "
+    "LEFT JOIN T_PROJECT TP ON TPI.PROJECTID = TP.ID WHERE TPI.ELEMENTAVAILID = TEA.ID) "
+    "AS PROJECT_RESERVED, (SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT * FROM T_PIN "
+    "TPN WHERE TPN.ELEMENTTYPEDBID = TEA.ELEMENTTYPEDBID AND TPN.ELEMENTTYPEID = "
+    "TEA.ELEMENTTYPEID)) AS PIN_EXISTS, TEA.C_TIMESTAMP, TEA.U_TIMESTAMP FROM "
+    "T_ELEMENT_AVAIL TEA LEFT JOIN T_ELEMENT_TYPE TET ON TET.DBID = TEA.ELEMENTTYPEDBID "
+    "AND TET.ID = TEA.ELEMENTTYPEID LEFT JOIN T_CLASS TC ON TC.DBID = TET.CLASSDBID AND "
+    "TC.ID = TET.CLASSID LEFT JOIN T_CASE TCS ON TCS.DBID = TET.CASEDBID AND TCS.ID = "
+    "TET.CASEID LEFT JOIN T_UNIT TU0 ON TU0.DBID = TEA.UNITNOMDBID AND TU0.ID = "
+    "TEA.UNITNOMID LEFT JOIN T_UNIT TU1 ON TU1.DBID = TEA.UNITCOUNTDBID AND TU1.ID = "
+    "TEA.UNITCOUNTID LEFT JOIN T_STORAGE TS ON TS.ID = TEA.STORAGEID";
+
 TPairedTimes RunPairs(int APairs, const std::function<double()>& AWork,
                       const std::function<double()>& AAnchor) {
     TPairedTimes times;
     for (int i = 0; i < APairs; ++i) {
+        SampleLoad();
         const double anchor = AAnchor();
         times.Add(AWork(), anchor);
     }
     return times;
 }
 
-void PrintRatio(const char* AName, double AValue) {
-    std::printf("ratio %s: %.3f\n", AName, AValue);
-    std::fflush(stdout);
+namespace {
+
+std::vector<double>& LoadSamples() {
+    static std::vector<double> samples;
+    return samples;
 }
 
-qint64 PeakResidentBytes() {
+// A line "NAME:   N kB" of /proc/self/status, in bytes; -1 when absent.
+qint64 StatusBytes(const char* AName) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(AName))
+            return line.mid(static_cast<qsizetype>(std::strlen(AName)))
+                       .trimmed()
+                       .split(' ')
+                       .first()
+                       .toLongLong() *
+                   1024;
     return -1;
+}
+
+} // namespace
+
+double LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = file.readAll().split(' ').first().toDouble(&ok);
+    return ok ? load : -1;
+}
+
+void SampleLoad() {
+    const double load = LoadAverage();
+    if (load >= 0)
+        LoadSamples().push_back(load);
+}
+
+double MedianLoad() {
+    return LoadSamples().empty() ? LoadAverage() : Median(LoadSamples());
+}
+
+void PrintRatio(const char* AName, double AValue) {
+    std::printf("ratio %s: %.3f (load %.2f)\n", AName, AValue, MedianLoad());
+    std::fflush(stdout);
+}
+
+qint64 PeakResidentBytes() {
+    return StatusBytes("VmHWM:");
+}
+
+qint64 ResidentBytes() {
+    return StatusBytes("VmRSS:");
 }
 
 QString BenchDataFolder(int argc, char* argv[]) {
     return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-data");
+}
+
+int TakeIntOption(QStringList& AArgs, const char* AName) {
+    if (AArgs.size() < 2 || AArgs[0] != QLatin1String(AName))
+        return 0;
+    const int value = AArgs[1].toInt();
+    AArgs = AArgs.mid(2);
+    return value;
+}
+
+QString BenchDataFolder(const QStringList& AArgs) {
+    return AArgs.isEmpty() ? QStringLiteral("bench-data") : AArgs.first();
+}
+
+QByteArray RunThisProgram(const QStringList& AArgs) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), AArgs);
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw Exception(QStringLiteral("the run of %1 failed").arg(AArgs.join(QLatin1Char(' '))));
+    return child.readAllStandardOutput().trimmed();
+}
+
+int RunBench(const std::function<int()>& ARun) {
+    int rc = 0;
+    try {
+        rc = ARun();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    IBClient::Shutdown();
+    return rc;
 }
 
 void UseOffscreenPlatformByDefault() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -30,6 +32,11 @@ QString EnsureBenchParamDataBase(const QString& AFolder, int AElementTypes);
 // Returns the file of a database in AFolder that holds AUnits units of measure and nothing
 // else, making it when absent.
 QString EnsureBenchUnitDataBase(const QString& AFolder, int AUnits = 100000);
+
+// Returns the file of a database in AFolder of ARecords stock records (every third of them
+// reserved by project items, every fifth a free-named record) over 1,000 element types, 20
+// places, two units and 200 projects, making it when absent.
+QString EnsureBenchStockDataBase(const QString& AFolder, int ARecords);
 
 // Runs AWork ATimes times and returns the median of the wall times in milliseconds.
 double MedianMilliseconds(int ATimes, const std::function<void()>& AWork);
@@ -72,14 +79,40 @@ std::vector<double> PairRatios(const std::vector<double>& AWork,
 // their case and maker and whether they have pins, without a WHERE.
 extern const char* const kBenchElementTypeSelect;
 
-// Prints a goal's figure as the line "ratio NAME: X".
+// The machine's load average over the last minute, as /proc/loadavg gives it; -1 when unknown.
+double LoadAverage();
+// Notes the load average now; RunPairs and RunAtTwoSizes note it at every pair.
+void SampleLoad();
+// The median of the load averages noted so far; the load average now when none was noted.
+double MedianLoad();
+
+// The statement of the stock list of all records.
+extern const char* const kBenchStockSelect;
+
+// Prints a goal's figure as the line "ratio NAME: X (load L)", L the median load average the
+// measures of this program ran at.
 void PrintRatio(const char* AName, double AValue);
+
+// The resident memory of this process now (VmRSS), in bytes; -1 when unknown.
+qint64 ResidentBytes();
 
 // The peak resident memory of this process so far (VmHWM), in bytes; -1 when unknown.
 qint64 PeakResidentBytes();
 
 // The folder of the benchmark databases: the program's first argument, else "bench-data".
 QString BenchDataFolder(int argc, char* argv[]);
+
+// Takes "--NAME N" from the front of AArgs (a benchmark started again by itself for one
+// measure) and returns N; 0 when AArgs does not start with it.
+int TakeIntOption(QStringList& AArgs, const char* AName);
+// The data folder of the arguments left: the first, else "bench-data".
+QString BenchDataFolder(const QStringList& AArgs);
+// Runs this program again with AArgs for one measure in a process of its own; returns what it
+// printed, trimmed. Raises an exception when it failed.
+QByteArray RunThisProgram(const QStringList& AArgs);
+// Runs ARun, reports an exception it raises, and stops the database engine; returns the exit
+// code for main.
+int RunBench(const std::function<int()>& ARun);
 
 // Widgets run on Qt's offscreen platform unless QT_QPA_PLATFORM names another; call it before
 // the application object is made.

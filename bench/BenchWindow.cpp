@@ -48,10 +48,11 @@ void TBenchMainWindow::Disconnect() {
     Paint();
 }
 
-void TBenchMainWindow::RunAtTwoSizes(
+void TBenchMainWindow::RunRounds(
     const QString (&AFiles)[2], const std::function<void(int ASize, bool ACounted)>& AMeasure) {
     for (int round = 0; round <= kBenchPairs; ++round)
         for (int size = 0; size < 2; ++size) {
+            SampleLoad();
             Connect(AFiles[size]);
             AMeasure(size, round > 0);
             Disconnect();

@@ -45,11 +45,20 @@ public:
 
     // Measures at two databases by turns, pair after pair: a first round that is not counted
     // (the file cache and the code warm up), then kBenchPairs rounds; each round opens
-    // AFiles[0], runs AMeasure(0, counted), closes it, then the same with AFiles[1].
-    void RunAtTwoSizes(const QString (&AFiles)[2],
-                       const std::function<void(int ASize, bool ACounted)>& AMeasure);
+    // AFiles[0], runs AMeasure(0, ASmall), closes it, then the same with AFiles[1] and ALarge.
+    // The first round's figures go to a TTimes of its own that is dropped.
+    template <class TTimes, class TMeasure>
+    void RunAtTwoSizes(const QString (&AFiles)[2], TTimes& ASmall, TTimes& ALarge,
+                       const TMeasure& AMeasure) {
+        RunRounds(AFiles, [&](int ASize, bool ACounted) {
+            TTimes warm;
+            AMeasure(ASize, !ACounted ? warm : ASize == 0 ? ASmall : ALarge);
+        });
+    }
 
 private:
+    void RunRounds(const QString (&AFiles)[2],
+                   const std::function<void(int ASize, bool ACounted)>& AMeasure);
     void TriggerAction(const char* AActionName);
 
     QTemporaryDir FProgramDir;

@@ -1,5 +1,8 @@
 #include "bench/PackageBench.h"
 
+#include "bench/BareClient.h"
+#include "exchange/KVPackageExport.h"
+#include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
 #include "schema/MainSchema.h"
 
@@ -175,6 +178,67 @@ QString EnsureEmpty(const QString& AFolder) {
     if (!QFileInfo::exists(file))
         CreateMainDataBase(file, KTargetDBId, QStringLiteral("Пустая база"));
     return file;
+}
+
+bool ExportCatalogue(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor) {
+    std::vector<TKVExportItemIndexData> classes;
+    for (int i = 1; i <= KClasses; ++i)
+        classes.push_back({KSourceDBId, quint32(i), itClass});
+    TKVPackageExporter exporter(AModule, AMonitor);
+    return exporter.ExportData(AFile, classes, EncodeDateTime(2024, 6, 1, 12, 0));
+}
+
+QString EnsureEmptyPackage(const QString& AFolder) {
+    const QString file = QDir(AFolder).filePath(QStringLiteral("bench-package-empty.pkg.fdb"));
+    if (!QFileInfo::exists(file)) {
+        const QString part = file + QStringLiteral(".part");
+        QFile::remove(part);
+        TIBDatabase db;
+        CreatePackageFile(db, part);
+        db.SetDatabaseName(part);
+        db.Open();
+        {
+            TIBTransaction tr(&db);
+            CreatePackageTables(tr);
+        }
+        db.Close();
+        QFile::rename(part, file);
+    }
+    return file;
+}
+
+qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AReplTimestamp) {
+    TIBDatabase source, target;
+    source.SetDatabaseName(ASource);
+    target.SetDatabaseName(ATarget);
+    source.Open();
+    target.Open();
+    qint64 rows = 0;
+    {
+        TIBTransaction sourceTr(&source), targetTr(&target);
+        TIBTransactionScope sourceScope(sourceTr), targetScope(targetTr);
+        for (const TKVPackageTable table : KVPackageDataTables) {
+            const TKVPackageTableDesc& desc = PackageTableDesc(table);
+            QStringList marks;
+            for (int i = 0; i < desc.ColumnCount(); ++i)
+                marks << QStringLiteral("?");
+            if (AReplTimestamp)
+                marks << QStringLiteral("CURRENT_TIMESTAMP");
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
+                    .arg(desc.Name, desc.ColumnList(),
+                         AReplTimestamp ? QStringLiteral(", R_TIMESTAMP") : QString(),
+                         marks.join(QStringLiteral(", ")));
+            rows += static_cast<qint64>(BareClient::Copy(source, sourceTr,
+                                                         desc.SelectSQL().toLatin1(), target,
+                                                         targetTr, insert.toLatin1()));
+        }
+        targetScope.Commit();
+        sourceScope.Commit();
+    }
+    target.Close();
+    source.Close();
+    return rows;
 }
 
 // A fresh copy of AFile as AName in the work folder.

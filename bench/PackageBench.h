@@ -67,6 +67,17 @@ QString EnsureEmpty(const QString& AFolder);
 // A database of DBID KTargetDBId into which the catalogue of KSourceDBId has been imported:
 // the catalogue's rows and the record of the imported package; made once into AFolder.
 QString EnsureImported(const QString& AFolder, const TCatalogueSize& ASize);
+// An empty package file (the package's tables and no rows), made once into AFolder.
+QString EnsureEmptyPackage(const QString& AFolder);
+// The anchors of the package goals, bare through the client library: every row of the nine
+// data tables of ASource copied into ATarget, a prepared INSERT per table whose parameters
+// are the columns of a SELECT on ASource (the output message of the one is the input message
+// of the other), each database in one transaction. With AReplTimestamp the inserts write
+// R_TIMESTAMP too (rows into a main database). Returns the rows copied.
+qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AReplTimestamp);
+// Exports every class of the catalogue (and what goes with them) from the open database into
+// the package AFile, as the export dialog does.
+bool ExportCatalogue(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor);
 // A fresh copy of AFile as AName in the work folder.
 QString FreshCopy(const QString& AFile, const QTemporaryDir& AWork, const QString& AName);
 // Connects the data module to AFile (disconnecting first).

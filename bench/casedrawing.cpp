@@ -51,6 +51,7 @@ int main(int argc, char* argv[]) {
     volatile int sink = 0;
     std::vector<double> draws, fills, ratios;
     for (int pair = 0; pair < kPairs; ++pair) {
+        SampleLoad();
         const double draw = TimePerRun(kDrawings, [&] { drawn = vis.DrawCase(image) && drawn; });
         const double fill = TimePerRun(kFills, [&] {
             QPainter painter(&image);
@@ -63,6 +64,6 @@ int main(int argc, char* argv[]) {
     }
     std::printf("image %dx%d, drawn %d\n", image.width(), image.height(), drawn ? 1 : 0);
     std::printf("drawing: %.3f ms, 800x800 fill: %.3f ms\n", Median(draws), Median(fills));
-    std::printf("ratio case-drawing: %.2f\n", Median(ratios));
+    PrintRatio("case-drawing", Median(ratios));
     return drawn ? 0 : 1;
 }

@@ -7,13 +7,14 @@
 // the large package from a fresh copy, then the small one.
 // Price import: a sheet of 10,000 price rows whose names are spread over the 100,000 element
 // types of the large database, imported for one supplier; each of 9 rounds imports it and
-// reads the names of all element types once (the scan the import is measured against); the
-// prices are removed between rounds.
+// reads the names of all element types once as a bare fetch (the scan the import is measured
+// against); the prices are removed between rounds.
 // Prints the times and last two lines:
 //   ratio package-delete-growth: X   deletion time per row at 100,000 element types / at 10,000
 //   ratio price-import: X            price-import time / time of one scan of the type names
 // each the median of the rounds' ratios.
 
+#include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "exchange/KVPackageDelete.h"
@@ -47,16 +48,10 @@ void Exec(TdmMain& AModule, const QString& ASQL) {
     scope.Commit();
 }
 
-// Every element type's name, read once.
+// Every element type's name, read once as a bare fetch through the client library.
 qsizetype ScanNames(TdmMain& AModule) {
-    TIBTransactionScope scope(AModule.MainIBTransaction);
-    TIBQuery q(&AModule.MainIBDatabase, &AModule.MainIBTransaction);
-    q.SetSQL(QStringLiteral("SELECT S_TYPENAME FROM T_ELEMENT_TYPE;"));
-    std::vector<QString> names;
-    for (q.Open(); !q.Eof(); q.Next())
-        names.push_back(q.Fields(0).AsString());
-    scope.Commit();
-    return static_cast<qsizetype>(names.size());
+    return static_cast<qsizetype>(BareClient::FetchCommitted(
+        AModule.MainIBDatabase, "SELECT S_TYPENAME FROM T_ELEMENT_TYPE"));
 }
 
 // The price list: every tenth element type of the large catalogue, its name written as users
@@ -100,6 +95,7 @@ int main(int argc, char* argv[]) {
         std::vector<double> growthRatios;
         std::printf("round  delete-large(s)  delete-small(s)\n");
         for (int round = 0; round < KRounds; ++round) {
+            SampleLoad();
             Connect(module, FreshCopy(imported, work, QStringLiteral("large.fdb")));
             const double largeTime =
                 Seconds([&] { Check(DeletePackage(module, monitor), monitor, "delete"); });
@@ -120,6 +116,7 @@ int main(int argc, char* argv[]) {
         std::vector<double> priceRatios;
         std::printf("round  price-import(s)  name-scan(s)\n");
         for (int round = 0; round < KRounds; ++round) {
+            SampleLoad();
             TKVPriceImporter importer(module, monitor);
             importer.SetSupplier(KSupplierId);
             const double importTime = Seconds([&] {
@@ -142,8 +139,8 @@ int main(int argc, char* argv[]) {
         std::printf("rows: %lld (large), %lld (small); price rows: %d\n",
                     static_cast<long long>(large.Rows()), static_cast<long long>(small.Rows()),
                     KPriceRows);
-        std::printf("ratio package-delete-growth: %.3f\n", Median(growthRatios));
-        std::printf("ratio price-import: %.3f\n", Median(priceRatios));
+        PrintRatio("package-delete-growth", Median(growthRatios));
+        PrintRatio("price-import", Median(priceRatios));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         rc = 1;

@@ -1,7 +1,7 @@
 // The unit list window, opened as the user opens it: through the main window's command, on
 // databases of 10,000 and 100,000 units, the work timed from the request to the painted list.
-// Each pair first fetches the same rows through the database layer into row objects (the
-// anchor), then opens a fresh window, clicks a column whose texts lie in random order (the
+// Each pair first fetches the same rows as a bare fetch of the list's statement through the
+// client library (the anchor), then opens a fresh window, clicks a column whose texts lie in random order (the
 // first sort of the fresh list), applies a filter to the sorted list and clears it, and closes
 // the window. The two sizes alternate pair by pair.
 //
@@ -19,10 +19,9 @@
 //   bytes-per-row     peak memory with the 100,000-row window less that with the 10,000-row one,
 //                     per row
 
+#include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
 #include "bench/BenchWindow.h"
-#include "core/KVRowReaders.h"
-#include "core/KVUnit.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVReferenceBooks.h"
@@ -31,7 +30,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,24 +45,14 @@ constexpr int kLarge = 100000;
 constexpr int kSortColumn = 1;
 const QString kFilterText = QStringLiteral("измерения №12");
 
-// The rows of the unit list read through the database layer into row objects, as the list
-// reads them (the row reader), without the list window.
+// The statement of the unit list.
+const QByteArray kUnitsSQL =
+    "SELECT TU1.DBID, TU1.ID, TU1.S_PREFIX, TU1.S_NAMEDEF, TU1.S_NAME, TU1.S_DESCRIPTION, "
+    "TU1.V_FACTOR, TU1.C_TIMESTAMP, TU1.U_TIMESTAMP, TU1.R_TIMESTAMP FROM T_UNIT TU1";
+
+// The rows of the unit list as a bare fetch of its statement through the client library.
 size_t FetchUnits() {
-    TIBTransaction transaction(&dmMain->MainIBDatabase);
-    TIBQuery query(&dmMain->MainIBDatabase, &transaction);
-    TIBTransactionScope scope(transaction);
-    query.SetSQL(QStringLiteral(
-        "SELECT TU1.DBID, TU1.ID, TU1.S_PREFIX, TU1.S_NAMEDEF, TU1.S_NAME, TU1.S_DESCRIPTION, "
-        "TU1.V_FACTOR, TU1.C_TIMESTAMP, TU1.U_TIMESTAMP, TU1.R_TIMESTAMP FROM T_UNIT TU1;"));
-    query.Open();
-    std::vector<std::unique_ptr<TKVUnit>> rows;
-    while (!query.Eof()) {
-        rows.push_back(NewRowFromQuery<TKVUnit>(query));
-        query.Next();
-    }
-    query.Close();
-    scope.Commit();
-    return rows.size();
+    return BareClient::FetchCommitted(dmMain->MainIBDatabase, kUnitsSQL);
 }
 
 // The times of one size, pair by pair.
@@ -116,14 +104,8 @@ std::vector<double> Growth(const std::vector<double>& ALarge, const std::vector<
 
 // The peak memory of a process of this program that opens the window on ARows units.
 qint64 ChildPeak(const QString& AFolder, int ARows) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak"), QString::number(ARows), AFolder});
-    child.waitForFinished(-1);
-    if (child.exitCode() != 0)
-        throw Exception(QStringLiteral("the memory run failed"));
-    return child.readAllStandardOutput().trimmed().toLongLong();
+    return RunThisProgram({QStringLiteral("--peak"), QString::number(ARows), AFolder})
+        .toLongLong();
 }
 
 int RunPeak(int ARows, const QString& AFolder) {
@@ -144,12 +126,8 @@ int Run(const QString& AFolder) {
     TSizeTimes small, large;
     {
         TBenchMainWindow main;
-        main.RunAtTwoSizes(files, [&](int ASize, bool ACounted) {
-            TSizeTimes warm;
-            MeasurePair(main, ASize == 0 ? kSmall : kLarge,
-                        !ACounted    ? warm
-                        : ASize == 0 ? small
-                                     : large);
+        main.RunAtTwoSizes(files, small, large, [&](int ASize, TSizeTimes& ATimes) {
+            MeasurePair(main, ASize == 0 ? kSmall : kLarge, ATimes);
         });
     }
     std::vector<double> peakSmall, peakLarge, bytesPerRow;
@@ -189,19 +167,9 @@ int main(int argc, char* argv[]) {
     // The windows the main window's commands open, as the program registers them.
     RegisterReferenceBookWindows();
     QStringList args = app.arguments().mid(1);
-    int peakRows = 0;
-    if (args.size() >= 2 && args[0] == QLatin1String("--peak")) {
-        peakRows = args[1].toInt();
-        args = args.mid(2);
-    }
-    const QString folder = args.isEmpty() ? QStringLiteral("bench-data") : args.first();
-    int rc = 0;
-    try {
-        rc = peakRows > 0 ? RunPeak(peakRows, folder) : Run(folder);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    IBClient::Shutdown();
-    return rc;
+    const int peakRows = TakeIntOption(args, "--peak");
+    return RunBench([&] {
+        return peakRows > 0 ? RunPeak(peakRows, BenchDataFolder(args))
+                            : Run(BenchDataFolder(args));
+    });
 }

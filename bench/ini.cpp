@@ -7,6 +7,7 @@
 // the pairs of the per-alias time at 100,000 over that at 10,000: about 1 when a key is found
 // in constant time, about 10 if each lookup walked the section.
 
+#include "bench/BenchCommon.h"
 #include "core/KVDataBase.h"
 #include "core/udmMain.h"
 #include "platform/sys/IniFile.h"
@@ -61,11 +62,6 @@ double ReadAliases(const QString& AFileName, int AExpected) {
     return ms / AExpected;
 }
 
-double Median(std::vector<double> AValues) {
-    std::sort(AValues.begin(), AValues.end());
-    return AValues[AValues.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +77,7 @@ int main(int argc, char** argv) {
     std::vector<double> largeTimes;
     std::vector<double> ratios;
     for (int pair = 0; pair < KPairs; ++pair) {
+        SampleLoad();
         smallTimes.push_back(ReadAliases(small, KSmall));
         largeTimes.push_back(ReadAliases(large, KLarge));
         ratios.push_back(largeTimes.back() / smallTimes.back());
@@ -89,6 +86,6 @@ int main(int argc, char** argv) {
                 Median(smallTimes) * 1000, KPairs);
     std::printf("aliases %6d: %.3f us per alias (median of %d)\n", KLarge,
                 Median(largeTimes) * 1000, KPairs);
-    std::printf("ratio ini-keys: %.2f\n", Median(ratios));
+    PrintRatio("ini-keys", Median(ratios));
     return 0;
 }

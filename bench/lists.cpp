@@ -2,9 +2,10 @@
 // row with 10 parameter records, built in memory; then FindIndexByPKey, GetItemByPKey and
 // UpdateDataByPKey for every key in a loop.
 //
-// Prints the build and lookup times per row at both sizes and last a line "ratio: X", the
-// per-row lookup time at 100,000 over that at 10,000, with the keys looked up in the order the
-// rows were loaded: about 1 when a lookup takes constant time, about 10 if it walked the list.
+// Prints the build and lookup times per row at both sizes and last a line
+// "ratio key-lookup-growth: X", the per-row lookup time at 100,000 over that at 10,000, with the
+// keys looked up in the order the rows were loaded: about 1 when a lookup takes constant time,
+// about 10 if it walked the list.
 // The same lookups in a random key order are shown too; there the rows of the large list no
 // longer fit in the processor's caches and each lookup waits on main memory.
 
@@ -113,6 +114,6 @@ int main(int argc, char** argv) {
                     r.RandomPerRow);
     std::printf("  build ratio: %.2f; random-order lookup ratio: %.2f\n",
                 large.BuildPerRow / small.BuildPerRow, large.RandomPerRow / small.RandomPerRow);
-    std::printf("ratio: %.2f\n", large.InOrderPerRow / small.InOrderPerRow);
+    PrintRatio("key-lookup-growth", large.InOrderPerRow / small.InOrderPerRow);
     return 0;
 }

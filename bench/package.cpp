@@ -1,16 +1,18 @@
 // Package export and import of a large catalogue: 100,000 element types with 1,000,000
-// parameter values (and 200 classes, 300 cases, 100 makers), against plain prepared inserts of
-// the same rows in one transaction through the database layer; and the import of a package of
-// a tenth of that size, to see that the import's cost grows linearly. The import's time includes
-// the copy of the package and its check by a helper process.
+// parameter values (and 200 classes, 300 cases, 100 makers), each against the bare copy of the
+// same rows through the client library (the rows of each table fetched from the file read and
+// written into the file written by a prepared INSERT, one transaction on each file); and the
+// import of a package of a tenth of that size, to see that the import's cost grows linearly.
+// The import's time includes the copy of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
 //
-// Each of 9 rounds runs, in turn, the plain inserts, the import of the large package, the
-// import of the small one and the export of the large catalogue, each into a fresh file.
-// Prints the times and last three lines:
-//   ratio package-import: X   rows per second of the import / of the plain inserts
-//   ratio package-export: X   rows per second of the export / of the plain inserts
+// Each of 9 rounds runs, in turn, the bare copy of the package into an empty database, the
+// import of the large package, the import of the small one, the bare copy of the catalogue
+// into an empty package and the export of the large catalogue, each into a fresh file.
+// Prints the times and last three lines, with the load average the rounds ran at:
+//   ratio package-import: X   rows per second of the import / of the bare copy
+//   ratio package-export: X   rows per second of the export / of the bare copy
 //   ratio package-growth: X   import time per row at 100,000 element types / at 10,000
 // each the median of the rounds' ratios.
 
@@ -18,7 +20,6 @@
 #include "bench/PackageBench.h"
 #include "core/udmMain.h"
 #include "exchange/KVPackageCheck.h"
-#include "exchange/KVPackageExport.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
@@ -38,18 +39,6 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-bool Export(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor) {
-    std::vector<TKVExportItemIndexData> classes;
-    for (int i = 1; i <= KClasses; ++i)
-        classes.push_back({KSourceDBId, quint32(i), itClass});
-    TKVPackageExporter exporter(AModule, AMonitor);
-    return exporter.ExportData(AFile, classes, EncodeDateTime(2024, 6, 1, 12, 0));
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     // The import checks each package in a copy of this program first.
     int checkResult = 0;
@@ -58,8 +47,7 @@ int main(int argc, char* argv[]) {
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const QString folder = BenchDataFolder(argc, argv);
-    int rc = 0;
-    try {
+    return RunBench([&] {
         QDir().mkpath(folder);
         QTemporaryDir work(QDir(folder).filePath(QStringLiteral("package-XXXXXX")));
         SysTestSeams::SetDriveType(work.path(), dtFixed);
@@ -75,19 +63,23 @@ int main(int argc, char* argv[]) {
         const QString package = work.filePath(QStringLiteral("large.pkg.fdb"));
         const QString packageSmall = work.filePath(QStringLiteral("small.pkg.fdb"));
         Connect(module, FreshCopy(sourceSmall, work, QStringLiteral("source.fdb")));
-        Check(Export(module, packageSmall, monitor), monitor, "export");
+        Check(ExportCatalogue(module, packageSmall, monitor), monitor, "export");
         Connect(module, FreshCopy(source, work, QStringLiteral("source.fdb")));
-        Check(Export(module, package, monitor), monitor, "export");
+        Check(ExportCatalogue(module, package, monitor), monitor, "export");
 
+        const QString emptyPackage = EnsureEmptyPackage(folder);
         std::vector<double> importRatios, exportRatios, growthRatios;
-        std::printf("round  inserts(s)  import(s)  import-small(s)  export(s)\n");
+        std::printf("round  copy-in(s)  import(s)  import-small(s)  copy-out(s)  export(s)\n");
         for (int round = 0; round < KRounds; ++round) {
+            SampleLoad();
+            int error = 0;
+            module.DataBaseDisconnect(error);
             const QString plainFile = FreshCopy(empty, work, QStringLiteral("plain.fdb"));
-            TIBDatabase plain;
-            plain.SetDatabaseName(plainFile);
-            plain.Open();
-            const double inserts = Seconds([&] { InsertCatalogue(plain, large); });
-            plain.Close();
+            qint64 copied = 0;
+            const double copyIn =
+                Seconds([&] { copied = CopyCatalogueBare(package, plainFile, true); });
+            if (copied != large.Rows())
+                throw Exception(QStringLiteral("the bare copy wrote %1 rows").arg(copied));
 
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
             const double import = Seconds([&] {
@@ -100,17 +92,26 @@ int main(int argc, char* argv[]) {
                 Check(importer.ImportData(packageSmall, false), monitor, "import");
             });
 
+            module.DataBaseDisconnect(error);
+            const QString sourceCopy = FreshCopy(source, work, QStringLiteral("source.fdb"));
+            const QString plainPackage =
+                FreshCopy(emptyPackage, work, QStringLiteral("plain.pkg.fdb"));
+            const double copyOut =
+                Seconds([&] { copied = CopyCatalogueBare(sourceCopy, plainPackage, false); });
+            if (copied != large.Rows())
+                throw Exception(QStringLiteral("the bare copy wrote %1 rows").arg(copied));
+
             Connect(module, FreshCopy(source, work, QStringLiteral("source.fdb")));
             const QString exported = work.filePath(QStringLiteral("exported.fdb"));
             QFile::remove(exported);
-            const double exportTime =
-                Seconds([&] { Check(Export(module, exported, monitor), monitor, "export"); });
+            const double exportTime = Seconds(
+                [&] { Check(ExportCatalogue(module, exported, monitor), monitor, "export"); });
 
-            std::printf("%5d  %10.2f  %9.2f  %15.2f  %9.2f\n", round + 1, inserts, import,
-                        importSmall, exportTime);
+            std::printf("%5d  %10.2f  %9.2f  %15.2f  %11.2f  %9.2f\n", round + 1, copyIn, import,
+                        importSmall, copyOut, exportTime);
             std::fflush(stdout);
-            importRatios.push_back(inserts / import);
-            exportRatios.push_back(inserts / exportTime);
+            importRatios.push_back(copyIn / import);
+            exportRatios.push_back(copyOut / exportTime);
             growthRatios.push_back((import / double(large.Rows())) /
                                    (importSmall / double(small.Rows())));
         }
@@ -118,13 +119,9 @@ int main(int argc, char* argv[]) {
         module.DataBaseDisconnect(error);
         std::printf("rows: %lld (large), %lld (small)\n", static_cast<long long>(large.Rows()),
                     static_cast<long long>(small.Rows()));
-        std::printf("ratio package-import: %.3f\n", Median(importRatios));
-        std::printf("ratio package-export: %.3f\n", Median(exportRatios));
-        std::printf("ratio package-growth: %.3f\n", Median(growthRatios));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    IBClient::Shutdown();
-    return rc;
+        PrintRatio("package-import", Median(importRatios));
+        PrintRatio("package-export", Median(exportRatios));
+        PrintRatio("package-growth", Median(growthRatios));
+        return 0;
+    });
 }

@@ -1,17 +1,18 @@
 // The class tree window on 100,000 element classes (ten roots, the other classes below them,
 // each class with an element type), opened through the main window's command with the counts
 // of element types on, as the program starts by default. Each pair first fetches the classes
-// through the database layer into the class list (the anchor), then opens a fresh window and
-// times the expansion of a root with 10,000 children, from the click to the painted counts.
+// as a bare fetch of the class list's statement through the client library (the anchor), then
+// opens a fresh window and times the expansion of a root with 10,000 children, from the click
+// to the painted counts.
 //
 //   bench_tree [DATA_FOLDER]
 //
 // Prints the medians and the line "ratio tree-expand: X", the median of the paired ratios
 // expansion / fetch.
 
+#include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
 #include "bench/BenchWindow.h"
-#include "core/KVClass.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVReferenceBooks.h"
@@ -42,23 +43,13 @@ QString EnsureClassDataBase(const QString& AFolder) {
     return file;
 }
 
+// The classes as a bare fetch of the class list's statement through the client library.
 size_t FetchClasses() {
-    TIBTransaction transaction(&dmMain->MainIBDatabase);
-    TIBQuery query(&dmMain->MainIBDatabase, &transaction);
-    TIBTransactionScope scope(transaction);
-    query.SetSQL(QStringLiteral(
+    return BareClient::FetchCommitted(
+        dmMain->MainIBDatabase,
         "SELECT TC.DBID, TC.ID, TC.PARENTDBID, TC.PARENTID, TC.S_NAME, TC.S_DESCRIPTION, "
         "TC.ICONID, TC.C_TIMESTAMP, TC.U_TIMESTAMP, TC.R_TIMESTAMP FROM T_CLASS TC ORDER BY "
-        "TC.DBID, TC.ID;"));
-    query.Open();
-    TKVClassList list;
-    while (!query.Eof()) {
-        list.Store(NewRowFromQuery<TKVClass>(query));
-        query.Next();
-    }
-    query.Close();
-    scope.Commit();
-    return static_cast<size_t>(list.Count());
+        "TC.DBID, TC.ID");
 }
 
 } // namespace
@@ -101,7 +92,7 @@ int main(int argc, char* argv[]) {
         RunPairs(1, expand, fetch); // warms the file cache and the code
         const TPairedTimes times = RunPairs(kBenchPairs, expand, fetch);
         std::printf("class tree window, %zu classes, medians of %d pairs:\n", fetched, kBenchPairs);
-        std::printf("  fetch of the classes into the class list: %.1f ms\n", times.MedianAnchor());
+        std::printf("  bare fetch of the classes: %.1f ms\n", times.MedianAnchor());
         std::printf("  a root of %d children expanded with counts: %.1f ms\n", children,
                     times.MedianWork());
         PrintRatio("tree-expand", times.MedianRatio());

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 namespace KVElementTypeParams {
 
 namespace {
@@ -14,18 +17,15 @@ QString tr(const char* AText) {
     return QCoreApplication::translate("KVElementTypeParams", AText);
 }
 
-// The values of the class's types for the class's base parameters; the class key twice and,
-// for one type, its key.
-QString ValuesFrom(bool AAvailOnly, bool AOneType) {
-    QString sql = QStringLiteral(
-        " FROM T_PARAM TPR JOIN T_BASE_PARAM TBP ON TBP.DBID = TPR.BASEPARAMDBID AND TBP.ID = "
-        "TPR.BASEPARAMID JOIN T_ELEMENT_TYPE TET ON TET.DBID = TPR.ELEMENTTYPEDBID AND TET.ID = "
-        "TPR.ELEMENTTYPEID LEFT JOIN T_UNIT TU ON TU.DBID = TPR.UNITDBID AND TU.ID = TPR.UNITID "
-        "WHERE TBP.CLASSDBID = :VAR_CLASSDBID AND TBP.CLASSID = :VAR_CLASSID AND TET.CLASSDBID = "
-        ":VAR_CLASSDBID AND TET.CLASSID = :VAR_CLASSID");
+// The values of the base parameters whose keys the condition names; for one type, with that
+// type's key as the parameters VAR_ELEMENTTYPEDBID, VAR_ELEMENTTYPEID.
+QString ValuesFrom(const QString& ACondition, bool AAvailOnly, bool AOneType) {
+    QString sql = QStringLiteral(" FROM T_PARAM TPR LEFT JOIN T_UNIT TU ON TU.DBID = TPR.UNITDBID "
+                                 "AND TU.ID = TPR.UNITID WHERE ");
     if (AOneType)
-        sql += QStringLiteral(" AND TPR.ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND "
-                              "TPR.ELEMENTTYPEID = :VAR_ELEMENTTYPEID");
+        sql += QStringLiteral("TPR.ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND TPR.ELEMENTTYPEID = "
+                              ":VAR_ELEMENTTYPEID AND ");
+    sql += ACondition;
     if (AAvailOnly)
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM T_ELEMENT_AVAIL TEA WHERE "
                               "TEA.ELEMENTTYPEDBID = TPR.ELEMENTTYPEDBID AND TEA.ELEMENTTYPEID = "
@@ -37,6 +37,36 @@ const QString kValueColumns = QStringLiteral(
     "SELECT TPR.DBID, TPR.ID, TPR.ELEMENTTYPEDBID, TPR.ELEMENTTYPEID, TPR.BASEPARAMDBID, "
     "TPR.BASEPARAMID, TPR.UNITDBID, TPR.UNITID, TPR.V_MINVAL, TPR.V_TYPEVAL, TPR.V_MAXVAL, "
     "TPR.S_STRVAL, TPR.V_BOOLVAL, TPR.V_FLAG, TU.S_PREFIX AS UNITPREFIX");
+
+// The base parameters go to the engine in groups, so that a class with very many of them does
+// not make a statement longer than the engine takes.
+constexpr int kBaseParamsPerStatement = 200;
+
+// The keys of the base parameters, in list order.
+std::vector<TKVDBKey> BaseParamKeys(const TKVBaseParamList& ABaseParams) {
+    std::vector<TKVDBKey> keys;
+    keys.reserve(static_cast<size_t>(ABaseParams.Count()));
+    ABaseParams.VisitRows([&](const TKVBaseParam& ABaseParam) { keys.push_back(ABaseParam.PKey()); });
+    return keys;
+}
+
+// Runs AWork for each group of the keys with AQuery set to ASelect and the values' condition of
+// that group; AWork returns false to stop.
+bool ForEachKeyGroup(TIBQuery& AQuery, const std::vector<TKVDBKey>& AKeys, const QString& ASelect,
+                     bool AAvailOnly, bool AOneType, const std::function<bool()>& AWork) {
+    for (size_t first = 0; first < AKeys.size(); first += kBaseParamsPerStatement) {
+        const size_t count = std::min<size_t>(kBaseParamsPerStatement, AKeys.size() - first);
+        AQuery.Close();
+        AQuery.SetSQL(ASelect + ValuesFrom(BaseParamCondition(std::vector<TKVDBKey>(
+                                               AKeys.begin() + static_cast<ptrdiff_t>(first),
+                                               AKeys.begin() +
+                                                   static_cast<ptrdiff_t>(first + count))),
+                                           AAvailOnly, AOneType));
+        if (!AWork())
+            return false;
+    }
+    return true;
+}
 
 void BindClass(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId) {
     AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(AClassDBId);
@@ -59,13 +89,25 @@ public:
           FPrefix(AQuery.FieldByName("UNITPREFIX")) {}
 
     TKVDBKey TypeKey() const { return {Key(FTypeDBId), Key(FTypeId)}; }
-    // Adds the current row's value to AElementType.
+    TKVDBKey BaseParamKey() const { return {Key(FBaseParamDBId), Key(FBaseParamId)}; }
+    // Adds the current row's value to AElementType, its texts as the database gives them.
     void AddTo(TKVElementType& AElementType) const {
-        AElementType.AddParam(Key(FDBId), Key(FId), Key(FBaseParamDBId), Key(FBaseParamId),
-                              Key(FUnitDBId), Key(FUnitId), FPrefix.AsString(), FMin.AsDouble(),
-                              FType.AsDouble(), FMax.AsDouble(), FStr.AsString(),
-                              FBool.AsInt64() > 0, static_cast<quint32>(FFlag.AsInt64()),
-                              !FMin.IsNull(), !FType.IsNull(), !FMax.IsNull(), !FBool.IsNull());
+        QByteArrayView prefix, strVal;
+        if (!FPrefix.TextBytes(prefix) || !FStr.TextBytes(strVal)) {
+            AElementType.AddParam(Key(FDBId), Key(FId), Key(FBaseParamDBId), Key(FBaseParamId),
+                                  Key(FUnitDBId), Key(FUnitId), FPrefix.AsString(),
+                                  FMin.AsDouble(), FType.AsDouble(), FMax.AsDouble(),
+                                  FStr.AsString(), FBool.AsInt64() > 0,
+                                  static_cast<quint32>(FFlag.AsInt64()), !FMin.IsNull(),
+                                  !FType.IsNull(), !FMax.IsNull(), !FBool.IsNull());
+            return;
+        }
+        AElementType.AddParamWin1251(Key(FDBId), Key(FId), Key(FBaseParamDBId),
+                                     Key(FBaseParamId), Key(FUnitDBId), Key(FUnitId), prefix,
+                                     FMin.AsDouble(), FType.AsDouble(), FMax.AsDouble(), strVal,
+                                     FBool.AsInt64() > 0, static_cast<quint32>(FFlag.AsInt64()),
+                                     !FMin.IsNull(), !FType.IsNull(), !FMax.IsNull(),
+                                     !FBool.IsNull());
     }
 
 private:
@@ -75,7 +117,63 @@ private:
         &FUnitId, &FMin, &FType, &FMax, &FStr, &FBool, &FFlag, &FPrefix;
 };
 
+// The parametric profile tested as the values arrive: each type counts the criteria that the
+// first record of their base parameter passes.
+class TProfileTally {
+public:
+    TProfileTally(const TKVParamSearchList* AProfile, int ATypes) {
+        if (!AProfile || AProfile->Empty())
+            return;
+        FProfile = AProfile;
+        AProfile->ForEachCriterion(
+            [&](const TKVParamSearchData& ACriterion) { FCriteria.push_back(&ACriterion); });
+        FPassed.assign(static_cast<size_t>(ATypes), 0);
+    }
+
+    bool Active() const { return FProfile != nullptr; }
+    // Whether a record of ABaseParam, added to the type that has none yet, is tested.
+    bool Tests(const TKVDBKey& ABaseParam) const {
+        for (const TKVParamSearchData* criterion : FCriteria)
+            if (criterion->PKey() == ABaseParam)
+                return true;
+        return false;
+    }
+    // The first record of its base parameter of the type at AIndex.
+    void Test(int AIndex, const TKVElementTypeParam& ARecord) {
+        const TKVDBKey key{ARecord.BaseParamDBId, ARecord.BaseParamId};
+        for (const TKVParamSearchData* criterion : FCriteria)
+            if (criterion->PKey() == key && TKVElementType::TestRecordOnPS(ARecord, *criterion))
+                ++FPassed[static_cast<size_t>(AIndex)];
+    }
+    // Every type's Showing by its count.
+    void Apply(TKVElementTypeList& AList) const {
+        const bool all = FProfile->ParamSearchUnion() == psuMatchAll;
+        const quint32 criteria = static_cast<quint32>(FCriteria.size());
+        for (int i = 0; i < AList.Count(); ++i) {
+            TKVElementType& type = AList.RowAtIndex(i);
+            const quint32 passed = FPassed[static_cast<size_t>(i)];
+            type.SetShowing(!type.ParamEmpty() && (all ? passed == criteria : passed > 0));
+        }
+    }
+
+private:
+    const TKVParamSearchList* FProfile = nullptr;
+    std::vector<const TKVParamSearchData*> FCriteria;
+    std::vector<quint32> FPassed;
+};
+
 } // namespace
+
+QString BaseParamCondition(const std::vector<TKVDBKey>& AKeys) {
+    QString condition = QStringLiteral("(");
+    for (size_t i = 0; i < AKeys.size(); ++i) {
+        if (i > 0)
+            condition += QStringLiteral(" OR ");
+        condition += QStringLiteral("(TPR.BASEPARAMDBID = %1 AND TPR.BASEPARAMID = %2)")
+                         .arg(QString::number(AKeys[i].DBId), QString::number(AKeys[i].Id));
+    }
+    return condition + QLatin1Char(')');
+}
 
 void LoadBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
                     const TKVParamSearchList* AProfile, TKVBaseParamList& ABaseParams) {
@@ -89,49 +187,69 @@ void LoadBaseParams(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
     });
 }
 
-int CountParamValues(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId, bool AAvailOnly) {
+bool LoadParamValues(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams, bool AAvailOnly,
+                     TKVElementTypeList& AList, const TKVParamSearchList* AProfile,
+                     const std::function<bool()>& AStep) {
+    // A type's records take the room of one value of every base parameter at once.
+    const int perType = ABaseParams.Count();
+    TProfileTally tally(AProfile, AList.Count());
+    const bool done = ForEachKeyGroup(
+        AQuery, BaseParamKeys(ABaseParams), kValueColumns, AAvailOnly, false, [&] {
+            AQuery.Open();
+            const TValueFields fields(AQuery);
+            // The values of a type mostly come one after another: its row is looked up once.
+            TKVDBKey lastType{0, 0};
+            int index = -1;
+            while (!AQuery.Eof()) {
+                const TKVDBKey type = fields.TypeKey();
+                if (!(type == lastType)) {
+                    lastType = type;
+                    index = AList.PeekIndexByPKey(type.DBId, type.Id);
+                    if (index >= 0 && AList.RowAtIndex(index).ParamEmpty())
+                        AList.RowAtIndex(index).ReserveParams(perType);
+                }
+                if (index >= 0) {
+                    TKVElementType& row = AList.RowAtIndex(index);
+                    const TKVDBKey baseParam = fields.BaseParamKey();
+                    const bool first =
+                        tally.Active() && tally.Tests(baseParam) &&
+                        !row.GetParamByBaseParamPKey(baseParam.DBId, baseParam.Id);
+                    fields.AddTo(row);
+                    if (first)
+                        tally.Test(index, *row.GetParamByBaseParamPKey(baseParam.DBId,
+                                                                       baseParam.Id));
+                }
+                if (AStep && !AStep())
+                    return false;
+                AQuery.Next();
+            }
+            AQuery.Close();
+            return true;
+        });
+    // The statement goes: the engine keeps what its last run needed (the record numbers of a
+    // million values) while the statement is prepared.
     AQuery.Close();
-    AQuery.SetSQL(QStringLiteral("SELECT COUNT(TPR.ID)") + ValuesFrom(AAvailOnly, false));
-    BindClass(AQuery, AClassDBId, AClassId);
-    AQuery.Open();
-    const int count = AQuery.Eof() ? 0 : AQuery.FieldByName("COUNT").AsInteger();
-    AQuery.Close();
-    return count;
+    AQuery.Unprepare();
+    if (done && tally.Active())
+        tally.Apply(AList);
+    return done;
 }
 
-void LoadParamValues(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId, bool AAvailOnly,
-                     TKVElementTypeList& AList, const std::function<void()>& AStep) {
-    AQuery.Close();
-    AQuery.SetSQL(kValueColumns + ValuesFrom(AAvailOnly, false));
-    BindClass(AQuery, AClassDBId, AClassId);
-    AQuery.Open();
-    const TValueFields fields(AQuery);
-    while (!AQuery.Eof()) {
-        const TKVDBKey type = fields.TypeKey();
-        if (TKVElementType* row = AList.GetItemByPKey(type.DBId, type.Id))
-            fields.AddTo(*row);
-        if (AStep)
-            AStep();
-        AQuery.Next();
-    }
-    AQuery.Close();
-}
-
-void LoadParamValuesOfType(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId,
+void LoadParamValuesOfType(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams,
                            bool AAvailOnly, TKVElementType& AElementType) {
     AElementType.ClearParamList();
-    AQuery.Close();
-    AQuery.SetSQL(kValueColumns + ValuesFrom(AAvailOnly, true));
-    BindClass(AQuery, AClassDBId, AClassId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(AElementType.DBId());
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AElementType.Id());
-    AQuery.Open();
-    const TValueFields fields(AQuery);
-    while (!AQuery.Eof()) {
-        fields.AddTo(AElementType);
-        AQuery.Next();
-    }
-    AQuery.Close();
+    ForEachKeyGroup(AQuery, BaseParamKeys(ABaseParams), kValueColumns, AAvailOnly, true, [&] {
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(AElementType.DBId());
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AElementType.Id());
+        AQuery.Open();
+        const TValueFields fields(AQuery);
+        while (!AQuery.Eof()) {
+            fields.AddTo(AElementType);
+            AQuery.Next();
+        }
+        AQuery.Close();
+        return true;
+    });
 }
 
 QString ColumnCaption(const TKVBaseParam& ABaseParam) {
@@ -150,9 +268,9 @@ QString CellText(const TKVBaseParam& ABaseParam, const TKVElementType& AElementT
         return QString();
     const bool ownUnit = ABaseParam.UnitId() != 0 && value->UnitDBId == ABaseParam.UnitDBId() &&
                          value->UnitId == ABaseParam.UnitId();
-    return ParamValueToStr(value->StrVal, value->BoolVal, value->Flag, value->MinVal,
+    return ParamValueToStr(value->StrVal(), value->BoolVal, value->Flag, value->MinVal,
                            value->TypeVal, value->MaxVal, value->UsageMinVal, value->UsageTypeVal,
-                           value->UsageMaxVal, value->UsageBoolVal, value->UnitPrefix,
+                           value->UsageMaxVal, value->UsageBoolVal, value->UnitPrefix(),
                            !ownUnit && value->UnitId != 0, ABaseParam.SelectValueType());
 }
 

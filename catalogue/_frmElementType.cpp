@@ -7,6 +7,7 @@
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVOpenSite.h"
 #include "shell/KVOpeners.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/uMessage.h"
@@ -356,28 +357,36 @@ void T_frmElementType::LoadRecordDetails() {
     });
     if (FBPList.Empty() || RecordCount() == 0)
         return;
+    TKVStoppableLoad* load = TKVStoppableLoad::Current();
     dmMain->ExecuteInTransaction([&] {
-        const int count =
-            KVElementTypeParams::CountParamValues(query, classKey.DBId, classKey.Id, AvailOnly());
+        // The values are not counted first, which would read them all twice: the bar runs to
+        // a value of every base parameter for every type, and further when more come.
+        int expected = RecordCount() * FBPList.Count();
         if (frmMain)
-            frmMain->InitProgress(0, count, 0, witLoading);
+            frmMain->InitProgress(0, expected, 0, witLoading);
         int read = 0;
-        KVElementTypeParams::LoadParamValues(query, classKey.DBId, classKey.Id, AvailOnly(),
-                                             *List(), [&] {
-                                                 if (++read % 100 == 0 && frmMain)
-                                                     frmMain->ChangeProgress(read);
-                                             });
+        // The profile is tested as the values come in.
+        KVElementTypeParams::LoadParamValues(
+            query, FBPList, AvailOnly(), *List(),
+            FMode == etsdmOnParamSearch ? &FParamSearchList : nullptr, [&] {
+                if (++read % 100 != 0)
+                    return true;
+                if (frmMain) {
+                    if (read > expected) {
+                        expected = read + read / 10;
+                        frmMain->InitProgress(0, expected, read, witLoading);
+                    }
+                    frmMain->ChangeProgress(read);
+                }
+                return !load || load->Continue();
+            });
     });
-    if (FMode == etsdmOnParamSearch && !FParamSearchList.Empty()) {
-        if (frmMain)
-            frmMain->InitProgress(0, RecordCount(), 0, witCreating);
-        int done = 0;
-        List()->ForEachRow([&](TKVElementType& AType) {
-            AType.ApplyParamSearch(FParamSearchList);
-            if (++done % 100 == 0 && frmMain)
-                frmMain->ChangeProgress(done);
-        });
-    }
+}
+
+void T_frmElementType::LoadStopped() {
+    // A search stopped halfway would show types that fail it: it shows none.
+    if (FMode == etsdmOnParamSearch)
+        ClearRecords();
 }
 
 void T_frmElementType::ReadRecordDetails(TIBQuery& AQuery, const TKVDBKey& AKey) {
@@ -386,9 +395,7 @@ void T_frmElementType::ReadRecordDetails(TIBQuery& AQuery, const TKVDBKey& AKey)
     TKVElementType* type = List()->GetItemByPKey(AKey.DBId, AKey.Id);
     if (!type)
         return;
-    const TKVDBKey classKey = ParamClassKey();
-    KVElementTypeParams::LoadParamValuesOfType(AQuery, classKey.DBId, classKey.Id, AvailOnly(),
-                                               *type);
+    KVElementTypeParams::LoadParamValuesOfType(AQuery, FBPList, AvailOnly(), *type);
     if (FMode == etsdmOnParamSearch && !FParamSearchList.Empty())
         type->ApplyParamSearch(FParamSearchList);
 }
@@ -408,10 +415,12 @@ void T_frmElementType::BuildDataColumns() {
 // ---------------------------------------------------------------------------- rows
 
 void T_frmElementType::CompleteRecord(TKVElementType& ARecord) const {
-    // The list keeps the first line of the description.
-    ARecord.UpdateData(ARecord.TypeName(), ARecord.Marking(), FirstLineStr(ARecord.Description()),
-                       ARecord.DataSheet(), ARecord.CreateDateTime(), ARecord.UpdateDateTime(),
-                       ARecord.ReplDateTime(), ARecord.ElementTypeIconId(), ARecord.PinExists());
+    // The list keeps the first line of the description; most descriptions are one line.
+    const bool lines = ARecord.Texts().UseText(TKVElementType::tDescription, [](const QString& AText) {
+        return AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n'));
+    });
+    if (lines)
+        ARecord.SetDescription(FirstLineStr(ARecord.Description()));
 }
 
 TKVListRow T_frmElementType::MakeRow(const TKVElementType& ARecord) const {

@@ -106,6 +106,7 @@ protected:
     QString SelectOneSQL() const override;
     void BindContext(TIBQuery& AQuery) override;
     void LoadRecordDetails() override;
+    void LoadStopped() override;
     void ReadRecordDetails(TIBQuery& AQuery, const TKVDBKey& AKey) override;
     void BuildDataColumns() override;
     void CompleteRecord(TKVElementType& ARecord) const override;

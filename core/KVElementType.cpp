@@ -1,6 +1,13 @@
 #include "core/KVElementType.h"
 
+#include "platform/sys/Win1251.h"
+
 #include <QLocale>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 void TKVElementType::UpdateData(quint32 AETClassDBId, quint32 AETClassId, quint32 ACaseDBId,
                                 quint32 ACaseId, quint32 AMakerDBId, quint32 AMakerId,
@@ -11,11 +18,63 @@ void TKVElementType::UpdateData(quint32 AETClassDBId, quint32 AETClassId, quint3
                                 const QString& ACaseName, TKVCaseMountType ACaseMountType,
                                 const QString& AMakerName, qint32 AElementTypeIconId,
                                 TKVCaseVisualType ACasePttVisualType, bool APinExists) {
-    UpdateData(ATypeName, AMarking, ADescription, ADataSheet, ACreateDateTime, AUpdateDateTime,
-               AReplDateTime, AElementTypeIconId, APinExists);
-    UpdateClassData(AETClassDBId, AETClassId, AETClassName);
-    UpdateCaseData(ACaseDBId, ACaseId, ACaseName, ACaseMountType, ACasePttVisualType);
-    UpdateMakerData(AMakerDBId, AMakerId, AMakerName);
+    FTexts.Assign({QStringView(ATypeName).left(KVNameLength),
+                   QStringView(AMarking).left(KVNameLength), ADescription,
+                   QStringView(ADataSheet).left(KVDescriptionLength),
+                   QStringView(AETClassName).left(KVNameLength),
+                   QStringView(ACaseName).left(KVNameLength),
+                   QStringView(AMakerName).left(KVNameLength)});
+    SetFields(AETClassDBId, AETClassId, ACaseDBId, ACaseId, AMakerDBId, AMakerId, ACreateDateTime,
+              AUpdateDateTime, AReplDateTime, ACaseMountType, AElementTypeIconId,
+              ACasePttVisualType, APinExists);
+}
+
+namespace {
+
+// The first ALength bytes of AText, or all of them.
+QByteArrayView Cut(QByteArrayView AText, qsizetype ALength) {
+    return AText.first(std::min(AText.size(), ALength));
+}
+
+} // namespace
+
+void TKVElementType::UpdateData(const QByteArrayView (&ATexts)[tTextCount], quint32 AETClassDBId,
+                                quint32 AETClassId, quint32 ACaseDBId, quint32 ACaseId,
+                                quint32 AMakerDBId, quint32 AMakerId, TDateTime ACreateDateTime,
+                                TDateTime AUpdateDateTime, TDateTime AReplDateTime,
+                                TKVCaseMountType ACaseMountType, qint32 AElementTypeIconId,
+                                TKVCaseVisualType ACasePttVisualType, bool APinExists) {
+    // Each text cut as its column's QString is cut; a character is a byte.
+    const QByteArrayView texts[tTextCount] = {
+        Cut(ATexts[tTypeName], KVNameLength),      Cut(ATexts[tMarking], KVNameLength),
+        ATexts[tDescription],                      Cut(ATexts[tDataSheet], KVDescriptionLength),
+        Cut(ATexts[tETClassName], KVNameLength),   Cut(ATexts[tCaseName], KVNameLength),
+        Cut(ATexts[tMakerName], KVNameLength)};
+    FTexts.AssignWin1251(texts);
+    SetFields(AETClassDBId, AETClassId, ACaseDBId, ACaseId, AMakerDBId, AMakerId, ACreateDateTime,
+              AUpdateDateTime, AReplDateTime, ACaseMountType, AElementTypeIconId,
+              ACasePttVisualType, APinExists);
+}
+
+void TKVElementType::SetFields(quint32 AETClassDBId, quint32 AETClassId, quint32 ACaseDBId,
+                               quint32 ACaseId, quint32 AMakerDBId, quint32 AMakerId,
+                               TDateTime ACreateDateTime, TDateTime AUpdateDateTime,
+                               TDateTime AReplDateTime, TKVCaseMountType ACaseMountType,
+                               qint32 AElementTypeIconId, TKVCaseVisualType ACasePttVisualType,
+                               bool APinExists) {
+    FCreateDateTime = ACreateDateTime;
+    FUpdateDateTime = AUpdateDateTime;
+    FReplDateTime = AReplDateTime;
+    FElementTypeIconId = AElementTypeIconId;
+    FPinExists = APinExists;
+    FETClassDBId = AETClassDBId;
+    FETClassId = AETClassId;
+    FCaseDBId = ACaseDBId;
+    FCaseId = ACaseId;
+    FCaseMountType = ACaseMountType;
+    FCasePttVisualType = ACasePttVisualType;
+    FMakerDBId = AMakerDBId;
+    FMakerId = AMakerId;
 }
 
 void TKVElementType::UpdateData(const QString& ATypeName, const QString& AMarking,
@@ -23,28 +82,26 @@ void TKVElementType::UpdateData(const QString& ATypeName, const QString& AMarkin
                                 TDateTime ACreateDateTime, TDateTime AUpdateDateTime,
                                 TDateTime AReplDateTime, qint32 AElementTypeIconId,
                                 bool APinExists) {
-    FTypeName = KVName(ATypeName);
-    FMarking = KVName(AMarking);
-    FDescription = ADescription;
-    FDataSheet = KVDescription(ADataSheet);
-    FCreateDateTime = ACreateDateTime;
-    FUpdateDateTime = AUpdateDateTime;
-    FReplDateTime = AReplDateTime;
-    FElementTypeIconId = AElementTypeIconId;
-    FPinExists = APinExists;
+    const QString className = ETClassName();
+    const QString caseName = CaseName();
+    const QString makerName = MakerName();
+    UpdateData(FETClassDBId, FETClassId, FCaseDBId, FCaseId, FMakerDBId, FMakerId, ATypeName,
+               AMarking, ADescription, ADataSheet, ACreateDateTime, AUpdateDateTime,
+               AReplDateTime, className, caseName, FCaseMountType, makerName, AElementTypeIconId,
+               FCasePttVisualType, APinExists);
 }
 
 void TKVElementType::UpdateClassData(quint32 AETClassDBId, quint32 AETClassId,
                                      const QString& AETClassName) {
     FETClassDBId = AETClassDBId;
     FETClassId = AETClassId;
-    FETClassName = KVName(AETClassName);
+    FTexts.Set(tETClassName, QStringView(AETClassName).left(KVNameLength), tTextCount);
 }
 
 void TKVElementType::UpdateCaseData(quint32 ACaseDBId, quint32 ACaseId, const QString& ACaseName) {
     FCaseDBId = ACaseDBId;
     FCaseId = ACaseId;
-    FCaseName = KVName(ACaseName);
+    FTexts.Set(tCaseName, QStringView(ACaseName).left(KVNameLength), tTextCount);
 }
 
 void TKVElementType::UpdateCaseData(quint32 ACaseDBId, quint32 ACaseId, const QString& ACaseName,
@@ -59,27 +116,142 @@ void TKVElementType::UpdateMakerData(quint32 AMakerDBId, quint32 AMakerId,
                                      const QString& AMakerName) {
     FMakerDBId = AMakerDBId;
     FMakerId = AMakerId;
-    FMakerName = KVName(AMakerName);
+    FTexts.Set(tMakerName, QStringView(AMakerName).left(KVNameLength), tTextCount);
 }
 
-void TKVElementType::AddParam(quint32 ADBId, quint32 AId, quint32 ABaseParamDBId,
-                              quint32 ABaseParamId, quint32 AUnitDBId, quint32 AUnitId,
-                              const QString& AUnitPrefix, double AMinVal, double ATypeVal,
-                              double AMaxVal, const QString& AStrVal, bool ABoolVal, quint32 AFlag,
-                              bool AUsageMinVal, bool AUsageTypeVal, bool AUsageMaxVal,
-                              bool AUsageBoolVal) {
-    TKVElementTypeParam& p = FParamList.emplace_back();
+void TKVElementType::SetDescription(const QString& ADescription) {
+    FTexts.Set(tDescription, ADescription, tTextCount);
+}
+
+// --- Parameter records -----------------------------------------------------------------------
+//
+// The block: a header (the number of records, the bytes they take, the bytes the block holds),
+// then the records, each followed by its texts and padded to the alignment of a record.
+
+namespace {
+
+struct TParamBlockHeader {
+    quint32 Count;
+    quint32 Used;     // bytes of records after the header
+    quint32 Capacity; // bytes for records after the header
+    quint32 Unused;
+};
+static_assert(sizeof(TParamBlockHeader) % alignof(TKVElementTypeParam) == 0);
+// Seven keys and flags in 32 bytes, then the three numbers.
+static_assert(sizeof(TKVElementTypeParam) == 56);
+
+constexpr std::size_t kRecordAlign = alignof(TKVElementTypeParam);
+
+std::size_t AlignedRecordSize(std::size_t ATextBytes) {
+    const std::size_t size = sizeof(TKVElementTypeParam) + ATextBytes;
+    return (size + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+}
+
+TParamBlockHeader& HeaderOf(std::byte* ABlock) {
+    return *reinterpret_cast<TParamBlockHeader*>(ABlock);
+}
+const TParamBlockHeader& HeaderOf(const std::byte* ABlock) {
+    return *reinterpret_cast<const TParamBlockHeader*>(ABlock);
+}
+
+} // namespace
+
+std::size_t TKVElementTypeParam::Size() const {
+    const std::size_t chars = std::size_t(FUnitPrefixLength) + FStrValLength;
+    return AlignedRecordSize(FWideTexts ? 2 * chars : chars);
+}
+
+QString TKVElementTypeParam::TextAt(qsizetype AStart, qsizetype ALength) const {
+    if (ALength == 0)
+        return QString();
+    if (FWideTexts)
+        return QString(reinterpret_cast<const QChar*>(TextData()) + AStart, ALength);
+    return FromWin1251(TextData() + AStart, ALength);
+}
+
+TKVSmallName TKVElementTypeParam::UnitPrefix() const {
+    return TextAt(0, FUnitPrefixLength);
+}
+
+TKVName TKVElementTypeParam::StrVal() const {
+    return TextAt(FUnitPrefixLength, FStrValLength);
+}
+
+void TKVElementType::TParamBlockFree::operator()(std::byte* ABlock) const noexcept {
+    std::free(ABlock);
+}
+
+int TKVElementType::ParamCount() const {
+    return FParams ? static_cast<int>(HeaderOf(FParams.get()).Count) : 0;
+}
+
+const TKVElementTypeParam* TKVElementType::FirstParam() const {
+    if (!FParams || HeaderOf(FParams.get()).Count == 0)
+        return nullptr;
+    return reinterpret_cast<const TKVElementTypeParam*>(FParams.get() +
+                                                        sizeof(TParamBlockHeader));
+}
+
+const TKVElementTypeParam* TKVElementType::NextParam(const TKVElementTypeParam* ARecord) const {
+    const std::byte* next = reinterpret_cast<const std::byte*>(ARecord) + ARecord->Size();
+    const std::byte* end =
+        FParams.get() + sizeof(TParamBlockHeader) + HeaderOf(FParams.get()).Used;
+    return next < end ? reinterpret_cast<const TKVElementTypeParam*>(next) : nullptr;
+}
+
+void TKVElementType::GrowParams(std::size_t ABytes) {
+    const quint32 capacity = FParams ? HeaderOf(FParams.get()).Capacity : 0;
+    if (ABytes <= capacity)
+        return;
+    void* block = std::realloc(FParams.get(), sizeof(TParamBlockHeader) + ABytes);
+    if (!block)
+        throw std::bad_alloc();
+    const bool fresh = !FParams;
+    (void)FParams.release();
+    FParams.reset(static_cast<std::byte*>(block));
+    TParamBlockHeader& header = HeaderOf(FParams.get());
+    if (fresh)
+        header = {0, 0, 0, 0};
+    header.Capacity = static_cast<quint32>(ABytes);
+}
+
+void TKVElementType::ReserveParams(int ACount) {
+    const std::size_t used = FParams ? HeaderOf(FParams.get()).Used : 0;
+    GrowParams(used + static_cast<std::size_t>(std::max(ACount, 0)) * AlignedRecordSize(0));
+}
+
+TKVElementTypeParam& TKVElementType::AppendParam(std::size_t ATextBytes, bool AWide,
+                                                 qsizetype APrefixChars, qsizetype AStrValChars) {
+    const std::size_t recordSize = AlignedRecordSize(ATextBytes);
+    const std::size_t used = FParams ? HeaderOf(FParams.get()).Used : 0;
+    const std::size_t capacity = FParams ? HeaderOf(FParams.get()).Capacity : 0;
+    if (used + recordSize > capacity)
+        GrowParams(std::max(used + recordSize, capacity + capacity / 2));
+    auto* p = new (FParams.get() + sizeof(TParamBlockHeader) + used) TKVElementTypeParam;
+    p->FWideTexts = AWide;
+    p->FUnitPrefixLength = static_cast<quint8>(APrefixChars);
+    p->FStrValLength = static_cast<quint8>(AStrValChars);
+    TParamBlockHeader& header = HeaderOf(FParams.get());
+    header.Used = static_cast<quint32>(used + recordSize);
+    ++header.Count;
+    return *p;
+}
+
+namespace {
+
+void SetParamFields(TKVElementTypeParam& p, quint32 ADBId, quint32 AId, quint32 ABaseParamDBId,
+                    quint32 ABaseParamId, quint32 AUnitDBId, quint32 AUnitId, double AMinVal,
+                    double ATypeVal, double AMaxVal, bool ABoolVal, quint32 AFlag,
+                    bool AUsageMinVal, bool AUsageTypeVal, bool AUsageMaxVal, bool AUsageBoolVal) {
     p.DBId = ADBId;
     p.Id = AId;
     p.BaseParamDBId = ABaseParamDBId;
     p.BaseParamId = ABaseParamId;
     p.UnitDBId = AUnitDBId;
     p.UnitId = AUnitId;
-    p.UnitPrefix = KVSmallName(AUnitPrefix);
     p.MinVal = AMinVal;
     p.TypeVal = ATypeVal;
     p.MaxVal = AMaxVal;
-    p.StrVal = KVName(AStrVal);
     p.BoolVal = ABoolVal;
     p.Flag = AFlag;
     p.UsageMinVal = AUsageMinVal;
@@ -88,11 +260,63 @@ void TKVElementType::AddParam(quint32 ADBId, quint32 AId, quint32 ABaseParamDBId
     p.UsageBoolVal = AUsageBoolVal;
 }
 
+} // namespace
+
+void TKVElementType::AddParam(quint32 ADBId, quint32 AId, quint32 ABaseParamDBId,
+                              quint32 ABaseParamId, quint32 AUnitDBId, quint32 AUnitId,
+                              const QString& AUnitPrefix, double AMinVal, double ATypeVal,
+                              double AMaxVal, const QString& AStrVal, bool ABoolVal, quint32 AFlag,
+                              bool AUsageMinVal, bool AUsageTypeVal, bool AUsageMaxVal,
+                              bool AUsageBoolVal) {
+    const QStringView prefix = QStringView(AUnitPrefix).left(KVSmallNameLength);
+    const QStringView strVal = QStringView(AStrVal).left(KVNameLength);
+    // The texts as Windows-1251 bytes when every character has one, else in UTF-16.
+    const qsizetype chars = prefix.size() + strVal.size();
+    char narrow[KVSmallNameLength + KVNameLength];
+    const bool wide = EncodeWin1251(prefix, narrow) >= 0 ||
+                      EncodeWin1251(strVal, narrow + prefix.size()) >= 0;
+    TKVElementTypeParam& p =
+        AppendParam(static_cast<std::size_t>(wide ? 2 * chars : chars), wide, prefix.size(),
+                    strVal.size());
+    SetParamFields(p, ADBId, AId, ABaseParamDBId, ABaseParamId, AUnitDBId, AUnitId, AMinVal,
+                   ATypeVal, AMaxVal, ABoolVal, AFlag, AUsageMinVal, AUsageTypeVal, AUsageMaxVal,
+                   AUsageBoolVal);
+    char* text = reinterpret_cast<char*>(&p + 1);
+    if (wide) {
+        std::copy_n(prefix.utf16(), prefix.size(), reinterpret_cast<char16_t*>(text));
+        std::copy_n(strVal.utf16(), strVal.size(),
+                    reinterpret_cast<char16_t*>(text) + prefix.size());
+    } else if (chars > 0) {
+        std::memcpy(text, narrow, static_cast<std::size_t>(chars));
+    }
+}
+
+void TKVElementType::AddParamWin1251(quint32 ADBId, quint32 AId, quint32 ABaseParamDBId,
+                                     quint32 ABaseParamId, quint32 AUnitDBId, quint32 AUnitId,
+                                     QByteArrayView AUnitPrefix, double AMinVal, double ATypeVal,
+                                     double AMaxVal, QByteArrayView AStrVal, bool ABoolVal,
+                                     quint32 AFlag, bool AUsageMinVal, bool AUsageTypeVal,
+                                     bool AUsageMaxVal, bool AUsageBoolVal) {
+    const QByteArrayView prefix = Cut(AUnitPrefix, KVSmallNameLength);
+    const QByteArrayView strVal = Cut(AStrVal, KVNameLength);
+    TKVElementTypeParam& p =
+        AppendParam(static_cast<std::size_t>(prefix.size() + strVal.size()), false,
+                    prefix.size(), strVal.size());
+    SetParamFields(p, ADBId, AId, ABaseParamDBId, ABaseParamId, AUnitDBId, AUnitId, AMinVal,
+                   ATypeVal, AMaxVal, ABoolVal, AFlag, AUsageMinVal, AUsageTypeVal, AUsageMaxVal,
+                   AUsageBoolVal);
+    char* text = reinterpret_cast<char*>(&p + 1);
+    if (!prefix.isEmpty())
+        std::memcpy(text, prefix.data(), static_cast<std::size_t>(prefix.size()));
+    if (!strVal.isEmpty())
+        std::memcpy(text + prefix.size(), strVal.data(), static_cast<std::size_t>(strVal.size()));
+}
+
 PKVElementTypeParam TKVElementType::GetParamByBaseParamPKey(quint32 ABaseParamDBId,
                                                             quint32 ABaseParamId) {
-    for (TKVElementTypeParam& p : FParamList) {
-        if (p.BaseParamDBId == ABaseParamDBId && p.BaseParamId == ABaseParamId)
-            return &p;
+    for (const TKVElementTypeParam* p = FirstParam(); p; p = NextParam(p)) {
+        if (p->BaseParamDBId == ABaseParamDBId && p->BaseParamId == ABaseParamId)
+            return const_cast<PKVElementTypeParam>(p);
     }
     return nullptr;
 }
@@ -109,18 +333,15 @@ template <typename TTest> bool AnyUsedValue(const TKVElementTypeParam& ARecord, 
 } // namespace
 
 bool TKVElementType::TestParamOnPS(const TKVParamSearchData& AParamSearchData) const {
-    const TKVParamSearchData& c = AParamSearchData;
-    const TKVElementTypeParam* record = nullptr;
-    for (const TKVElementTypeParam& p : FParamList) {
-        if (p.BaseParamDBId == c.BaseParamDBId && p.BaseParamId == c.BaseParamId) {
-            record = &p;
-            break;
-        }
-    }
-    if (!record)
-        return false;
-    const TKVElementTypeParam& r = *record;
+    const TKVElementTypeParam* record =
+        GetParamByBaseParamPKey(AParamSearchData.BaseParamDBId, AParamSearchData.BaseParamId);
+    return record && TestRecordOnPS(*record, AParamSearchData);
+}
 
+bool TKVElementType::TestRecordOnPS(const TKVElementTypeParam& ARecord,
+                                    const TKVParamSearchData& AParamSearchData) {
+    const TKVParamSearchData& c = AParamSearchData;
+    const TKVElementTypeParam& r = ARecord;
     switch (c.SearchType) {
     case pstNumeric:
         return AnyUsedValue(r, [&c](double AValue) { return AValue == c.Float1Val; });
@@ -135,13 +356,13 @@ bool TKVElementType::TestParamOnPS(const TKVParamSearchData& AParamSearchData) c
         if (c.StrVal.isEmpty())
             return false;
         const QLocale locale;
-        return locale.toUpper(r.StrVal).contains(locale.toUpper(c.StrVal));
+        return locale.toUpper(r.StrVal()).contains(locale.toUpper(c.StrVal));
     }
     case pstLogic:
         return r.UsageBoolVal && r.BoolVal == c.LogicVal;
     case pstAny:
         return r.UsageMinVal || r.UsageTypeVal || r.UsageMaxVal || r.UsageBoolVal ||
-               !r.StrVal.isEmpty();
+               r.FStrValLength > 0;
     }
     return false;
 }

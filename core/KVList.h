@@ -305,6 +305,13 @@ public:
         return Peek(TKey{ADBId, AId});
     }
     const TRow* PeekByPKey(quint32 AId) const requires(!TKey::HasDBId) { return Peek(TKey{AId}); }
+    // The position of the first row with the key, or -1; the cursor does not move.
+    int PeekIndexByPKey(quint32 ADBId, quint32 AId) const requires TKey::HasDBId {
+        return PeekPosition(TKey{ADBId, AId});
+    }
+    // The row at a position from 0 to Count() - 1; the cursor does not move.
+    TRow& RowAtIndex(int AIndex) { return *RowAt(AIndex); }
+    const TRow& RowAtIndex(int AIndex) const { return *RowAt(AIndex); }
 
 protected:
     // The row under the cursor; nullptr while Modified is set or at no row.
@@ -329,15 +336,20 @@ private:
     }
 
     const TRow* Peek(const TKey& AKey) const {
+        const int position = PeekPosition(AKey);
+        return position < 0 ? nullptr : RowAt(position);
+    }
+
+    int PeekPosition(const TKey& AKey) const {
         if (!FUnkeyed.empty()) {
             // A row appended without a key may have got this key since: search in list order.
             for (int i = 0; i < Count(); ++i)
                 if (RowAt(i)->PKey() == AKey)
-                    return RowAt(i);
-            return nullptr;
+                    return i;
+            return -1;
         }
         const quint32 head = FIndex.Find(AKey.Packed());
-        return head == TKVKeyIndex::kNone ? nullptr : RowAt(PositionOf(head));
+        return head == TKVKeyIndex::kNone ? -1 : PositionOf(head);
     }
 
     // The position of the first row with AKey, the cursor left on it; -1 when absent (the

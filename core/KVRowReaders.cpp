@@ -21,6 +21,12 @@ QString TKVRowFields::Text(const char* AName, const TKVTextBlock& ATexts, int AI
     return field ? field->AsString() : ATexts.Text(AIndex);
 }
 
+bool TKVRowFields::TextBytes(const char* AName, QByteArrayView& ABytes) const {
+    const TIBField* field = FQuery.FindField(AName);
+    ABytes = QByteArrayView();
+    return field && field->TextBytes(ABytes);
+}
+
 quint32 TKVRowFields::Key(const char* AName, quint32 AMissing) const {
     const TIBField* field = FQuery.FindField(AName);
     return field ? static_cast<quint32>(field->AsInt64()) : AMissing;
@@ -225,6 +231,30 @@ void ReadRow(TIBQuery& AQuery, TKVParam& ARow) {
 
 void ReadRow(TIBQuery& AQuery, TKVElementType& ARow) {
     const TKVRowFields f(AQuery);
+    // The texts go into the row as the database gives them, without a string made of each,
+    // while every one is a text column or absent (the row's own text then stays).
+    static const char* const kTextColumns[TKVElementType::tTextCount] = {
+        "S_TYPENAME", "S_MARKING", "S_DESCRIPTION", "S_DATASHEET",
+        "CLASSNAME",  "CASENAME",  "MAKERNAME"};
+    QByteArrayView texts[TKVElementType::tTextCount];
+    bool bytes = true;
+    for (int i = 0; bytes && i < TKVElementType::tTextCount; ++i)
+        bytes = f.TextBytes(kTextColumns[i], texts[i]) ||
+                (!f.Has(kTextColumns[i]) && ARow.Texts().Win1251Bytes(i, texts[i]));
+    if (bytes) {
+        ARow.UpdateData(
+            texts, f.Key("CLASSDBID", ARow.ETClassDBId()), f.Key("CLASSID", ARow.ETClassId()),
+            f.Key("CASEDBID", ARow.CaseDBId()), f.Key("CASEID", ARow.CaseId()),
+            f.Key("MAKERDBID", ARow.MakerDBId()), f.Key("MAKERID", ARow.MakerId()),
+            f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+            f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
+            f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()),
+            IndexToMountType(f.Integer("CASEMOUNTTYPE", ARow.CaseMountType())),
+            f.IntegerOrNull("CLASSICONID", -1, ARow.ElementTypeIconId()),
+            IndexToPttVisualType(f.Integer("CASE_CV_PTTTYPE", ARow.CasePttVisualType())),
+            f.NotNull("PIN_EXISTS", ARow.PinExists()));
+        return;
+    }
     ARow.UpdateData(
         f.Key("CLASSDBID", ARow.ETClassDBId()), f.Key("CLASSID", ARow.ETClassId()),
         f.Key("CASEDBID", ARow.CaseDBId()), f.Key("CASEID", ARow.CaseId()),

@@ -52,6 +52,9 @@ public:
     TDateTime DateTime(const char* AName, TDateTime AMissing = 0) const;
     // Whether the column holds a value (is not NULL).
     bool NotNull(const char* AName, bool AMissing) const;
+    // The bytes of a text column as the database gives them (TIBField::TextBytes); false when
+    // the query has no such column or it holds no plain text.
+    bool TextBytes(const char* AName, QByteArrayView& ABytes) const;
 
 private:
     TIBQuery& FQuery;

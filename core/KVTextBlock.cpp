@@ -59,6 +59,30 @@ void SetEnd(std::byte* ABlock, const TLayout& ALayout, int AIndex, qsizetype AEn
     }
 }
 
+// The layout of ATexts (their number and length) before their characters are written.
+template <typename TView> TLayout LayoutOf(std::span<const TView> ATexts) {
+    TLayout layout;
+    layout.Count = static_cast<int>(std::min<std::size_t>(ATexts.size(), 255));
+    for (int i = 0; i < layout.Count; ++i)
+        layout.Total += ATexts[static_cast<std::size_t>(i)].size();
+    if (layout.Total > 0xFFFF)
+        layout.Flags |= kWideEnds;
+    return layout;
+}
+
+// Writes the header and the end of each of ATexts into ABlock.
+template <typename TView>
+void WriteHeader(std::byte* ABlock, const TLayout& ALayout, std::span<const TView> ATexts) {
+    ABlock[0] = static_cast<std::byte>(ALayout.Flags);
+    ABlock[1] = static_cast<std::byte>(ALayout.Count);
+    ABlock[2] = ABlock[3] = std::byte{0};
+    qsizetype end = 0;
+    for (int i = 0; i < ALayout.Count; ++i) {
+        end += ATexts[static_cast<std::size_t>(i)].size();
+        SetEnd(ABlock, ALayout, i, end);
+    }
+}
+
 std::byte* Allocate(std::size_t ASize) {
     return static_cast<std::byte*>(::operator new(ASize));
 }
@@ -90,17 +114,11 @@ std::size_t TKVTextBlock::BlockSize() const {
 }
 
 void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
-    TLayout layout;
-    layout.Count = static_cast<int>(std::min<std::size_t>(ATexts.size(), 255));
-    for (int i = 0; i < layout.Count; ++i)
-        layout.Total += ATexts[static_cast<std::size_t>(i)].size();
+    TLayout layout = LayoutOf(ATexts);
     if (layout.Total == 0) {
         FBlock.reset();
         return;
     }
-    if (layout.Total > 0xFFFF)
-        layout.Flags |= kWideEnds;
-
     // Single bytes first; a character without a Windows-1251 byte turns the block to UTF-16.
     std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
     char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
@@ -119,15 +137,35 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
             chars += text.size();
         }
     }
-    block[0] = static_cast<std::byte>(layout.Flags);
-    block[1] = static_cast<std::byte>(layout.Count);
-    block[2] = block[3] = std::byte{0};
-    qsizetype end = 0;
-    for (int i = 0; i < layout.Count; ++i) {
-        end += ATexts[static_cast<std::size_t>(i)].size();
-        SetEnd(block.get(), layout, i, end);
-    }
+    WriteHeader(block.get(), layout, ATexts);
     FBlock = std::move(block);
+}
+
+void TKVTextBlock::AssignWin1251(std::span<const QByteArrayView> ATexts) {
+    const TLayout layout = LayoutOf(ATexts);
+    if (layout.Total == 0) {
+        FBlock.reset();
+        return;
+    }
+    std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
+    char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
+    for (const QByteArrayView text : ATexts.first(static_cast<std::size_t>(layout.Count))) {
+        if (!text.isEmpty())
+            std::memcpy(bytes, text.data(), static_cast<std::size_t>(text.size()));
+        bytes += text.size();
+    }
+    WriteHeader(block.get(), layout, ATexts);
+    FBlock = std::move(block);
+}
+
+bool TKVTextBlock::Win1251Bytes(int AIndex, QByteArrayView& ABytes) const {
+    const TSpan span = SpanOf(AIndex);
+    ABytes = QByteArrayView();
+    if (span.Wide)
+        return false;
+    if (span.Length > 0)
+        ABytes = QByteArrayView(static_cast<const char*>(span.Data), span.Length);
+    return true;
 }
 
 void TKVTextBlock::Set(int AIndex, QStringView AText, int ACount) {

@@ -12,6 +12,7 @@
 // Text() makes a QString. UseText() lends a text to a function without a heap allocation
 // (short texts are decoded on the stack): the function must not keep the string it is given.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -35,6 +36,8 @@ public:
     void Assign(std::initializer_list<QStringView> ATexts) {
         Assign(std::span<const QStringView>(ATexts.begin(), ATexts.size()));
     }
+    // Replaces every text with Windows-1251 bytes, taken as they are.
+    void AssignWin1251(std::span<const QByteArrayView> ATexts);
     // Replaces text AIndex of a block of ACount texts (ACount > AIndex); the others stay.
     void Set(int AIndex, QStringView AText, int ACount);
 
@@ -43,6 +46,9 @@ public:
     qsizetype Size(int AIndex) const;
     bool IsEmpty(int AIndex) const { return Size(AIndex) == 0; }
     QString Text(int AIndex) const;
+    // Text AIndex as Windows-1251 bytes, valid until the block changes; false when the block
+    // keeps its texts in UTF-16.
+    bool Win1251Bytes(int AIndex, QByteArrayView& ABytes) const;
 
     // Calls AUse with text AIndex as a const QString& that lives only for the call, and
     // returns what AUse returns.

@@ -1,6 +1,7 @@
 #include "exchange/KVExchangeDialog.h"
 
 #include "core/udmMain.h"
+#include "exchange/KVLogView.h"
 #include "shell/KVFileDialog.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,12 +28,8 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     : TKVDialog(AHelpTopic, APopupMenuName, AParent) {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
-    FLogMemo = new QPlainTextEdit(this);
+    FLogMemo = new TKVLogView(this);
     FLogMemo->setObjectName(ALogName);
-    FLogMemo->setReadOnly(true);
-    FLogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FLogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FLogMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FLogMemo->setMinimumSize(594, 176);
 
     FStatusLabel = new QLabel(this);
@@ -125,16 +121,19 @@ QAction* TKVExchangeDialog::AddMenuItem(QMenu* AMenu, const char* AName, const Q
 }
 
 void TKVExchangeDialog::AddLogMsg(const QString& AMsg) {
-    FLogMemo->appendPlainText(AMsg);
+    FLogMemo->AddLine(AMsg);
 }
 
 QStringList TKVExchangeDialog::LogLines() const {
-    const QString text = FLogMemo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return FLogMemo->Lines().Lines();
+}
+
+qsizetype TKVExchangeDialog::LogLineCount() const {
+    return FLogMemo->Lines().Count();
 }
 
 void TKVExchangeDialog::ClearLog() {
-    FLogMemo->clear();
+    FLogMemo->Clear();
 }
 
 void TKVExchangeDialog::SetStepLabel(const QString& AText) {

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
+class TKVLogView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -31,11 +31,13 @@ public:
     void InitProgress(int AMin, int AMax) override;
     void SetProgressPosition(int APosition) override;
 
-    QPlainTextEdit* LogMemo() const { return FLogMemo; }
+    // The log: its lines are kept compactly and only those in sight are drawn.
+    TKVLogView* LogMemo() const { return FLogMemo; }
     QLabel* StatusLabel() const { return FStatusLabel; }
     QProgressBar* ProgressBar() const { return FProgressBar; }
     // The lines of the log.
     QStringList LogLines() const;
+    qsizetype LogLineCount() const;
     void ClearLog();
 
     // Asks for a log file in the program's folder (title "Сохранить журнал", proposed name
@@ -70,7 +72,7 @@ protected:
     static QAction* AddMenuItem(QMenu* AMenu, const char* AName, const QString& ACaption);
 
 private:
-    QPlainTextEdit* FLogMemo = nullptr;
+    TKVLogView* FLogMemo = nullptr;
     QLabel* FStatusLabel = nullptr;
     QProgressBar* FProgressBar = nullptr;
     QVBoxLayout* FMainColumn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/udmMain.h"
 #include "exchange/KVPackageFile.h"
+#include "exchange/KVLogView.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/frmPackageInfo.h"
 #include "resources/KVResources.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {

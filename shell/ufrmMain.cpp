@@ -5,6 +5,7 @@
 #include "resources/KVResources.h"
 #include "shell/KVCard.h"
 #include "shell/KVOpeners.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmAbout.h"
 #include "shell/frmConnect.h"
@@ -727,9 +728,21 @@ void TfrmMain::CreateStatusBar() {
             FMainProgressBar->setObjectName(QStringLiteral("MainProgressBar"));
             FMainProgressBar->setTextVisible(true);
             FMainProgressBar->setAlignment(Qt::AlignCenter);
+            auto* stop = new QToolButton(panel);
+            stop->setObjectName(QStringLiteral("ProgressStop_Button"));
+            stop->setText(tr("Прервать"));
+            stop->setToolTip(tr("Прервать загрузку (Esc)"));
+            stop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            stop->hide();
+            connect(stop, &QToolButton::clicked, this, [] {
+                if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
+                    load->Stop();
+            });
+            FProgressStop_Button = stop;
             auto* layout = new QHBoxLayout(panel);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(FMainProgressBar);
+            layout->addWidget(stop);
             panel->hide();
         } else {
             auto* label = new TKVStatusPanel(bar);
@@ -1121,6 +1134,10 @@ void TfrmMain::ChangeProgress(int APos) {
     }
     FMainProgressBar->repaint();
     FProgressPainted.restart();
+}
+
+void TfrmMain::SetProgressStoppable(bool AStoppable) {
+    FProgressStop_Button->setVisible(AStoppable);
 }
 
 void TfrmMain::HideProgress() {

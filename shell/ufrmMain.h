@@ -26,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QAbstractButton;
 class QProgressBar;
 class QTimer;
 class QToolBar;
@@ -138,6 +139,10 @@ public:
     void InitProgress(int AMin, int AMax, int AStartPos, TProgressInfoType AProgressInfoType);
     void ChangeProgress(int APos);
     void HideProgress();
+    // Shows the button that stops a load beside the progress bar (TKVStoppableLoad), or hides
+    // it.
+    void SetProgressStoppable(bool AStoppable);
+    QAbstractButton* ProgressStopButton() const { return FProgressStop_Button; }
     // Flashes the window when option VisualConfirm is on and the window is not active;
     // returns whether it did.
     bool VisualConfirm();
@@ -243,6 +248,7 @@ private:
     QToolBar* FMainToolBar = nullptr;
     QWidget* FStatusPanels[StatusPanelCount] = {};
     QProgressBar* FMainProgressBar = nullptr;
+    QAbstractButton* FProgressStop_Button = nullptr;
     // When the bar was last painted: long loads paint it a few times a second, not per step.
     QElapsedTimer FProgressPainted;
     QTimer* FStatusBar_Timer = nullptr;

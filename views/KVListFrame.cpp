@@ -4,6 +4,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVRecordNotice.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmExportDataToFile.h"
 #include "shell/frmItemInfo.h"
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -32,6 +34,8 @@
 namespace {
 
 constexpr int kProgressStep = 100;
+// Records from which a list's memory is handed back to the system when it closes.
+constexpr int kLargeList = 10000;
 constexpr int kMaxColumnWidth = 500;
 
 void ShowProgress() {
@@ -368,7 +372,12 @@ void TKVListFrame::UnInit() {
                &TKVListFrame::RecordChanged);
     SaveRBLocalConfig();
     FQuery.reset();
+    const bool large = RecordCount() >= kLargeList;
     FreeRecords();
+    // The memory of a large list goes back to the system once the window and its rows are
+    // gone, when the program next waits for the user.
+    if (large)
+        QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
 }
 
 // ------------------------------------------------------------------------------- loading
@@ -380,6 +389,8 @@ void TKVListFrame::LoadData() {
     DropKnownOrder();
     ClearRecords();
     TIBQuery& query = Query();
+    // The user may stop a long load: the list keeps the records read so far.
+    TKVStoppableLoad load;
     dmMain->ExecuteInTransaction([&] {
         query.Close();
         LoadContext(query);
@@ -398,14 +409,22 @@ void TKVListFrame::LoadData() {
         int k = 0;
         while (!query.Eof()) {
             StoreRecord(query);
-            if (++k % kProgressStep == 0)
+            if (++k % kProgressStep == 0) {
                 ChangeProgress(k);
+                if (!load.Continue())
+                    break;
+            }
             query.Next();
         }
         query.Close();
     });
-    LoadRecordDetails();
+    if (!load.Stopped())
+        LoadRecordDetails();
+    if (load.Stopped())
+        LoadStopped();
 }
+
+void TKVListFrame::LoadStopped() {}
 
 void TKVListFrame::LoadContext(TIBQuery&) {}
 void TKVListFrame::BindContext(TIBQuery&) {}

@@ -167,7 +167,9 @@ public:
     // --- Layout rows of the window
     void LoadRBLocalConfig();
     void SaveRBLocalConfig();
-    // Reloads the records from the database; the rows shown do not change (FillListView).
+    // Reloads the records from the database; the rows shown do not change (FillListView). The
+    // user may stop a long load (Esc, or the status bar's button), which keeps the records read
+    // so far (LoadStopped).
     void LoadData();
     // Sets the frame up, loads and shows the records and reads the layout rows; a column whose
     // width no layout row gives opens as wide as its texts. Books with a context store it
@@ -337,8 +339,12 @@ protected:
     // Makes the columns that depend on the loaded records (SetColumns); runs after every load.
     virtual void BuildDataColumns() {}
     // Loads what goes with the loaded records (their parameter values ...), after the records'
-    // own transaction; runs at the end of every LoadData.
+    // own transaction; runs at the end of every LoadData that the user did not stop. A long
+    // load lets the user stop it (TKVStoppableLoad::Current()).
     virtual void LoadRecordDetails() {}
+    // The user stopped the load: the records read so far stay, unless the list cannot show a
+    // part of them and lets them go here.
+    virtual void LoadStopped();
     // Reads what goes with a record that a change notice read again, in that transaction.
     virtual void ReadRecordDetails(TIBQuery&, const TKVDBKey&) {}
     // Whether the list's card can be opened (the library that has it registered it): Add,

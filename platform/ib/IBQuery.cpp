@@ -185,6 +185,23 @@ QByteArray TIBField::RawText() const {
     return QByteArray(reinterpret_cast<const char*>(p), static_cast<qsizetype>(FLength));
 }
 
+bool TIBField::TextBytes(QByteArrayView& ABytes) const {
+    ABytes = QByteArrayView();
+    if (!IsText())
+        return false;
+    if (IsNull())
+        return true;
+    const unsigned char* p = Data();
+    if (FType == SQL_VARYING) {
+        unsigned short len;
+        std::memcpy(&len, p, sizeof(len));
+        ABytes = QByteArrayView(reinterpret_cast<const char*>(p + 2), len);
+    } else {
+        ABytes = QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(FLength));
+    }
+    return true;
+}
+
 QByteArray TIBField::ReadBlob() const {
     TIBTransaction* tr = FQuery->FTransaction;
     TIBDatabase* db = FQuery->FDatabase;

@@ -3,6 +3,7 @@
 #include "platform/ib/IBDatabase.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QVariant>
 #include <memory>
@@ -63,6 +64,10 @@ public:
     QString AsString() const;
     TDateTime AsDateTime() const;
     QByteArray AsBytes() const;
+    // The bytes of a text column as the database gives them (Windows-1251), without a copy:
+    // valid until the query moves to another row; empty for NULL. False, and ABytes empty,
+    // when the column holds no plain text (a blob, a number ...).
+    bool TextBytes(QByteArrayView& ABytes) const;
     bool AsBoolean() const { return AsInt64() != 0; }
     // The value as a variant: invalid for NULL, an integer type for whole-number columns,
     // double for the others, QString for texts, QDateTime for dates and times, QByteArray

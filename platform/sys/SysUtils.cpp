@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 const QDate kDateTimeOrigin(1899, 12, 30);
 constexpr double kMSecsPerDay = 86400000.0;
@@ -38,4 +42,10 @@ TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute
 
 TDateTime Now() {
     return DateTimeFromQDateTime(QDateTime::currentDateTime());
+}
+
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

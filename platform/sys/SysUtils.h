@@ -43,3 +43,7 @@ TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour = 0, int AMi
                          int ASecond = 0, int AMilliSecond = 0);
 // The current local date and time.
 TDateTime Now();
+
+// Hands the memory that the process has freed back to the system where the C library keeps it
+// for later use, so that the process's resident size falls after a large list is let go.
+void ReleaseFreedMemory();

@@ -3,18 +3,22 @@
 
 #include "tests/catalogue/CatalogueTestSupport.h"
 
+#include "catalogue/KVElementTypeParams.h"
 #include "core/KVWebAddress.h"
 #include "refbooks/frmCase.h"
 #include "refbooks/frmClass.h"
 #include "shell/KVRecordNotice.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/frmOpenDataMode.h"
 #include "shell/frmSelectCancel.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -401,4 +405,83 @@ TEST_F(ElementTypeListTest, WebSearchSendsTheEncodedNameAndFavouritesAreAdded) {
     EXPECT_EQ(Messages, QStringList({"Запись была успешно добавлена в Избранное",
                                      "Запись была успешно добавлена в Избранное"}));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAVORITES")).toInt(), 1);
+}
+
+TEST_F(ElementTypeListTest, EscOrTheStopButtonStopsALongLoad) {
+    // Class 3: 250 types of one value each; class 4: 50 types of three values each (fewer
+    // types than one step of the load, more values than that).
+    AddClass(3, QStringLiteral("Конденсаторы"));
+    AddClass(4, QStringLiteral("Дроссели"));
+    AddBaseParam(10, 3, QStringLiteral("C"));
+    for (quint32 id : {11, 12, 13})
+        AddBaseParam(id, 4, QStringLiteral("L%1").arg(id));
+    DB().Exec(QStringLiteral(
+        "INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, S_TYPENAME, V_FLAG) WITH "
+        "RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < "
+        "300) SELECT 1011, 1000 + I, 1011, IIF(I <= 250, 3, 4), 'Тип ' || I, 0 FROM N"));
+    DB().Exec(QStringLiteral(
+        "INSERT INTO T_PARAM (DBID, ID, ELEMENTTYPEDBID, ELEMENTTYPEID, BASEPARAMDBID, "
+        "BASEPARAMID, S_NAME, V_TYPEVAL, V_FLAG) SELECT 1011, TET.ID * 100 + TBP.ID, 1011, "
+        "TET.ID, 1011, TBP.ID, 'p', TET.ID, 0 FROM T_ELEMENT_TYPE TET JOIN T_BASE_PARAM TBP ON "
+        "TBP.CLASSDBID = TET.CLASSDBID AND TBP.CLASSID = TET.CLASSID"));
+    DB();
+    // The windows are painted at every step of a hundred rows.
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    const auto pressEsc = [&] {
+        QCoreApplication::postEvent(
+            &Main(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    const auto clickStop = [&] {
+        QMetaObject::invokeMethod(
+            &Main(),
+            [this] {
+                QAbstractButton* stop = Main().ProgressStopButton();
+                ASSERT_TRUE(stop->isVisible());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+    };
+    const auto loadedValues = [](const T_frmElementType* AFrame) {
+        int values = 0;
+        AFrame->ElementTypeList()->VisitRows(
+            [&](const TKVElementType& AType) { values += AType.ParamCount(); });
+        return values;
+    };
+
+    // Esc while the types are read: the window shows the types read so far, without values.
+    pressEsc();
+    T_frmElementType* capacitors = OpenOnClass(3);
+    ASSERT_NE(capacitors, nullptr);
+    EXPECT_EQ(capacitors->Model()->Count(), 100);
+    EXPECT_EQ(loadedValues(capacitors), 0);
+    EXPECT_FALSE(Main().ProgressStopButton()->isVisible());
+    // Nothing else of that input went through: the next load runs whole.
+    capacitors->RefreshData();
+    EXPECT_EQ(capacitors->Model()->Count(), 250);
+    EXPECT_EQ(loadedValues(capacitors), 250);
+
+    // The stop button while the values are read: every type, the values read so far.
+    clickStop();
+    T_frmElementType* chokes = OpenOnClass(4);
+    EXPECT_EQ(chokes->Model()->Count(), 50);
+    EXPECT_EQ(loadedValues(chokes), 100);
+
+    // A search stopped halfway shows nothing rather than types it has not tested.
+    TKVParamSearchList profile;
+    profile.SetPSClassData(1011, 4);
+    profile.AddData(1011, 11, QString(), false, pstAny, 0, 0, QString(), false, false);
+    pressEsc();
+    TfrmElementType* search = OpenRBElementTypeOnParamSearch(profile);
+    EXPECT_EQ(search->BookFrame()->Model()->Count(), 0);
+    EXPECT_EQ(search->BookFrame()->CountPanel()->text(), QStringLiteral("Нет записей "));
+    search->BookFrame()->RefreshData();
+    EXPECT_EQ(search->BookFrame()->Model()->Count(), 50);
+    EXPECT_EQ(Messages, QStringList());
+}
+
+TEST(ElementTypeParams, TheValuesConditionNamesEachBaseParameterByItsKey) {
+    EXPECT_EQ(KVElementTypeParams::BaseParamCondition({{1011, 5}, {0, 4294967295u}}),
+              QStringLiteral("((TPR.BASEPARAMDBID = 1011 AND TPR.BASEPARAMID = 5) OR "
+                             "(TPR.BASEPARAMDBID = 0 AND TPR.BASEPARAMID = 4294967295))"));
 }

@@ -2,6 +2,8 @@
 
 #include "core/KVElementType.h"
 
+#include "platform/sys/Win1251.h"
+
 #include "tests/core/CoreTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -130,10 +132,47 @@ TEST(KVElementTypeRow, ParamRecordsAndDrawing) {
     const PKVElementTypeParam p = type.GetParamByBaseParamPKey(KDB, 1);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Id, 100u); // the first record
-    EXPECT_EQ(p->UnitPrefix.size(), 16);
-    EXPECT_EQ(p->StrVal.size(), 128);
+    EXPECT_EQ(p->UnitPrefix().size(), 16);
+    EXPECT_EQ(p->StrVal().size(), 128);
     type.ClearParamList();
     EXPECT_TRUE(type.ParamEmpty());
+
+    // Records of every kind of text follow one another in the row's block, each with its own
+    // texts, more of them than the room made for them.
+    const struct {
+        QString Prefix, Text;
+        bool Bytes; // given as the database gives them
+    } records[] = {{"мА", "", false},
+                   {"", "NPN", true},
+                   {"Ω", "±5 % при 25 °C", false}, // Ω has no Windows-1251 byte
+                   {"кОм", QString(128, u'ж'), true},
+                   {"", "", false},
+                   {"В", "Ёмкость", false}};
+    type.ReserveParams(2);
+    quint32 id = 1;
+    for (const auto& r : records) {
+        if (r.Bytes)
+            type.AddParamWin1251(KDB, id, KDB, 10 + id, 0, 0, ToWin1251(r.Prefix), id, 0, 0,
+                                 ToWin1251(r.Text), false, id, true, false, false, false);
+        else
+            type.AddParam(KDB, id, KDB, 10 + id, 0, 0, r.Prefix, id, 0, 0, r.Text, false, id,
+                          true, false, false, false);
+        ++id;
+    }
+    EXPECT_EQ(type.ParamCount(), 6);
+    id = 1;
+    type.ForEachParam([&](const TKVElementTypeParam& ARecord) {
+        const auto& r = records[id - 1];
+        EXPECT_EQ(ARecord.Id, id);
+        EXPECT_EQ(ARecord.BaseParamId, 10 + id);
+        EXPECT_EQ(ARecord.MinVal, double(id));
+        EXPECT_EQ(ARecord.Flag, id);
+        EXPECT_EQ(ARecord.UnitPrefix(), r.Prefix) << id;
+        EXPECT_EQ(ARecord.StrVal(), r.Text) << id;
+        ++id;
+    });
+    EXPECT_EQ(type.GetParamByBaseParamPKey(KDB, 13)->StrVal(), records[2].Text);
+    type.ClearParamList();
 
     EXPECT_FALSE(type.GetPttVisualAndPinExists());
     type.UpdateData(KDB, 9, KDB, 4, KDB, 5, "КТ315", "", "", "", 0, 0, 0, "Транзисторы", "КТ-13",

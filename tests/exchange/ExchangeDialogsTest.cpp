@@ -5,6 +5,7 @@
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
+#include "exchange/KVLogView.h"
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageDelete.h"
 #include "exchange/frmDeletePackage.h"
@@ -326,6 +327,48 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     EXPECT_EQ(Messages.last(), QStringLiteral("Ошибка: Неизвестная структура пакета;"));
     dlg.Import(false);
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен с ошибками"));
+}
+
+TEST_F(TExchangeDialogTest, ALongLogIsShownFromItsEndCopiedAndSavedWhole) {
+    DB();
+    TfrmImport dlg;
+    dlg.show();
+    QStringList lines;
+    for (int i = 1; i <= 5000; ++i)
+        lines << QStringLiteral("Объект \" Тип элемента \" [DBID: 1011; ID: %1] уже имеется;").arg(i);
+    lines[2500] = QStringLiteral("Error Ω in class EIBError"); // no Windows-1251 byte for Ω
+    for (const QString& line : lines)
+        dlg.AddLogMsg(line);
+    dlg.AddLogMsg(QStringLiteral("Всего импортировано записей: 0;\r\n[12.03.2024] конец"));
+    lines << QStringLiteral("Всего импортировано записей: 0;")
+          << QStringLiteral("[12.03.2024] конец");
+    EXPECT_EQ(dlg.LogLineCount(), lines.size());
+    EXPECT_EQ(dlg.LogLines(), lines);
+
+    // Once the program waits again the view stands at the end of the log; it holds no widget
+    // of its own for the lines.
+    QCoreApplication::processEvents();
+    TKVLogView* view = dlg.LogMemo();
+    EXPECT_EQ(view->objectName(), QStringLiteral("ImportLog_Memo"));
+    EXPECT_GT(view->TopLine(), lines.size() - 50);
+    EXPECT_LE(view->findChildren<QWidget*>().size(), 5);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->TopLine(), 0);
+    EXPECT_EQ(view->SelectedText(), lines.first());
+
+    // The saved log holds every line.
+    const QString log = TempFile(QStringLiteral("long.log"));
+    {
+        auto files = AnswerFiles(log);
+        dlg.SaveLog_ButtonClick();
+    }
+    QFile saved(log);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), lines.join('\n') + QLatin1Char('\n'));
 }
 
 // A package with damaged pointer pages: the engine reports the damage and would hang for good

@@ -5,6 +5,7 @@
 
 #include "tests/exchange/ExchangeTestSupport.h"
 
+#include "exchange/KVLogView.h"
 #include "exchange/KVWorkbookTemplate.h"
 #include "exchange/frmImportProjectItem.h"
 #include "platform/xls/XlsFile.h"
@@ -113,7 +114,7 @@ TEST_F(TProjectItemDialogTest, ImportAndLogStayOffInEveryState) {
         step();
         EXPECT_FALSE(Dlg().ImportItemButton()->isEnabled()) << name;
         EXPECT_FALSE(Dlg().SaveLogButton()->isEnabled()) << name;
-        EXPECT_TRUE(Dlg().LogMemo()->toPlainText().isEmpty()) << name;
+        EXPECT_TRUE(Dlg().LogLines().isEmpty()) << name;
     }
     EXPECT_TRUE(Dlg().ImportItemButton()->isDefault());
     EXPECT_EQ(FUI.Errors.size(), 1u); // the file that does not exist
@@ -125,7 +126,7 @@ TEST_F(TProjectItemDialogTest, ModeMenuSwitchesPagesAndFileCommandsShowTheTable)
     EXPECT_FALSE(Dlg().LogModeItem()->isChecked());
     Dlg().LogModeItem()->trigger();
     EXPECT_FALSE(Dlg().Mode());
-    EXPECT_EQ(Dlg().ModeNotebook()->currentWidget(), Dlg().LogMemo());
+    EXPECT_EQ(Dlg().ModeNotebook()->currentWidget(), static_cast<QWidget*>(Dlg().LogMemo()));
     EXPECT_TRUE(Dlg().LogModeItem()->isChecked());
     EXPECT_FALSE(Dlg().SelectDataModeItem()->isChecked());
 

@@ -1,0 +1,103 @@
+#include "shell/KVStoppableLoad.h"
+
+#include "shell/ufrmMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+TKVStoppableLoad* GCurrent = nullptr;
+int GPaintInterval = 100;
+
+// Whether AObject is the stop button or lies on it.
+bool OnStopButton(const QObject* AObject) {
+    const QAbstractButton* button = frmMain ? frmMain->ProgressStopButton() : nullptr;
+    for (const QObject* o = AObject; button && o; o = o->parent())
+        if (o == button)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TKVStoppableLoad::TKVStoppableLoad() {
+    if (GCurrent) {
+        FOuter = GCurrent;
+        return;
+    }
+    GCurrent = this;
+    if (qApp)
+        qApp->installEventFilter(this);
+    if (frmMain)
+        frmMain->SetProgressStoppable(true);
+}
+
+TKVStoppableLoad::~TKVStoppableLoad() {
+    if (FOuter)
+        return;
+    GCurrent = nullptr;
+    if (frmMain)
+        frmMain->SetProgressStoppable(false);
+}
+
+TKVStoppableLoad* TKVStoppableLoad::Current() {
+    return GCurrent;
+}
+
+void TKVStoppableLoad::SetPaintInterval(int AMilliseconds) {
+    GPaintInterval = AMilliseconds;
+}
+
+bool TKVStoppableLoad::Stopped() const {
+    return FOuter ? FOuter->Stopped() : FStopped;
+}
+
+void TKVStoppableLoad::Stop() {
+    if (FOuter)
+        FOuter->Stop();
+    else
+        FStopped = true;
+}
+
+bool TKVStoppableLoad::Continue() {
+    if (FOuter)
+        return FOuter->Continue();
+    if (!FStopped && (!FPainted.isValid() || FPainted.elapsed() >= GPaintInterval)) {
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        FPainted.start();
+    }
+    return !FStopped;
+}
+
+bool TKVStoppableLoad::eventFilter(QObject* AObject, QEvent* AEvent) {
+    switch (AEvent->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape)
+            Stop();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return !OnStopButton(AObject);
+    case QEvent::Close:
+        // The user's closing of a window waits (the window stays); the program's own goes on.
+        if (AEvent->spontaneous()) {
+            AEvent->ignore();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

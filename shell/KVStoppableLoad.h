@@ -1,0 +1,44 @@
+#pragma once
+
+// A long load that the user can watch and stop. The load runs on the GUI thread; while a
+// TKVStoppableLoad lives, Continue() lets the windows paint a few times a second (the progress
+// bar moves, a window uncovered is drawn again), and the main window's status bar shows the
+// button "Прервать" beside the progress bar. Whatever else the user does meanwhile (clicks,
+// keys, closing a window) is held back, since the program is in the middle of a statement:
+// only Esc and a click on that button get through, and they stop the load. Timers do not run
+// while the load pumps the windows, so nothing else starts work on the database under it.
+//
+// A load started while another is under way is part of it: it stops when the outer one does.
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class TKVStoppableLoad : public QObject {
+public:
+    TKVStoppableLoad();
+    ~TKVStoppableLoad() override;
+    TKVStoppableLoad(const TKVStoppableLoad&) = delete;
+    TKVStoppableLoad& operator=(const TKVStoppableLoad&) = delete;
+
+    // Lets the windows paint when the last time lies long enough back; false once the user has
+    // stopped the load.
+    bool Continue();
+    bool Stopped() const;
+    // Stops the load, as Esc does.
+    void Stop();
+
+    // The load under way (the outermost one), or nullptr.
+    static TKVStoppableLoad* Current();
+
+    // How often the windows are painted, in milliseconds (100); tests set 0 to pump at every
+    // step.
+    static void SetPaintInterval(int AMilliseconds);
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    TKVStoppableLoad* FOuter = nullptr;
+    bool FStopped = false;
+    QElapsedTimer FPainted;
+};

@@ -1,11 +1,19 @@
 // The list pattern as later windows use it, through a small unit list of our own: SQL and
 // columns that change with the list's mode, rows that leave the list when they no longer meet
 // its criterion, rows hidden by the list that stay hidden, and windows bound to a record that
-// close when it is deleted. Every list model here runs under Qt's model tester.
+// close when it is deleted. Every list model here runs under Qt's model tester. And the books
+// of the program's lists and cards as the kinds of their records make them.
 
 #include "tests/views/ViewsTestSupport.h"
 
+#include "catalogue/frmElementTypeEdit.h"
+#include "catalogue/frmPin.h"
+#include "refbooks/_frmClass.h"
+#include "refbooks/_frmUnit.h"
+#include "refbooks/frmUnitEdit.h"
 #include "shell/KVRecordNotice.h"
+#include "stock/_frmElementAvail.h"
+#include "stock/frmElementAvailEdit.h"
 #include "views/KVListHost.h"
 
 #include <QPointer>
@@ -303,4 +311,67 @@ TEST_F(ListPatternTest, FilterOnASortedListKeepsItsOrder) {
     EXPECT_EQ(Column(all), QStringList({"кВ", "мВ", "мкВ", "нВ"}));
     all->FilterButton(2)->trigger();
     EXPECT_EQ(Column(all), QStringList({"кВ", "мА", "мВ", "мкВ", "нВ"}));
+}
+
+// The books made from the kinds of their records carry the component names, help topics, texts
+// of a new record and plain statements the windows have always used; a book with statements or
+// a text of its own keeps them.
+TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
+    const struct {
+        std::function<TKVListFrame*()> Make;
+        TKVItemType ItemType;
+        const char* Name;
+        bool KeyHasDBId;
+        const char* CountSQL; // nullptr: the list's count follows its mode
+        const char* DeleteSQL;
+    } lists[] = {
+        {[] { return new T_frmUnit; }, itUnit, "Unit", true, "SELECT COUNT(ID) FROM T_UNIT;",
+         "DELETE FROM T_UNIT WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+        {[] { return new T_frmClass; }, itClass, "Class", true, "SELECT COUNT(ID) FROM T_CLASS;",
+         "DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+        {[] { return new T_frmElementAvail; }, itElementAvail, "ElementAvail", false, nullptr,
+         "DELETE FROM T_ELEMENT_AVAIL WHERE ID = :VAR_ID;"},
+        {[] { return new T_frmPin; }, itPin, "Pin", true,
+         "SELECT COUNT(ID) FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND "
+         "ELEMENTTYPEID = :VAR_ELEMENTTYPEID;",
+         "DELETE FROM T_PIN WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.Name);
+        const std::unique_ptr<TKVListFrame> frame(list.Make());
+        const TKVListBook& book = frame->Book();
+        EXPECT_EQ(book.ItemType, list.ItemType);
+        EXPECT_EQ(book.Name, QLatin1String(list.Name));
+        EXPECT_EQ(book.KeyHasDBId, list.KeyHasDBId);
+        EXPECT_EQ(book.HelpTopic, QStringLiteral("RB") + QLatin1String(list.Name));
+        if (list.CountSQL)
+            EXPECT_EQ(book.CountSQL, QLatin1String(list.CountSQL));
+        EXPECT_EQ(book.DeleteSQL, QLatin1String(list.DeleteSQL));
+        EXPECT_EQ(frame->ToolBar()->objectName(), book.Name + QStringLiteral("_ToolBar"));
+    }
+
+    const struct {
+        std::function<TKVRecordCard*()> Make;
+        TKVItemType ItemType;
+        const char* Name;
+        bool KeyHasDBId;
+        const char* NewRecordText;
+    } cards[] = {
+        {[] { return new TfrmUnitEdit; }, itUnit, "Unit", true, "unit"},
+        {[] { return new TfrmElementTypeEdit; }, itElementType, "ElementType", true,
+         "New Element Type"},
+        {[] { return new TfrmElementAvailEdit; }, itElementAvail, "ElementAvail", false,
+         "New Element Avail"},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.Name);
+        const std::unique_ptr<TKVRecordCard> window(card.Make());
+        const TKVCardBook& book = window->Book();
+        EXPECT_EQ(book.ItemType, card.ItemType);
+        EXPECT_EQ(book.Name, QLatin1String(card.Name));
+        EXPECT_EQ(book.KeyHasDBId, card.KeyHasDBId);
+        EXPECT_EQ(book.HelpTopic, QStringLiteral("Card") + QLatin1String(card.Name));
+        EXPECT_EQ(book.NewRecordText, QLatin1String(card.NewRecordText));
+        EXPECT_EQ(window->ToolBar()->objectName(), book.Name + QStringLiteral("_ToolBar"));
+    }
 }

@@ -317,61 +317,72 @@ TEST_F(ListPatternTest, FilterOnASortedListKeepsItsOrder) {
 // of a new record and plain statements the windows have always used; a book with statements or
 // a text of its own keeps them.
 TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
-    const struct {
-        std::function<TKVListFrame*()> Make;
+    // What the kind gives every book, and the window's tool bar named after it.
+    struct TKindPart {
         TKVItemType ItemType;
         const char* Name;
         bool KeyHasDBId;
+        const char* HelpTopic;
+    };
+    const auto expectKindPart = [](const TKVBook& ABook, const QToolBar* AToolBar,
+                                   const TKindPart& AExpected) {
+        EXPECT_EQ(ABook.ItemType, AExpected.ItemType);
+        EXPECT_EQ(ABook.Name, QLatin1String(AExpected.Name));
+        EXPECT_EQ(ABook.KeyHasDBId, AExpected.KeyHasDBId);
+        EXPECT_EQ(ABook.HelpTopic, QLatin1String(AExpected.HelpTopic));
+        EXPECT_EQ(AToolBar->objectName(), ABook.Name + QStringLiteral("_ToolBar"));
+    };
+
+    const struct {
+        std::function<TKVListFrame*()> Make;
+        TKindPart Kind;
         const char* CountSQL; // nullptr: the list's count follows its mode
         const char* DeleteSQL;
     } lists[] = {
-        {[] { return new T_frmUnit; }, itUnit, "Unit", true, "SELECT COUNT(ID) FROM T_UNIT;",
+        {[] { return new T_frmUnit; },
+         {itUnit, "Unit", true, "RBUnit"},
+         "SELECT COUNT(ID) FROM T_UNIT;",
          "DELETE FROM T_UNIT WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
-        {[] { return new T_frmClass; }, itClass, "Class", true, "SELECT COUNT(ID) FROM T_CLASS;",
+        {[] { return new T_frmClass; },
+         {itClass, "Class", true, "RBClass"},
+         "SELECT COUNT(ID) FROM T_CLASS;",
          "DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
-        {[] { return new T_frmElementAvail; }, itElementAvail, "ElementAvail", false, nullptr,
+        {[] { return new T_frmElementAvail; },
+         {itElementAvail, "ElementAvail", false, "RBElementAvail"},
+         nullptr,
          "DELETE FROM T_ELEMENT_AVAIL WHERE ID = :VAR_ID;"},
-        {[] { return new T_frmPin; }, itPin, "Pin", true,
+        {[] { return new T_frmPin; },
+         {itPin, "Pin", true, "RBPin"},
          "SELECT COUNT(ID) FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND "
          "ELEMENTTYPEID = :VAR_ELEMENTTYPEID;",
          "DELETE FROM T_PIN WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
     };
     for (const auto& list : lists) {
-        SCOPED_TRACE(list.Name);
+        SCOPED_TRACE(list.Kind.Name);
         const std::unique_ptr<TKVListFrame> frame(list.Make());
-        const TKVListBook& book = frame->Book();
-        EXPECT_EQ(book.ItemType, list.ItemType);
-        EXPECT_EQ(book.Name, QLatin1String(list.Name));
-        EXPECT_EQ(book.KeyHasDBId, list.KeyHasDBId);
-        EXPECT_EQ(book.HelpTopic, QStringLiteral("RB") + QLatin1String(list.Name));
+        expectKindPart(frame->Book(), frame->ToolBar(), list.Kind);
         if (list.CountSQL)
-            EXPECT_EQ(book.CountSQL, QLatin1String(list.CountSQL));
-        EXPECT_EQ(book.DeleteSQL, QLatin1String(list.DeleteSQL));
-        EXPECT_EQ(frame->ToolBar()->objectName(), book.Name + QStringLiteral("_ToolBar"));
+            EXPECT_EQ(frame->Book().CountSQL, QLatin1String(list.CountSQL));
+        EXPECT_EQ(frame->Book().DeleteSQL, QLatin1String(list.DeleteSQL));
     }
 
     const struct {
         std::function<TKVRecordCard*()> Make;
-        TKVItemType ItemType;
-        const char* Name;
-        bool KeyHasDBId;
+        TKindPart Kind;
         const char* NewRecordText;
     } cards[] = {
-        {[] { return new TfrmUnitEdit; }, itUnit, "Unit", true, "unit"},
-        {[] { return new TfrmElementTypeEdit; }, itElementType, "ElementType", true,
+        {[] { return new TfrmUnitEdit; }, {itUnit, "Unit", true, "CardUnit"}, "unit"},
+        {[] { return new TfrmElementTypeEdit; },
+         {itElementType, "ElementType", true, "CardElementType"},
          "New Element Type"},
-        {[] { return new TfrmElementAvailEdit; }, itElementAvail, "ElementAvail", false,
+        {[] { return new TfrmElementAvailEdit; },
+         {itElementAvail, "ElementAvail", false, "CardElementAvail"},
          "New Element Avail"},
     };
     for (const auto& card : cards) {
-        SCOPED_TRACE(card.Name);
+        SCOPED_TRACE(card.Kind.Name);
         const std::unique_ptr<TKVRecordCard> window(card.Make());
-        const TKVCardBook& book = window->Book();
-        EXPECT_EQ(book.ItemType, card.ItemType);
-        EXPECT_EQ(book.Name, QLatin1String(card.Name));
-        EXPECT_EQ(book.KeyHasDBId, card.KeyHasDBId);
-        EXPECT_EQ(book.HelpTopic, QStringLiteral("Card") + QLatin1String(card.Name));
-        EXPECT_EQ(book.NewRecordText, QLatin1String(card.NewRecordText));
-        EXPECT_EQ(window->ToolBar()->objectName(), book.Name + QStringLiteral("_ToolBar"));
+        expectKindPart(window->Book(), window->ToolBar(), card.Kind);
+        EXPECT_EQ(window->Book().NewRecordText, QLatin1String(card.NewRecordText));
     }
 }

@@ -1,11 +1,14 @@
 #include "bench/PackageBench.h"
 
 #include "bench/BareClient.h"
+#include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageExport.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/SysDrive.h"
 #include "schema/MainSchema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -239,6 +242,24 @@ qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AR
     target.Close();
     source.Close();
     return rows;
+}
+
+int RunPackageBenchMain(int argc, char* argv[],
+                        const std::function<int(const QStringList& AArgs)>& ARun) {
+    int checkResult = 0;
+    if (RunPackageCheckProcess(argc, argv, checkResult))
+        return checkResult;
+    UseOffscreenPlatformByDefault();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    return RunBench([&] { return ARun(args); });
+}
+
+QTemporaryDir NewWorkFolder(const QString& AFolder, const QString& APrefix) {
+    QDir().mkpath(AFolder);
+    QTemporaryDir work(QDir(AFolder).filePath(APrefix + QStringLiteral("-XXXXXX")));
+    SysTestSeams::SetDriveType(work.path(), dtFixed);
+    return work;
 }
 
 // A fresh copy of AFile as AName in the work folder.

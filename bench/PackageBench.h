@@ -1,8 +1,9 @@
 #pragma once
 
-// What the package benchmarks share: a catalogue of element types with their classes, cases,
-// makers and parameter values, written by plain prepared inserts; the databases made from it
-// once into the data folder; fresh copies of them for each round; and small timing helpers.
+// What the package benchmarks share: their main, a catalogue of element types with their classes,
+// cases, makers and parameter values, written by plain prepared inserts; the databases made from
+// it once into the data folder; the work folder of a run and fresh copies of the databases in it
+// for each round; and small timing helpers.
 
 #include "bench/BenchCommon.h"
 #include "core/udmMain.h"
@@ -16,6 +17,13 @@
 
 #include <functional>
 #include <vector>
+
+// The main of a package benchmark. A run of this program as the package check of an import (a
+// copy of the program checks each package first) does that alone; any other starts the
+// application on the offscreen platform and runs ARun with the arguments after the program's
+// name, reporting an exception it raises (RunBench). Returns the exit code for main.
+int RunPackageBenchMain(int argc, char* argv[],
+                        const std::function<int(const QStringList& AArgs)>& ARun);
 
 constexpr quint32 KSourceDBId = 1011;
 constexpr quint32 KTargetDBId = 1012;
@@ -78,6 +86,10 @@ qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AR
 // Exports every class of the catalogue (and what goes with them) from the open database into
 // the package AFile, as the export dialog does.
 bool ExportCatalogue(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor);
+// The work folder of one run in the data folder AFolder (made when absent), named
+// APrefix-XXXXXX and taken for a folder on a fixed drive, as an import wants its files; it goes
+// with the run.
+QTemporaryDir NewWorkFolder(const QString& AFolder, const QString& APrefix);
 // A fresh copy of AFile as AName in the work folder.
 QString FreshCopy(const QString& AFile, const QTemporaryDir& AWork, const QString& AName);
 // Connects the data module to AFile (disconnecting first).

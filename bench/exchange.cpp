@@ -20,11 +20,8 @@
 #include "exchange/KVPackageDelete.h"
 #include "exchange/KVPriceImport.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/SysDrive.h"
 #include "platform/xls/XlsWorkbook.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLocale>
 
 #include <cstdio>
@@ -76,14 +73,9 @@ void FillPriceSheet(TXlsSheet& ASheet, int AElementTypes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    UseOffscreenPlatformByDefault();
-    QApplication app(argc, argv);
-    const QString folder = BenchDataFolder(argc, argv);
-    int rc = 0;
-    try {
-        QDir().mkpath(folder);
-        QTemporaryDir work(QDir(folder).filePath(QStringLiteral("exchange-XXXXXX")));
-        SysTestSeams::SetDriveType(work.path(), dtFixed);
+    return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
+        const QString folder = BenchDataFolder(AArgs);
+        const QTemporaryDir work = NewWorkFolder(folder, QStringLiteral("exchange"));
         const TCatalogueSize large{100000};
         const TCatalogueSize small{10000};
         const QString imported = EnsureImported(folder, large);
@@ -141,10 +133,6 @@ int main(int argc, char* argv[]) {
                     KPriceRows);
         PrintRatio("package-delete-growth", Median(growthRatios));
         PrintRatio("price-import", Median(priceRatios));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    IBClient::Shutdown();
-    return rc;
+        return 0;
+    });
 }

@@ -19,15 +19,11 @@
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "core/udmMain.h"
-#include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/SysDrive.h"
 #include "schema/MainSchema.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -40,17 +36,9 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // The import checks each package in a copy of this program first.
-    int checkResult = 0;
-    if (RunPackageCheckProcess(argc, argv, checkResult))
-        return checkResult;
-    UseOffscreenPlatformByDefault();
-    QApplication app(argc, argv);
-    const QString folder = BenchDataFolder(argc, argv);
-    return RunBench([&] {
-        QDir().mkpath(folder);
-        QTemporaryDir work(QDir(folder).filePath(QStringLiteral("package-XXXXXX")));
-        SysTestSeams::SetDriveType(work.path(), dtFixed);
+    return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
+        const QString folder = BenchDataFolder(AArgs);
+        const QTemporaryDir work = NewWorkFolder(folder, QStringLiteral("package"));
         const TCatalogueSize large{100000};
         const TCatalogueSize small{10000};
         const QString source = EnsureSource(folder, large);

@@ -17,7 +17,6 @@
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
-#include "exchange/KVPackageCheck.h"
 #include "exchange/frmImport.h"
 #include "platform/sys/SysDrive.h"
 
@@ -36,8 +35,7 @@ QString EnsurePackage(const QString& AFolder, const TCatalogueSize& ASize) {
         QDir(AFolder).filePath(QStringLiteral("bench-%1.pkg.fdb").arg(ASize.ElementTypes));
     if (QFileInfo::exists(package))
         return package;
-    QTemporaryDir work(QDir(AFolder).filePath(QStringLiteral("reimport-XXXXXX")));
-    SysTestSeams::SetDriveType(work.path(), dtFixed);
+    const QTemporaryDir work = NewWorkFolder(AFolder, QStringLiteral("reimport"));
     TdmMain module(work.path());
     TQuietMonitor monitor;
     Connect(module, FreshCopy(EnsureSource(AFolder, ASize), work, QStringLiteral("source.fdb")));
@@ -87,11 +85,10 @@ TImportFigures ChildImport(const QString& ATarget, const QString& APackage) {
 }
 
 int Run(const QString& AFolder) {
-    QDir().mkpath(AFolder);
     const TCatalogueSize size{100000};
     const QString package = EnsurePackage(AFolder, size);
     const QString empty = EnsureEmpty(AFolder);
-    QTemporaryDir work(QDir(AFolder).filePath(QStringLiteral("reimport-XXXXXX")));
+    const QTemporaryDir work = NewWorkFolder(AFolder, QStringLiteral("reimport"));
     std::vector<double> first, again, ratios, peaks;
     qint64 lines = 0;
     std::printf("pair  first(s)  again(s)  first peak(MB)  again peak(MB)\n");
@@ -120,16 +117,9 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The import checks each package in a copy of this program first.
-    int checkResult = 0;
-    if (RunPackageCheckProcess(argc, argv, checkResult))
-        return checkResult;
-    UseOffscreenPlatformByDefault();
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    return RunBench([&] {
-        if (args.size() == 3 && args[0] == QLatin1String("--import"))
-            return RunImport(args[1], args[2]);
-        return Run(BenchDataFolder(args));
+    return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
+        if (AArgs.size() == 3 && AArgs[0] == QLatin1String("--import"))
+            return RunImport(AArgs[1], AArgs[2]);
+        return Run(BenchDataFolder(AArgs));
     });
 }

@@ -25,10 +25,7 @@ QString AnalogsCaption() {
 }
 
 TKVListBook ElementAnalogBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("ElementAnalog");
-    book.KeyHasDBId = true;
-    book.ItemType = itElementAnalog;
+    TKVListBook book(itElementAnalog);
     book.Columns = {{T_frmElementAnalog::tr("Базовый элемент"), 200, lckText},
                     {T_frmElementAnalog::tr("Аналог"), 200, lckText},
                     {T_frmElementAnalog::tr("Функционал"), 100, lckText},
@@ -36,15 +33,12 @@ TKVListBook ElementAnalogBook() {
                     {T_frmElementAnalog::tr("Корпусровка"), 100, lckText},
                     {T_frmElementAnalog::tr("Распиновка"), 100, lckText},
                     {T_frmElementAnalog::tr("Описание"), 200, lckText}};
-    book.DeleteSQL =
-        QStringLiteral("DELETE FROM T_ELEMENT_ANALOG WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteFailedText = T_frmElementAnalog::tr("Запись не была удалена");
     book.ManageObjType = otAnalogList;
     book.SelectObjType = otAnalogList;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBElementAnalog");
     return book;
 }
 

@@ -1,7 +1,6 @@
 #include "catalogue/_frmElementSupplier.h"
 
 #include "catalogue/frmElementSupplierEdit.h"
-#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmSupplierEdit.h"
@@ -24,24 +23,19 @@ QString PricesCaption() {
 }
 
 TKVListBook ElementSupplierBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("ElementSupplier");
-    book.KeyHasDBId = false;
-    book.ItemType = itElementSupplier;
+    TKVListBook book(itElementSupplier);
     const QString currency = dmMain ? QString(dmMain->CurrencyName()) : QString();
     book.Columns = {{T_frmElementSupplier::tr("Тип элемента"), 160, lckText},
                     {T_frmElementSupplier::tr("Поставщик"), 160, lckText},
                     {T_frmElementSupplier::tr("Цена (%1)").arg(currency), 100, lckFloat},
                     {T_frmElementSupplier::tr("Примечание"), 160, lckText}};
     book.CopyNameColumn = -1;
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_ELEMENT_SUPPLIER WHERE ID = :VAR_ID;");
     book.DeleteFailedText = T_frmElementSupplier::tr("Запись не была удалена");
     book.ManageObjType = otPriceList;
     book.SelectObjType = otPriceList;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBElementSupplier");
     return book;
 }
 
@@ -118,47 +112,19 @@ QString T_frmElementSupplier::ModeCondition() const {
 void T_frmElementSupplier::LoadContext(TIBQuery& AQuery) {
     switch (FMode) {
     case essdmOnElementType:
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_TYPENAME FROM T_ELEMENT_TYPE WHERE "
-                                     "DBID = :VAR_ELEMENTTYPEDBID AND ID = :VAR_ELEMENTTYPEID;"));
+        if (const auto name =
+                ReadContextName(AQuery, itElementType, FElementTypeDBId, FElementTypeId))
+            List()->SetElementTypeName(*name);
         break;
     case essdmOnSupplier:
-        AQuery.SetSQL(QStringLiteral(
-            "SELECT FIRST 1 SKIP 0 S_NAME FROM T_SUPPLIER WHERE ID = :VAR_SUPPLIERID;"));
+        if (const auto name = ReadContextName(AQuery, itSupplier, 0, FSupplierId))
+            List()->SetSupplierName(*name);
         break;
     case essdmOnClass:
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_CLASS WHERE DBID = "
-                                     ":VAR_CLASSDBID AND ID = :VAR_CLASSID;"));
+        if (const auto name = ReadContextName(AQuery, itClass, FClassDBId, FClassId))
+            List()->SetESClassName(*name);
         break;
     }
-    BindContext(AQuery);
-    AQuery.Open();
-    if (AQuery.Eof()) {
-        switch (FMode) {
-        case essdmOnElementType:
-            ShowObjectNotFound(FElementTypeDBId, FElementTypeId);
-            break;
-        case essdmOnSupplier:
-            ShowObjectNotFound(0, FSupplierId, false);
-            break;
-        case essdmOnClass:
-            ShowObjectNotFound(FClassDBId, FClassId);
-            break;
-        }
-    } else {
-        const QString name = AQuery.Fields(0).AsString();
-        switch (FMode) {
-        case essdmOnElementType:
-            List()->SetElementTypeName(name);
-            break;
-        case essdmOnSupplier:
-            List()->SetSupplierName(name);
-            break;
-        case essdmOnClass:
-            List()->SetESClassName(name);
-            break;
-        }
-    }
-    AQuery.Close();
 }
 
 QString T_frmElementSupplier::CountSQL() const {

@@ -39,18 +39,13 @@ const QString kSelect = QStringLiteral(
 const QString kEscapeSymbol = QStringLiteral("/");
 
 TKVListBook ElementTypeBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("ElementType");
-    book.KeyHasDBId = true;
-    book.ItemType = itElementType;
+    TKVListBook book(itElementType);
     book.Columns = {{T_frmElementType::tr("Наименование"), 160, lckText},
                     {T_frmElementType::tr("Маркировка"), 80, lckText},
                     {T_frmElementType::tr("Описание"), 200, lckText},
                     {T_frmElementType::tr("Корпус"), 120, lckText},
                     {T_frmElementType::tr("Производитель"), 160, lckText}};
     book.CopyNameColumn = -1;
-    book.DeleteSQL =
-        QStringLiteral("DELETE FROM T_ELEMENT_TYPE WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_PARAM WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
         ReferenceProbe("T_PIN WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = :VAR_ID"),
@@ -67,7 +62,6 @@ TKVListBook ElementTypeBook() {
     book.StoreColumnWidths = true;
     book.DefaultWidth = 620;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBElementType");
     return book;
 }
 
@@ -308,39 +302,20 @@ void T_frmElementType::LoadContext(TIBQuery& AQuery) {
     switch (FMode) {
     case etsdmOnClass:
     case etsdmOnClassWithBaseParam:
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME, ICONID FROM T_CLASS WHERE "
-                                     "DBID = :VAR_CLASSDBID AND ID = :VAR_CLASSID;"));
-        BindContext(AQuery);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(FClassDBId, FClassId);
-        else
-            List()->SetClassData(FClassDBId, FClassId, AQuery.FieldByName("S_NAME").AsString(), -1);
+        if (const auto name = ReadContextName(AQuery, itClass, FClassDBId, FClassId))
+            List()->SetClassData(FClassDBId, FClassId, *name, -1);
         break;
     case etsdmOnMaker:
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_MAKER WHERE DBID = "
-                                     ":VAR_MAKERDBID AND ID = :VAR_MAKERID;"));
-        BindContext(AQuery);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(FMakerDBId, FMakerId);
-        else
-            List()->SetMakerName(FMakerDBId, FMakerId, AQuery.FieldByName("S_NAME").AsString());
+        if (const auto name = ReadContextName(AQuery, itMaker, FMakerDBId, FMakerId))
+            List()->SetMakerName(FMakerDBId, FMakerId, *name);
         break;
     case etsdmOnSupplier:
-        AQuery.SetSQL(QStringLiteral(
-            "SELECT FIRST 1 SKIP 0 S_NAME FROM T_SUPPLIER WHERE ID = :VAR_SUPPLIERID;"));
-        BindContext(AQuery);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(0, FSupplierId, false);
-        else
-            List()->SetSupplierName(AQuery.FieldByName("S_NAME").AsString());
+        if (const auto name = ReadContextName(AQuery, itSupplier, 0, FSupplierId))
+            List()->SetSupplierName(*name);
         break;
     default:
         break;
     }
-    AQuery.Close();
 }
 
 // -------------------------------------------------------------- parameter values

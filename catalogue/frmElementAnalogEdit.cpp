@@ -17,12 +17,7 @@ namespace {
 constexpr quint32 kIcon = 2125;
 
 TKVCardBook ElementAnalogCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("ElementAnalog");
-    book.KeyHasDBId = true;
-    book.ItemType = itElementAnalog;
-    book.NewRecordText = QStringLiteral("New Element Analog");
-    book.HelpTopic = QStringLiteral("CardElementAnalog");
+    TKVCardBook book(itElementAnalog);
     book.OpenCopy = [](quint32 ADBId, quint32 AId) {
         OpenCardElementAnalog(ADBId, AId, true, 0, 0, 0, 0);
     };

@@ -24,12 +24,7 @@ namespace {
 constexpr quint32 kIcon = 2124;
 
 TKVCardBook ElementSupplierCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("ElementSupplier");
-    book.KeyHasDBId = false;
-    book.ItemType = itElementSupplier;
-    book.NewRecordText = QStringLiteral("New Element Supplier");
-    book.HelpTopic = QStringLiteral("CardElementSupplier");
+    TKVCardBook book(itElementSupplier);
     book.OpenCopy = [](quint32, quint32 AId) { OpenCardElementSupplier(AId, true, 0, 0, 0, 0, 0); };
     book.ClientSize = QSize(377, 183);
     book.SelectSQL = QStringLiteral(
@@ -161,17 +156,6 @@ void TfrmElementSupplierEdit::CreateRecord(quint32, quint32 AId) {
 
 bool TfrmElementSupplierEdit::ReadNewRecord(TIBQuery& AQuery) {
     // A default that does not exist is left out rather than kept as a link to nothing.
-    const auto readName = [&AQuery](const QString& ASQL, const auto& ABind, QString& AName) {
-        AQuery.Close();
-        AQuery.SetSQL(ASQL);
-        ABind();
-        AQuery.Open();
-        const bool found = !AQuery.Eof();
-        if (found)
-            AName = AQuery.FieldByName("S_NAME").AsString();
-        AQuery.Close();
-        return found;
-    };
     if (Row()->ElementTypeId() != 0) {
         TKVElementTypeRef ref;
         if (ReadElementTypeRef(AQuery, Row()->ElementTypeDBId(), Row()->ElementTypeId(), ref)) {
@@ -182,27 +166,15 @@ bool TfrmElementSupplierEdit::ReadNewRecord(TIBQuery& AQuery) {
             Row()->UpdateElementTypeData(0, 0, QString());
         }
     } else if (Row()->ESClassId() != 0) {
-        QString name;
-        if (readName(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_CLASS WHERE DBID = "
-                                    ":VAR_CLASSDBID AND ID = :VAR_CLASSID;"),
-                     [&] {
-                         AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(Row()->ESClassDBId());
-                         AQuery.ParamByName("VAR_CLASSID").SetAsInt64(Row()->ESClassId());
-                     },
-                     name))
-            Row()->UpdateClassData(Row()->ESClassDBId(), Row()->ESClassId(), name);
+        if (const auto name =
+                ReadRecordName(AQuery, itClass, Row()->ESClassDBId(), Row()->ESClassId()))
+            Row()->UpdateClassData(Row()->ESClassDBId(), Row()->ESClassId(), *name);
         else
             Row()->UpdateClassData(0, 0, QString());
     }
     if (Row()->SupplierId() != 0) {
-        QString name;
-        if (readName(QStringLiteral(
-                         "SELECT FIRST 1 SKIP 0 S_NAME FROM T_SUPPLIER WHERE ID = :VAR_SUPPLIERID;"),
-                     [&] {
-                         AQuery.ParamByName("VAR_SUPPLIERID").SetAsInt64(Row()->SupplierId());
-                     },
-                     name))
-            Row()->UpdateSupplierData(Row()->SupplierId(), name);
+        if (const auto name = ReadRecordName(AQuery, itSupplier, 0, Row()->SupplierId()))
+            Row()->UpdateSupplierData(Row()->SupplierId(), *name);
         else
             Row()->UpdateSupplierData(0, QString());
     }

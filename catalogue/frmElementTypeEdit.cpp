@@ -30,12 +30,7 @@ constexpr int kDescriptionLines = 4;
 constexpr QSize kImageBoxSize(361, 307);
 
 TKVCardBook ElementTypeCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("ElementType");
-    book.KeyHasDBId = true;
-    book.ItemType = itElementType;
-    book.NewRecordText = QStringLiteral("New Element Type");
-    book.HelpTopic = QStringLiteral("CardElementType");
+    TKVCardBook book(itElementType);
     book.ClientSize = QSize(377, 300);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TET.CLASSDBID, TET.CLASSID, TET.CASEDBID, TET.CASEID, "
@@ -160,34 +155,16 @@ bool TfrmElementTypeEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AI
 
 bool TfrmElementTypeEdit::ReadNewRecord(TIBQuery& AQuery) {
     // A default that does not exist is left out rather than stored as a link to nothing.
-    const auto readName = [&AQuery](const QString& ASQL, const char* ADBIdParam,
-                                    const char* AIdParam, quint32 ADBId, quint32 AId,
-                                    QString& AName) {
-        AQuery.SetSQL(ASQL);
-        AQuery.ParamByName(ADBIdParam).SetAsInt64(ADBId);
-        AQuery.ParamByName(AIdParam).SetAsInt64(AId);
-        AQuery.Open();
-        const bool found = !AQuery.Eof();
-        if (found)
-            AName = AQuery.FieldByName("S_NAME").AsString();
-        AQuery.Close();
-        return found;
-    };
-    QString name;
     if (Row()->ETClassId() != 0) {
-        if (readName(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_CLASS WHERE DBID = "
-                                    ":VAR_CLASSDBID AND ID = :VAR_CLASSID;"),
-                     "VAR_CLASSDBID", "VAR_CLASSID", Row()->ETClassDBId(), Row()->ETClassId(),
-                     name))
-            Row()->UpdateClassData(Row()->ETClassDBId(), Row()->ETClassId(), name);
+        if (const auto name =
+                ReadRecordName(AQuery, itClass, Row()->ETClassDBId(), Row()->ETClassId()))
+            Row()->UpdateClassData(Row()->ETClassDBId(), Row()->ETClassId(), *name);
         else
             Row()->UpdateClassData(0, 0, QString());
     }
     if (Row()->MakerId() != 0) {
-        if (readName(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_MAKER WHERE DBID = "
-                                    ":VAR_MAKERDBID AND ID = :VAR_MAKERID;"),
-                     "VAR_MAKERDBID", "VAR_MAKERID", Row()->MakerDBId(), Row()->MakerId(), name))
-            Row()->UpdateMakerData(Row()->MakerDBId(), Row()->MakerId(), name);
+        if (const auto name = ReadRecordName(AQuery, itMaker, Row()->MakerDBId(), Row()->MakerId()))
+            Row()->UpdateMakerData(Row()->MakerDBId(), Row()->MakerId(), *name);
         else
             Row()->UpdateMakerData(0, 0, QString());
     }

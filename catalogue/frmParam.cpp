@@ -36,10 +36,7 @@ const QString kOfType =
                    ":VAR_ELEMENTTYPEID");
 
 TKVListBook ParamBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Param");
-    book.KeyHasDBId = true;
-    book.ItemType = itParam;
+    TKVListBook book(itParam);
     book.Columns = {{T_frmParam::tr("Обозначение"), 120, lckText},
                     {T_frmParam::tr("Значение"), 160, lckText},
                     {T_frmParam::tr("Описание"), 160, lckText},
@@ -56,14 +53,12 @@ TKVListBook ParamBook() {
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0") + kSelect.mid(6) +
                         QStringLiteral("TPR.DBID = :VAR_DBID AND TPR.ID = :VAR_ID AND ") + kOfType +
                         QLatin1Char(';');
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_PARAM WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteFailedText = T_frmParam::tr("Запись не была удалена");
     book.ManageObjType = otParamList;
     book.SelectObjType = otParamList;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBParam");
     return book;
 }
 

@@ -29,12 +29,7 @@ namespace {
 constexpr quint32 kIcon = 2121;
 
 TKVCardBook ParamCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Param");
-    book.KeyHasDBId = true;
-    book.ItemType = itParam;
-    book.NewRecordText = QStringLiteral("New Param");
-    book.HelpTopic = QStringLiteral("CardParam");
+    TKVCardBook book(itParam);
     book.ClientSize = QSize(377, 375);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TPR.BASEPARAMDBID, TPR.BASEPARAMID, TPR.UNITDBID, TPR.UNITID, "

@@ -16,10 +16,7 @@ const QString kFields = QStringLiteral(
     ":VAR_ELEMENTTYPEDBID AND ELEMENTTYPEID = :VAR_ELEMENTTYPEID");
 
 TKVListBook PinBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Pin");
-    book.KeyHasDBId = true;
-    book.ItemType = itPin;
+    TKVListBook book(itPin);
     book.Columns = {{T_frmPin::tr("Номер"), 50, lckInteger},
                     {T_frmPin::tr("Обозначение"), 160, lckText},
                     {T_frmPin::tr("Описание"), 200, lckText},
@@ -31,13 +28,11 @@ TKVListBook PinBook() {
     // A pin of another element type never joins the list.
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
                         QStringLiteral(" AND DBID = :VAR_DBID AND ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_PIN WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.ManageObjType = otPinList;
     book.SelectObjType = otPinList;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBPin");
     return book;
 }
 

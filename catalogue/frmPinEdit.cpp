@@ -20,12 +20,7 @@ constexpr int kLargestPinNum = 32767;
 const QString kPinNameFile = QStringLiteral("pindesc.txt");
 
 TKVCardBook PinCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Pin");
-    book.KeyHasDBId = true;
-    book.ItemType = itPin;
-    book.NewRecordText = QStringLiteral("New Pin");
-    book.HelpTopic = QStringLiteral("CardPin");
+    TKVCardBook book(itPin);
     book.ClientSize = QSize(377, 156);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TP.V_NUM, TP.S_NAME, TP.S_DESCRIPTION, TP.V_ASSIGN, "
@@ -124,16 +119,11 @@ bool TfrmPinEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
 }
 
 bool TfrmPinEdit::ReadNewRecord(TIBQuery& AQuery) {
-    AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 TET.S_TYPENAME FROM T_ELEMENT_TYPE TET "
-                                 "WHERE TET.DBID = :VAR_ELEMENTTYPEDBID AND TET.ID = "
-                                 ":VAR_ELEMENTTYPEID;"));
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementTypeDBId);
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementTypeId);
-    AQuery.Open();
-    if (AQuery.Eof())
+    const std::optional<QString> typeName =
+        ReadRecordName(AQuery, itElementType, FElementTypeDBId, FElementTypeId);
+    if (!typeName)
         return false;
-    const QString typeName = AQuery.FieldByName("S_TYPENAME").AsString();
-    Row()->UpdateData(NextPinNum(AQuery), QString(), QString(), ptUnknown, 0, 0, 0, typeName);
+    Row()->UpdateData(NextPinNum(AQuery), QString(), QString(), ptUnknown, 0, 0, 0, *typeName);
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The kinds of records, described once: for every item type the table that holds its rows, its
-// key (DBID and ID, or ID alone), the column that names a row, and the Russian captions that the
-// record details, the database information, the package code and the favourites show. The
-// table-name lists of the structure checks come from here too. Nothing here touches the
+// key (DBID and ID, or ID alone), the column that names a row, the name its list window and card
+// are known by, and the Russian captions that the record details, the database information, the
+// package code and the favourites show. The table-name lists of the structure checks and the
+// plain statements of a record by its key come from here too. Nothing here touches the
 // database.
 
 #include "core/KVCommon.h"
@@ -14,6 +15,10 @@
 
 struct TKVItemKind {
     TKVItemType ItemType;
+    // The stem of the component names of the kind's list window and card ("ElementAvail":
+    // "ElementAvail_ToolBar") and of their help topics ("RBElementAvail", "CardElementAvail");
+    // nullptr for the system tables, which have neither.
+    const char* Name;
     // The table of the kind's rows ("T_CLASS").
     const char* Table;
     // The key is (DBID, ID); otherwise ID alone.
@@ -33,9 +38,18 @@ struct TKVItemKind {
     const char* ListCaption;
 
     QString TableName() const { return QLatin1String(Table); }
+    QString NameText() const { return QLatin1String(Name); }
     QString CaptionText() const { return QString::fromUtf8(Caption); }
     QString ObjectNameText() const { return QString::fromUtf8(ObjectName); }
     QString ListCaptionText() const { return QString::fromUtf8(ListCaption); }
+
+    // The condition that picks one row by its key in :VAR_DBID and :VAR_ID ("DBID = :VAR_DBID
+    // AND ID = :VAR_ID", or "ID = :VAR_ID" for a kind keyed by ID alone).
+    QString KeyCondition() const;
+    // "DELETE FROM T_X WHERE <key condition>;"
+    QString DeleteSQL() const;
+    // "SELECT COUNT(ID) FROM T_X;", read as field COUNT.
+    QString CountSQL() const;
 };
 
 // Every kind, once: the system tables, the shared tables in the order in which a package is made

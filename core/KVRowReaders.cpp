@@ -474,21 +474,47 @@ template <> std::unique_ptr<TKVNote> NewRowFromQuery<TKVNote>(TIBQuery& AQuery) 
 
 // ------------------------------------------------------------------------- shared reads
 
-bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId) {
-    const TKVItemKind& kind = ItemKind(AItemType);
+namespace {
+
+// Opens ASQL, in which %1 stands for the kind's table and %2 for its key condition, with the key
+// bound.
+void OpenByKey(TIBQuery& AQuery, const TKVItemKind& AKind, const QString& ASQL, quint32 ADBId,
+               quint32 AId) {
     AQuery.Close();
-    AQuery.SetSQL(
-        QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM %1 WHERE %2ID = "
-                       ":VAR_ID);")
-            .arg(kind.TableName(),
-                 kind.KeyedByDBId ? QStringLiteral("DBID = :VAR_DBID AND ") : QString()));
-    if (kind.KeyedByDBId)
+    AQuery.SetSQL(ASQL.arg(AKind.TableName(), AKind.KeyCondition()));
+    if (AKind.KeyedByDBId)
         AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
     AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
     AQuery.Open();
+}
+
+} // namespace
+
+bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId) {
+    OpenByKey(
+        AQuery, ItemKind(AItemType),
+        QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT ID FROM %1 WHERE %2);"),
+        ADBId, AId);
     const bool found = !AQuery.Eof();
     AQuery.Close();
     return found;
+}
+
+std::optional<QString> ReadRecordName(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId,
+                                      quint32 AId) {
+    const TKVItemKind& kind = ItemKind(AItemType);
+    if (!kind.NameColumn)
+        throw Exception(
+            QStringLiteral("The records of %1 have no name column").arg(kind.TableName()));
+    OpenByKey(AQuery, kind,
+              QStringLiteral("SELECT FIRST 1 SKIP 0 ") + QLatin1String(kind.NameColumn) +
+                  QStringLiteral(" FROM %1 WHERE %2;"),
+              ADBId, AId);
+    std::optional<QString> name;
+    if (!AQuery.Eof())
+        name = AQuery.Fields(0).AsString();
+    AQuery.Close();
+    return name;
 }
 
 std::optional<TKVElementTypeNominal> ReadElementTypeNominal(TIBQuery& AQuery, quint32 ADBId,

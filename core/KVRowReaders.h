@@ -117,6 +117,11 @@ template <class TRow> std::unique_ptr<TRow> NewRowFromQuery(TIBQuery& AQuery);
 // Whether the record of kind AItemType with the key exists (ADBId is not used for a kind keyed
 // by ID alone).
 bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId);
+// The name of the record of kind AItemType with the key, as its kind's name column holds it
+// (NULL reads as an empty text); nothing when the record does not exist. For a kind that has a
+// name column.
+std::optional<QString> ReadRecordName(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId,
+                                      quint32 AId);
 
 // The nominal an element type gives a stock record: its first parameter marked as the nominal
 // that has a unit.

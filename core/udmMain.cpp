@@ -638,8 +638,7 @@ void TdmMain::LoadStorageForEmpty() {
     if (!DBConnected() || !LocalConfig)
         return;
     quint32 id = 0;
-    QString name;
-    bool found = false;
+    std::optional<QString> name;
     const bool loaded = ExecuteInTransaction([&] {
         MainIBQuery.Close();
         MainIBQuery.SetSQL(QStringLiteral(
@@ -651,18 +650,10 @@ void TdmMain::LoadStorageForEmpty() {
         MainIBQuery.Close();
         if (id == 0)
             return;
-        MainIBQuery.SetSQL(
-            QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_STORAGE WHERE ID = :VAR_ID;"));
-        MainIBQuery.ParamByName("VAR_ID").SetAsInteger(static_cast<qint32>(id));
-        MainIBQuery.Open();
-        if (!MainIBQuery.Eof()) {
-            found = true;
-            name = MainIBQuery.FieldByName("S_NAME").AsString();
-        }
-        MainIBQuery.Close();
+        name = ReadRecordName(MainIBQuery, itStorage, 0, id);
     });
-    if (loaded && found)
-        SetStorageForEmpty(id, name);
+    if (loaded && name)
+        SetStorageForEmpty(id, *name);
 }
 
 bool TdmMain::SaveStorageForEmpty(quint32 AStorageEmptyId, const QString& AStorageEmptyName) {

@@ -223,7 +223,7 @@ int TKVPackageDeleter::DeleteClasses(quint32 ADBId) {
     // Children before their parents: the reverse of the order in which an import writes them.
     rows = ClassesParentsFirst(std::move(rows));
     TIBQuery remove(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
-    remove.SetSQL(QStringLiteral("DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"));
+    remove.SetSQL(ItemKind(itClass).DeleteSQL());
     int count = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         remove.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));

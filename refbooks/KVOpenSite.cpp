@@ -2,6 +2,7 @@
 
 #include "core/KVWebAddress.h"
 #include "core/udmMain.h"
+#include "shell/KVButtonEdit.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/uMessage.h"
 
@@ -18,6 +19,11 @@ void OpenSite(const QString& AText) {
                            "(http, https, ftp) и электронной почты (mailto)")
                            .arg(AText.trimmed()),
                        mdkWarning, mdbOK);
+}
+
+void ConnectOpenSite(TKVButtonEdit* AEditor) {
+    QObject::connect(AEditor, &TKVButtonEdit::ButtonClick, AEditor,
+                     [AEditor] { OpenSite(AEditor->text()); });
 }
 
 void SearchNameInWeb(const QString& AName) {

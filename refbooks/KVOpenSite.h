@@ -8,8 +8,12 @@
 
 #include <QString>
 
+class TKVButtonEdit;
+
 // Opens the web address AText; an empty text does nothing.
 void OpenSite(const QString& AText);
+// The button of AEditor opens the address the editor holds when it is pressed (OpenSite).
+void ConnectOpenSite(TKVButtonEdit* AEditor);
 
 // The web search of the list windows: asks for a site of the data module's web-search list and
 // opens the search for AName there (percent-encoded, so that blanks, "&", "#" and Cyrillic

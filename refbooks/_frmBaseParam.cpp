@@ -1,6 +1,5 @@
 #include "refbooks/_frmBaseParam.h"
 
-#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmBaseParamEdit.h"
@@ -20,10 +19,7 @@ const QString kFields = QStringLiteral(
     "T_UNIT TU ON TU.DBID = TBP.UNITDBID AND TU.ID = TBP.UNITID");
 
 TKVListBook BaseParamBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("BaseParam");
-    book.KeyHasDBId = true;
-    book.ItemType = itBaseParam;
+    TKVListBook book(itBaseParam);
     book.Columns = {{T_frmBaseParam::tr("Обозначение"), 160, lckText},
                     {T_frmBaseParam::tr("Описание"), 160, lckText},
                     {T_frmBaseParam::tr("Отбор значения"), 100, lckText},
@@ -38,8 +34,6 @@ TKVListBook BaseParamBook() {
         QStringLiteral("SELECT FIRST 1 SKIP 0  ") + kFields +
         QStringLiteral(" WHERE TBP.DBID = :VAR_DBID AND TBP.ID = :VAR_ID AND TBP.CLASSDBID = "
                        ":VAR_CLASSDBID AND TBP.CLASSID = :VAR_CLASSID;");
-    book.DeleteSQL =
-        QStringLiteral("DELETE FROM T_BASE_PARAM WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_PARAM WHERE BASEPARAMDBID = :VAR_DBID AND BASEPARAMID = :VAR_ID")};
     book.ManageObjType = otBaseParamList;
@@ -47,7 +41,6 @@ TKVListBook BaseParamBook() {
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBBaseParam");
     return book;
 }
 
@@ -86,21 +79,9 @@ T_frmBaseParam::TLayoutKey T_frmBaseParam::LayoutContextKey() const {
 }
 
 void T_frmBaseParam::LoadContext(TIBQuery& AQuery) {
-    AQuery.SetSQL(QStringLiteral(
-        "SELECT S_NAME FROM T_CLASS WHERE DBID = :VAR_CLASSDBID AND ID = :VAR_CLASSID"));
-    BindContext(AQuery);
-    AQuery.Open();
-    if (!AQuery.Eof())
-        List()->SetClassName(AQuery.FieldByName("S_NAME").AsString());
-    else
-        // The window still opens, with the class's parameters if any are left.
-        KVUserInterface().ShowSystemError(QString(),
-                                          QStringLiteral("Object DBID:%1, ID:%2 not found in "
-                                                         "DataBase")
-                                              .arg(FClassDBId)
-                                              .arg(FClassId),
-                                          true);
-    AQuery.Close();
+    // Without its class the window still opens, with the class's parameters if any are left.
+    if (const auto name = ReadContextName(AQuery, itClass, FClassDBId, FClassId))
+        List()->SetClassName(*name);
 }
 
 void T_frmBaseParam::BindContext(TIBQuery& AQuery) {

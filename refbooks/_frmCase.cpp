@@ -20,20 +20,15 @@ const QString kFields = QStringLiteral(
 constexpr int kTemplateImage = 0;
 
 TKVListBook CaseBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Case");
-    book.KeyHasDBId = true;
-    book.ItemType = itCase;
+    TKVListBook book(itCase);
     book.Columns = {{T_frmCase::tr("Тип"), 120, lckText},
                     {T_frmCase::tr("Описание"), 160, lckText},
                     {T_frmCase::tr("Количество выводов"), 120, lckInteger},
                     {T_frmCase::tr("Тип монтажа"), 120, lckText}};
     book.CopyNameColumn = -1; // the type name alone
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_CASE;");
     book.SelectSQL = QStringLiteral("SELECT ") + kFields + QStringLiteral(";");
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
                         QStringLiteral(" WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_CASE WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_ELEMENT_TYPE WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID")};
     book.ManageObjType = otCaseList;
@@ -41,7 +36,6 @@ TKVListBook CaseBook() {
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBCase");
     return book;
 }
 

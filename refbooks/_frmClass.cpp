@@ -26,12 +26,8 @@ const QString kFields = QStringLiteral(
     "TC.C_TIMESTAMP, TC.U_TIMESTAMP, TC.R_TIMESTAMP");
 
 TKVListBook ClassBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Class");
-    book.KeyHasDBId = true;
-    book.ItemType = itClass;
+    TKVListBook book(itClass);
     book.CopyNameColumn = -1;
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_CLASS;");
     book.SelectSQL = QStringLiteral("SELECT ") + kFields +
                      QStringLiteral(" FROM T_CLASS TC ORDER BY TC.DBID, TC.ID;");
     book.SelectOneSQL =
@@ -43,7 +39,6 @@ TKVListBook ClassBook() {
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
         QStringLiteral(", 0 AS ELEMENTCOUNT FROM T_CLASS TC WHERE DBID = :VAR_DBID AND ID = "
                        ":VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_CLASS WHERE PARENTDBID = :VAR_DBID AND PARENTID = :VAR_ID"),
         ReferenceProbe("T_ELEMENT_TYPE WHERE CLASSDBID = :VAR_DBID AND CLASSID = :VAR_ID"),
@@ -52,7 +47,6 @@ TKVListBook ClassBook() {
     book.SelectObjType = otClassSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
-    book.HelpTopic = QStringLiteral("RBClass");
     return book;
 }
 

@@ -13,18 +13,13 @@ const QString kFields = QStringLiteral(
     "DBID, ID, S_NAME, S_DESCRIPTION, S_URL, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM T_MAKER");
 
 TKVListBook MakerBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Maker");
-    book.KeyHasDBId = true;
-    book.ItemType = itMaker;
+    TKVListBook book(itMaker);
     book.Columns = {{T_frmMaker::tr("Производитель"), 160, lckText},
                     {T_frmMaker::tr("Сайт производителя"), 160, lckText}};
     book.CopyNameColumn = -1; // the name alone, never the web address
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_MAKER;");
     book.SelectSQL = QStringLiteral("SELECT ") + kFields + QStringLiteral(";");
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
                         QStringLiteral(" WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_MAKER WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_ELEMENT_TYPE WHERE MAKERDBID = :VAR_DBID AND MAKERID = :VAR_ID")};
     book.ManageObjType = otMakerList;
@@ -32,7 +27,6 @@ TKVListBook MakerBook() {
     book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBMaker");
     return book;
 }
 

@@ -18,12 +18,8 @@ const QString kFields = QStringLiteral(
     "TS.ID, TS.PARENTID, TS.S_NAME, TS.S_DESCRIPTION, TS.ICONID, TS.C_TIMESTAMP, TS.U_TIMESTAMP");
 
 TKVListBook StorageBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Storage");
-    book.KeyHasDBId = false;
-    book.ItemType = itStorage;
+    TKVListBook book(itStorage);
     book.CopyNameColumn = -1; // the node's text alone
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_STORAGE;");
     book.SelectSQL =
         QStringLiteral("SELECT ") + kFields + QStringLiteral(" FROM T_STORAGE TS ORDER BY TS.ID;");
     book.SelectOneSQL =
@@ -33,14 +29,12 @@ TKVListBook StorageBook() {
     book.SelectOneSelectModeSQL =
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
         QStringLiteral(", 0 AS ELEMENTCOUNT FROM T_STORAGE TS WHERE TS.ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_STORAGE WHERE ID = :VAR_ID;");
     book.DeleteProbes = {ReferenceProbe("T_STORAGE WHERE PARENTID = :VAR_ID"),
                          ReferenceProbe("T_ELEMENT_AVAIL WHERE STORAGEID = :VAR_ID")};
     book.ManageObjType = otStorageList;
     book.SelectObjType = otStorageSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
-    book.HelpTopic = QStringLiteral("RBStorage");
     return book;
 }
 

@@ -12,27 +12,21 @@ const QString kFields = QStringLiteral(
     "ID, S_NAME, S_ADDRESS, S_PHONE, S_URL, C_TIMESTAMP, U_TIMESTAMP FROM T_SUPPLIER");
 
 TKVListBook SupplierBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Supplier");
-    book.KeyHasDBId = false;
-    book.ItemType = itSupplier;
+    TKVListBook book(itSupplier);
     book.Columns = {{T_frmSupplier::tr("Название"), 160, lckText},
                     {T_frmSupplier::tr("Адрес"), 200, lckText},
                     {T_frmSupplier::tr("Телефон"), 100, lckText},
                     {T_frmSupplier::tr("Сайт"), 160, lckText}};
     book.CopyNameColumn = -1; // the name alone, never the address
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_SUPPLIER;");
     book.SelectSQL = QStringLiteral("SELECT ") + kFields + QStringLiteral(";");
     book.SelectOneSQL =
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields + QStringLiteral(" WHERE ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_SUPPLIER WHERE ID = :VAR_ID;");
     book.DeleteProbes = {ReferenceProbe("T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID")};
     book.ManageObjType = otSupplierList;
     book.SelectObjType = otSupplierSelect;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBSupplier");
     return book;
 }
 

@@ -11,21 +11,16 @@ const QString kFields = QStringLiteral(
     "TU1.C_TIMESTAMP, TU1.U_TIMESTAMP, TU1.R_TIMESTAMP FROM T_UNIT TU1");
 
 TKVListBook UnitBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Unit");
-    book.KeyHasDBId = true;
-    book.ItemType = itUnit;
+    TKVListBook book(itUnit);
     book.Columns = {{T_frmUnit::tr("Приставка"), 80, lckText},
                     {T_frmUnit::tr("Обозн. по умолч."), 100, lckText},
                     {T_frmUnit::tr("Название"), 120, lckText},
                     {T_frmUnit::tr("Описание"), 160, lckText},
                     {T_frmUnit::tr("Множитель"), 100, lckDataValue}};
     book.CopyNameColumn = 2; // the name; the default designation is not copied
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_UNIT;");
     book.SelectSQL = QStringLiteral("SELECT ") + kFields + QStringLiteral(";");
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
                         QStringLiteral(" WHERE TU1.DBID = :VAR_DBID AND TU1.ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_UNIT WHERE DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.DeleteProbes = {
         ReferenceProbe("T_BASE_PARAM WHERE UNITDBID = :VAR_DBID AND UNITID = :VAR_ID"),
         ReferenceProbe("T_PARAM WHERE UNITDBID = :VAR_DBID AND UNITID = :VAR_ID"),
@@ -36,7 +31,6 @@ TKVListBook UnitBook() {
     book.StoreColumnWidths = true;
     book.DefaultWidth = 300;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBUnit");
     return book;
 }
 

@@ -14,12 +14,7 @@ namespace {
 constexpr int kValueTypeCount = svtBoolFromType + 1;
 
 TKVCardBook BaseParamCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("BaseParam");
-    book.KeyHasDBId = true;
-    book.ItemType = itBaseParam;
-    book.NewRecordText = QStringLiteral("New Base Param");
-    book.HelpTopic = QStringLiteral("CardBaseParam");
+    TKVCardBook book(itBaseParam);
     book.ClientSize = QSize(377, 213);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TBP.UNITDBID, TBP.UNITID, TBP.S_NAME, TBP.S_DESCRIPTION, "
@@ -129,15 +124,12 @@ bool TfrmBaseParamEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId)
 }
 
 bool TfrmBaseParamEdit::ReadNewRecord(TIBQuery& AQuery) {
-    AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_NAME FROM T_CLASS WHERE DBID = "
-                                 ":VAR_CLASSDBID AND ID = :VAR_CLASSID;"));
-    AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(Row()->BPClassDBId());
-    AQuery.ParamByName("VAR_CLASSID").SetAsInt64(Row()->BPClassId());
-    AQuery.Open();
-    if (AQuery.Eof())
+    const std::optional<QString> className =
+        ReadRecordName(AQuery, itClass, Row()->BPClassDBId(), Row()->BPClassId());
+    if (!className)
         return false;
-    Row()->UpdateData(0, 0, QString(), QString(), svtDefault, QString(), 0, 0, 0,
-                      AQuery.FieldByName("S_NAME").AsString(), QString());
+    Row()->UpdateData(0, 0, QString(), QString(), svtDefault, QString(), 0, 0, 0, *className,
+                      QString());
     return true;
 }
 

@@ -22,12 +22,7 @@ constexpr int kImageTop = 211;
 constexpr int kMaxPinCount = 32767;
 
 TKVCardBook CaseCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Case");
-    book.KeyHasDBId = true;
-    book.ItemType = itCase;
-    book.NewRecordText = QStringLiteral("New Case");
-    book.HelpTopic = QStringLiteral("CardCase");
+    TKVCardBook book(itCase);
     book.ClientSize = QSize(kClientWidth, 528);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_TYPENAME, S_DESCRIPTION, V_PINCOUNT, V_MOUNTTYPE, B_IMAGE, "

@@ -12,12 +12,7 @@
 namespace {
 
 TKVCardBook ClassCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Class");
-    book.KeyHasDBId = true;
-    book.ItemType = itClass;
-    book.NewRecordText = QStringLiteral("New Class");
-    book.HelpTopic = QStringLiteral("CardClass");
+    TKVCardBook book(itClass);
     book.ClientSize = QSize(377, 158);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TCL.PARENTDBID, TCL.PARENTID, TCL.S_NAME, TCL.S_DESCRIPTION, "

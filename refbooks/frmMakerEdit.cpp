@@ -13,12 +13,7 @@ namespace {
 constexpr int kDescriptionLength = 2047;
 
 TKVCardBook MakerCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Maker");
-    book.KeyHasDBId = true;
-    book.ItemType = itMaker;
-    book.NewRecordText = QStringLiteral("New Maker");
-    book.HelpTopic = QStringLiteral("CardMaker");
+    TKVCardBook book(itMaker);
     book.ClientSize = QSize(377, 249);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, S_URL, S_DESCRIPTION, C_TIMESTAMP, U_TIMESTAMP, "
@@ -39,8 +34,7 @@ TfrmMakerEdit::TfrmMakerEdit(QWidget* AParent) : TKVBookCard(MakerCardBook(), AP
     FNameEdit = AddTextEditor("MakerName_TextEdit", tr("Название"), KVNameLength, true);
     FUrlEdit = AddButtonTextEditor("MakerUrl_ButtonEdit", tr("Адрес сайта"), KVDescriptionLength,
                                    tr("Открыть сайт"));
-    connect(FUrlEdit, &TKVButtonEdit::ButtonClick, this,
-            &TfrmMakerEdit::MakerUrl_ButtonEditPropertiesButtonClick);
+    ConnectOpenSite(FUrlEdit);
     FDescMemo = AddMemoEditor("MakerDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
@@ -61,10 +55,6 @@ void TfrmMakerEdit::FillEditors() {
 void TfrmMakerEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {
     Row()->UpdateData(FNameEdit->text(), FDescMemo->toPlainText(), FUrlEdit->text(),
                       ACreateDateTime, AUpdateDateTime, Row()->ReplDateTime());
-}
-
-void TfrmMakerEdit::MakerUrl_ButtonEditPropertiesButtonClick() {
-    OpenSite(FUrlEdit->text());
 }
 
 TfrmMakerEdit* OpenCardMaker(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {

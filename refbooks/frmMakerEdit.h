@@ -21,9 +21,6 @@ public:
     TKVButtonEdit* MakerUrl_ButtonEdit() const { return FUrlEdit; }
     QPlainTextEdit* MakerDesc_Memo() const { return FDescMemo; }
 
-    // The web address editor's button: opens the address as the editor holds it.
-    void MakerUrl_ButtonEditPropertiesButtonClick();
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

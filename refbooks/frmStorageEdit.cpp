@@ -19,12 +19,7 @@ namespace {
 constexpr quint32 kCardIcon = 2116;
 
 TKVCardBook StorageCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Storage");
-    book.KeyHasDBId = false;
-    book.ItemType = itStorage;
-    book.NewRecordText = QStringLiteral("New Storage");
-    book.HelpTopic = QStringLiteral("CardStorage");
+    TKVCardBook book(itStorage);
     book.ClientSize = QSize(377, 231);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TS.PARENTID, TS.S_NAME, TS.S_DESCRIPTION, TS.S_CELLLIST, "

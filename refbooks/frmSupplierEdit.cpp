@@ -13,12 +13,7 @@ namespace {
 constexpr int kDescriptionLength = 2047;
 
 TKVCardBook SupplierCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Supplier");
-    book.KeyHasDBId = false;
-    book.ItemType = itSupplier;
-    book.NewRecordText = QStringLiteral("New Supplier");
-    book.HelpTopic = QStringLiteral("CardSupplier");
+    TKVCardBook book(itSupplier);
     book.ClientSize = QSize(377, 307);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, S_ADDRESS, S_PHONE, S_URL, S_TEXT, C_TIMESTAMP, "
@@ -42,8 +37,7 @@ TfrmSupplierEdit::TfrmSupplierEdit(QWidget* AParent) : TKVBookCard(SupplierCardB
     FPhoneEdit = AddTextEditor("SupplierPhone_TextEdit", tr("Телефон (ы)"), KVDescriptionLength);
     FUrlEdit = AddButtonTextEditor("SupplierUrl_ButtonEdit", tr("Адрес сайта"), KVDescriptionLength,
                                    tr("Открыть сайт"));
-    connect(FUrlEdit, &TKVButtonEdit::ButtonClick, this,
-            &TfrmSupplierEdit::SupplierUrl_ButtonEditPropertiesButtonClick);
+    ConnectOpenSite(FUrlEdit);
     FDescMemo = AddMemoEditor("SupplierDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
@@ -67,10 +61,6 @@ void TfrmSupplierEdit::FillEditors() {
 void TfrmSupplierEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {
     Row()->UpdateData(FNameEdit->text(), FAddressEdit->text(), FPhoneEdit->text(), FUrlEdit->text(),
                       FDescMemo->toPlainText(), ACreateDateTime, AUpdateDateTime);
-}
-
-void TfrmSupplierEdit::SupplierUrl_ButtonEditPropertiesButtonClick() {
-    OpenSite(FUrlEdit->text());
 }
 
 TfrmSupplierEdit* OpenCardSupplier(quint32 AId, bool ACreateCopyFlag) {

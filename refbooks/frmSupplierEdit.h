@@ -29,9 +29,6 @@ public:
     TKVButtonEdit* SupplierUrl_ButtonEdit() const { return FUrlEdit; }
     QPlainTextEdit* SupplierDesc_Memo() const { return FDescMemo; }
 
-    // The web address editor's button: opens the address as the editor holds it.
-    void SupplierUrl_ButtonEditPropertiesButtonClick();
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

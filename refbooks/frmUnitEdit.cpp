@@ -8,12 +8,8 @@
 namespace {
 
 TKVCardBook UnitCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Unit");
-    book.KeyHasDBId = true;
-    book.ItemType = itUnit;
+    TKVCardBook book(itUnit);
     book.NewRecordText = QStringLiteral("unit");
-    book.HelpTopic = QStringLiteral("CardUnit");
     book.ClientSize = QSize(377, 185);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TU1.S_PREFIX, TU1.S_NAMEDEF, TU1.S_NAME, TU1.S_DESCRIPTION, "

@@ -66,13 +66,12 @@ TNameRead NameReadOf(const TKVItemKind& AKind) {
     if (AKind.NameColumn == nullptr)
         return {};
     // Only rows keyed by DBID carry the time of their import.
-    const QString sql =
-        AKind.KeyedByDBId
-            ? QStringLiteral("SELECT FIRST 1 SKIP 0 %1, C_TIMESTAMP, U_TIMESTAMP, R_TIMESTAMP FROM "
-                             "%2 WHERE DBID = :VAR_DBID AND ID = :VAR_ID;")
-            : QStringLiteral("SELECT FIRST 1 SKIP 0 %1, C_TIMESTAMP, U_TIMESTAMP FROM %2 WHERE "
-                             "ID = :VAR_ID;");
-    return {sql.arg(QLatin1String(AKind.NameColumn), AKind.TableName()), AKind.NameColumn, nullptr};
+    const QString sql = QStringLiteral("SELECT FIRST 1 SKIP 0 %1, C_TIMESTAMP, U_TIMESTAMP%2 FROM "
+                                       "%3 WHERE %4;")
+                            .arg(QLatin1String(AKind.NameColumn),
+                                 AKind.KeyedByDBId ? QStringLiteral(", R_TIMESTAMP") : QString(),
+                                 AKind.TableName(), AKind.KeyCondition());
+    return {sql, AKind.NameColumn, nullptr};
 }
 
 // Marks the rows of a fact that has a value (the not-found and unknown-kind rows have none).

@@ -44,10 +44,7 @@ const QString kFrom = QStringLiteral(
 const QString kEscapeSymbol = QStringLiteral("/");
 
 TKVListBook ElementAvailBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("ElementAvail");
-    book.KeyHasDBId = false;
-    book.ItemType = itElementAvail;
+    TKVListBook book(itElementAvail);
     book.Columns = {{T_frmElementAvail::tr("Наименование"), 160, lckText},
                     {T_frmElementAvail::tr("Маркировка"), 80, lckText},
                     {T_frmElementAvail::tr("Корпус"), 120, lckText},
@@ -62,14 +59,12 @@ TKVListBook ElementAvailBook() {
                     {T_frmElementAvail::tr("Дата/время ревизии"), 120, lckDateTime},
                     {T_frmElementAvail::tr("Примечание"), 160, lckText}};
     book.CopyNameColumn = -1;
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_ELEMENT_AVAIL WHERE ID = :VAR_ID;");
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE ELEMENTAVAILID = :VAR_ID")};
     book.ManageObjType = otStockList;
     book.SelectObjType = otStockSelect;
     book.StoreColumnWidths = true;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBElementAvail");
     return book;
 }
 
@@ -372,43 +367,25 @@ void T_frmElementAvail::LoadContext(TIBQuery& AQuery) {
     case easdmOnRevDate:
         if (FMode == easdmOnRevDate && FStorageId == 0)
             break;
-        AQuery.SetSQL(QStringLiteral(
-            "SELECT FIRST 1 SKIP 0 S_NAME FROM T_STORAGE WHERE ID = :VAR_STORAGEID;"));
-        AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FStorageId);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(0, FStorageId, false);
-        else if (FMode == easdmOnStorage)
-            List()->SetStorageName(FStorageId, AQuery.FieldByName("S_NAME").AsString());
+        if (const auto name = ReadContextName(AQuery, itStorage, 0, FStorageId);
+            name && FMode == easdmOnStorage)
+            List()->SetStorageName(FStorageId, *name);
         break;
     case easdmOnElementType:
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_TYPENAME FROM T_ELEMENT_TYPE WHERE "
-                                     "DBID = :VAR_ELEMENTTYPEDBID AND ID = :VAR_ELEMENTTYPEID;"));
-        BindContext(AQuery);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(FElementTypeDBId, FElementTypeId);
-        else
-            List()->SetElementTypeName(FElementTypeDBId, FElementTypeId,
-                                       AQuery.FieldByName("S_TYPENAME").AsString());
+        if (const auto name =
+                ReadContextName(AQuery, itElementType, FElementTypeDBId, FElementTypeId))
+            List()->SetElementTypeName(FElementTypeDBId, FElementTypeId, *name);
         break;
     case easdmOnNominal:
         if (FNominalSearchUnitId == 0)
             break;
-        AQuery.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_PREFIX FROM T_UNIT WHERE DBID = "
-                                     ":VAR_UNITDBID AND ID = :VAR_UNITID;"));
-        AQuery.ParamByName("VAR_UNITDBID").SetAsInt64(FNominalSearchUnitDBId);
-        AQuery.ParamByName("VAR_UNITID").SetAsInt64(FNominalSearchUnitId);
-        AQuery.Open();
-        if (AQuery.Eof())
-            ShowObjectNotFound(FNominalSearchUnitDBId, FNominalSearchUnitId);
-        else
-            List()->SetNominalSearchUnitPrefix(AQuery.FieldByName("S_PREFIX").AsString());
+        if (const auto prefix =
+                ReadContextName(AQuery, itUnit, FNominalSearchUnitDBId, FNominalSearchUnitId))
+            List()->SetNominalSearchUnitPrefix(*prefix);
         break;
     default:
         break;
     }
-    AQuery.Close();
 }
 
 // ---------------------------------------------------------------------------- rows

@@ -10,24 +10,18 @@
 namespace {
 
 TKVListBook NoteBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Note");
-    book.KeyHasDBId = false;
-    book.ItemType = itNote;
+    TKVListBook book(itNote);
     book.Columns = {{T_frmNote::tr("Заметка"), 200, lckText}, {T_frmNote::tr("Дата"), 100, lckDate}};
     book.CopyNameColumn = -1;
-    book.CountSQL = QStringLiteral("SELECT COUNT(ID) FROM T_NOTE;");
     book.SelectSQL =
         QStringLiteral("SELECT ID, V_MARKER, S_TEXT, C_TIMESTAMP, U_TIMESTAMP FROM T_NOTE;");
     book.SelectOneSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 ID, V_MARKER, S_TEXT, C_TIMESTAMP, "
                                        "U_TIMESTAMP FROM T_NOTE WHERE ID = :VAR_ID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_NOTE WHERE ID = :VAR_ID;");
     book.DeleteFailedText = T_frmNote::tr("Запись не была удалена");
     book.ManageObjType = otNoteList;
     book.SelectObjType = otNoteList;
     book.DefaultWidth = 300;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBNote");
     return book;
 }
 

@@ -17,10 +17,7 @@ const QString kFields = QStringLiteral(
     "D_END, ICONID, C_TIMESTAMP, U_TIMESTAMP");
 
 TKVListBook ProjectBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("Project");
-    book.KeyHasDBId = false;
-    book.ItemType = itProject;
+    TKVListBook book(itProject);
     book.Columns = {{T_frmProject::tr("Название"), 160, lckText},
                     {T_frmProject::tr("Описание"), 200, lckText},
                     {T_frmProject::tr("План"), 100, lckText},
@@ -28,13 +25,11 @@ TKVListBook ProjectBook() {
                     {T_frmProject::tr("Дата начала"), 80, lckDate},
                     {T_frmProject::tr("Дата заверш."), 80, lckDate}};
     book.CopyNameColumn = -1;
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_PROJECT WHERE ID = :VAR_ID;");
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID")};
     book.ManageObjType = otProjectList;
     book.SelectObjType = otProjectSelect;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBProject");
     return book;
 }
 

@@ -28,10 +28,7 @@ const QString kItemSelect = QStringLiteral(
     "TEA.UNITNOMID");
 
 TKVListBook ProjectItemBook() {
-    TKVListBook book;
-    book.Name = QStringLiteral("ProjectItem");
-    book.KeyHasDBId = false;
-    book.ItemType = itProjectItem;
+    TKVListBook book(itProjectItem);
     book.Columns = {{T_frmProjectItem::tr("Наименование"), 160, lckText},
                     {T_frmProjectItem::tr("Корпус"), 120, lckText},
                     {T_frmProjectItem::tr("Треб. кол."), 100, lckFloat},
@@ -44,13 +41,11 @@ TKVListBook ProjectItemBook() {
     book.CountSQL =
         QStringLiteral("SELECT COUNT(ID) FROM T_PROJECT_ITEM WHERE PROJECTID = :VAR_PROJECTID;");
     book.SelectSQL = kItemSelect + QStringLiteral(" WHERE TPI.PROJECTID = :VAR_PROJECTID;");
-    book.DeleteSQL = QStringLiteral("DELETE FROM T_PROJECT_ITEM WHERE ID = :VAR_ID;");
     book.DeleteFailedText = T_frmProjectItem::tr("Запись не была удалена");
     book.ManageObjType = otProjectItemList;
     book.SelectObjType = otProjectItemList;
     book.DefaultWidth = 500;
     book.DefaultHeight = 180;
-    book.HelpTopic = QStringLiteral("RBProjectItem");
     return book;
 }
 

@@ -23,12 +23,7 @@ namespace {
 constexpr quint32 kIcon = 2123;
 
 TKVCardBook ElementAvailCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("ElementAvail");
-    book.KeyHasDBId = false;
-    book.ItemType = itElementAvail;
-    book.NewRecordText = QStringLiteral("New Element Avail");
-    book.HelpTopic = QStringLiteral("CardElementAvail");
+    TKVCardBook book(itElementAvail);
     book.ClientSize = QSize(377, 380);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TEA.ELEMENTTYPEDBID, TEA.ELEMENTTYPEID, TEA.S_TYPENAME, "

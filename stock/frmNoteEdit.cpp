@@ -21,12 +21,7 @@ const QSize kMinClientSize(380, 180);
 constexpr int kCardNameLength = 64;
 
 TKVCardBook NoteCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Note");
-    book.KeyHasDBId = false;
-    book.ItemType = itNote;
-    book.NewRecordText = QStringLiteral("New Note");
-    book.HelpTopic = QStringLiteral("CardNote");
+    TKVCardBook book(itNote);
     book.ClientSize = QSize(372, 153);
     book.SelectSQL = QStringLiteral("SELECT FIRST 1 SKIP 0 V_MARKER, S_TEXT, C_TIMESTAMP, "
                                     "U_TIMESTAMP FROM T_NOTE WHERE ID = :VAR_ID;");

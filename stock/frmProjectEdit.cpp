@@ -27,12 +27,7 @@ constexpr int kDescriptionLength = 2047;
 const QString kCategoryFile = QStringLiteral("projcatdesc.txt");
 
 TKVCardBook ProjectCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("Project");
-    book.KeyHasDBId = false;
-    book.ItemType = itProject;
-    book.NewRecordText = QStringLiteral("New Project");
-    book.HelpTopic = QStringLiteral("CardProject");
+    TKVCardBook book(itProject);
     book.OpenCopy = [](quint32, quint32 AId) { OpenCardProject(AId, true); };
     book.ClientSize = QSize(377, 420);
     book.SelectSQL = QStringLiteral(

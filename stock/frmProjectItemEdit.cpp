@@ -22,12 +22,7 @@ namespace {
 constexpr quint32 kIcon = 2115;
 
 TKVCardBook ProjectItemCardBook() {
-    TKVCardBook book;
-    book.Name = QStringLiteral("ProjectItem");
-    book.KeyHasDBId = false;
-    book.ItemType = itProjectItem;
-    book.NewRecordText = QStringLiteral("New Project Item");
-    book.HelpTopic = QStringLiteral("CardProjectItem");
+    TKVCardBook book(itProjectItem);
     book.ClientSize = QSize(377, 240);
     book.SelectSQL = QStringLiteral(
         "SELECT FIRST 1 SKIP 0 TPI.ID, TPI.ELEMENTTYPEDBID, TPI.ELEMENTTYPEID, TPI.ELEMENTAVAILID, "

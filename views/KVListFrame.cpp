@@ -1,6 +1,8 @@
 #include "views/KVListFrame.h"
 
+#include "core/KVItemKinds.h"
 #include "core/KVKeyIndex.h"
+#include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "shell/KVRecordNotice.h"
@@ -80,6 +82,12 @@ const QString kLayoutSaveColumn = QStringLiteral(
 } // namespace
 
 // ------------------------------------------------------------------------------ creation
+
+TKVListBook::TKVListBook(TKVItemType AItemType) : TKVBook(AItemType, "RB") {
+    const TKVItemKind& kind = ItemKind(AItemType);
+    CountSQL = kind.CountSQL();
+    DeleteSQL = kind.DeleteSQL();
+}
 
 QString ReferenceProbe(const char* ATableAndCondition) {
     return QStringLiteral("SELECT 1 FROM rdb$database WHERE EXISTS (SELECT ID FROM %1);")
@@ -427,6 +435,17 @@ void TKVListFrame::LoadData() {
 void TKVListFrame::LoadStopped() {}
 
 void TKVListFrame::LoadContext(TIBQuery&) {}
+
+std::optional<QString> TKVListFrame::ReadContextName(TIBQuery& AQuery, TKVItemType AItemType,
+                                                     quint32 ADBId, quint32 AId) {
+    std::optional<QString> name = ReadRecordName(AQuery, AItemType, ADBId, AId);
+    if (!name) {
+        const bool keyHasDBId = ItemKind(AItemType).KeyedByDBId;
+        ShowObjectNotFound(keyHasDBId ? ADBId : 0, AId, keyHasDBId);
+    }
+    return name;
+}
+
 void TKVListFrame::BindContext(TIBQuery&) {}
 
 void TKVListFrame::FillListView() {

@@ -8,10 +8,11 @@
 //
 // The same frame serves the list's host window (manage mode: tool bar and pop-up menu) and its
 // picker (selection mode). A list gives what differs:
-// - as data (TKVListBook): component names, key shape, item type, columns (caption, width,
-//   comparator tag), the SQL texts (COUNT, row SELECT, one-row SELECT by key, DELETE), the
-//   delete probes, the layout object-type codes and default size, the help topic, the export
-//   title, the column CopyName adds;
+// - as data (TKVListBook, made from its item type): columns (caption, width, comparator tag),
+//   the SQL texts (row SELECT, one-row SELECT by key, and a COUNT or DELETE that is not the
+//   kind's plain one), the delete probes, the layout object-type codes and default size, the
+//   export title, the column CopyName adds; the component names, key shape, help topic and the
+//   plain COUNT and DELETE come from the kind of its records (TKVBook, TKVItemKind);
 // - through TKVBookListFrame<TList>: how a record becomes a shown row and which of its texts
 //   the text filter tests (a query row becomes a record through the table's row reader);
 // - as descriptions: its client filters (AddClientFilter) and the views Enter offers
@@ -36,6 +37,7 @@
 #include "core/KVList.h"
 #include "core/KVRowReaders.h"
 #include "shell/frmOpenDataMode.h"
+#include "views/KVBook.h"
 #include "views/KVListModel.h"
 
 #include <QKeySequence>
@@ -60,21 +62,21 @@ class QTreeView;
 class TIBQuery;
 class TKVRecordCard;
 
-// What a book states about its list frame.
-struct TKVListBook {
-    // The book's name in the component names: Name + "_ToolBar", "Find_Panel",
-    // "Filter_ButtonEdit", "_ListView", "Count_Panel", "_PopupMenu".
-    QString Name;
-    // Rows keyed by (DBID, ID); false for rows keyed by ID alone (DBId 0 in the rows).
-    bool KeyHasDBId = true;
-    // The kind of the records: record details, and the cards that show one record.
-    TKVItemType ItemType = itUnknown;
+// What a book states about its list frame. Name (TKVBook) is the stem of the component names:
+// Name + "_ToolBar", "Find_Panel", "Filter_ButtonEdit", "_ListView", "Count_Panel", "_PopupMenu".
+struct TKVListBook : TKVBook {
+    TKVListBook() = default;
+    // The list of the records of AItemType: the kind's name and key shape, help topic "RB" +
+    // the name, and the kind's plain COUNT and DELETE.
+    explicit TKVListBook(TKVItemType AItemType);
+
     std::vector<TKVListColumn> Columns;
     // CopyName puts the caption on the clipboard followed by this column's text in brackets
     // when that text is not empty; -1: the caption alone.
     int CopyNameColumn = 1;
-    // "SELECT COUNT(ID) ..." read as field COUNT; the rows' SELECT; the one-row SELECT of a key
-    // (:VAR_DBID, :VAR_ID); the DELETE of a key.
+    // "SELECT COUNT(ID) ..." read as field COUNT (a list whose count follows its mode overrides
+    // CountSQL()); the rows' SELECT; the one-row SELECT of a key (:VAR_DBID, :VAR_ID); the
+    // DELETE of a key.
     QString CountSQL;
     QString SelectSQL;
     QString SelectOneSQL;
@@ -94,7 +96,6 @@ struct TKVListBook {
     bool StoreColumnWidths = true;
     int DefaultWidth = 500;
     int DefaultHeight = 180;
-    QString HelpTopic;
     QString ExportDataSetName;
     // The pop-up menu offers the export of the shown rows to a file.
     bool ExportDataToFile = true;
@@ -327,6 +328,10 @@ protected:
     // Reads the context of the list before its COUNT (a class name ...), inside the load's
     // transaction.
     virtual void LoadContext(TIBQuery& AQuery);
+    // The name of a record of the list's context (ReadRecordName); when the database no longer
+    // holds it, says so (ShowObjectNotFound) and gives nothing: the window still opens.
+    static std::optional<QString> ReadContextName(TIBQuery& AQuery, TKVItemType AItemType,
+                                                  quint32 ADBId, quint32 AId);
     // The SQL of the list's mode: the COUNT (read as field COUNT), the rows' SELECT and the
     // one-row SELECT of a key (:VAR_DBID, :VAR_ID, and the mode's criterion). The book's texts
     // unless a list changes them with its mode.

@@ -47,6 +47,15 @@ QString FieldName(const QString& ALabel) {
 
 } // namespace
 
+TKVCardBook::TKVCardBook(TKVItemType AItemType) : TKVBook(AItemType, "Card") {
+    NewRecordText = QStringLiteral("New");
+    for (const QChar c : Name) {
+        if (c.isUpper())
+            NewRecordText += QLatin1Char(' ');
+        NewRecordText += c;
+    }
+}
+
 TKVRecordCard::TKVRecordCard(TKVCardBook ABook, QWidget* AParent)
     : TKVCard(AParent), FCardBook(std::move(ABook)) {
     auto* layout = new QVBoxLayout(this);

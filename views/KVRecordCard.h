@@ -8,9 +8,10 @@
 // question and the forced close come from TKVCard.
 //
 // A card gives:
-// - as data (TKVCardBook): component names, key shape, item type, the text of a new record,
-//   the help topic, the client size, its SELECT, UPDATE and INSERT_ statements and the opener
-//   of a copy;
+// - as data (TKVCardBook, made from its item type): the client size, its SELECT, UPDATE and
+//   INSERT_ statements and the opener of a copy; the component names, key shape, help topic and
+//   the text of a new record come from the kind of its record (TKVBook, TKVItemKind) unless the
+//   card sets a text of its own;
 // - through TKVBookCard<TRow>: the record object, read by the table's row reader; the fields of
 //   its statements (BindFields);
 // - its editors, made with AddTextEditor / AddLinkEditor / AddEditorRow, and FillEditors,
@@ -32,6 +33,7 @@
 #include "resources/KVResources.h"
 #include "shell/KVCard.h"
 #include "shell/ufrmMain.h"
+#include "views/KVBook.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -54,14 +56,17 @@ class TIBQuery;
 class TKVButtonEdit;
 class TKVPictureBox;
 
-struct TKVCardBook {
-    // Component names: Name + "_ToolBar", Name + "Edit_PopupMenu".
-    QString Name;
-    bool KeyHasDBId = true;
-    TKVItemType ItemType = itUnknown;
+// What a card states about itself. Name (TKVBook) is the stem of the component names:
+// Name + "_ToolBar", Name + "Edit_PopupMenu".
+struct TKVCardBook : TKVBook {
+    TKVCardBook() = default;
+    // The card of a record of AItemType: the kind's name and key shape, help topic "Card" + the
+    // name, and "New" followed by the words of the name as the text of a new record
+    // ("New Element Type").
+    explicit TKVCardBook(TKVItemType AItemType);
+
     // The card name of a new or copied record.
     QString NewRecordText;
-    QString HelpTopic;
     // The window's client size, the least it opens at (the card cannot be resized).
     QSize ClientSize{377, 213};
     // The one-row SELECT of a key (:VAR_DBID, :VAR_ID), the UPDATE of the record (every field

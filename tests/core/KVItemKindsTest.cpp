@@ -1,6 +1,6 @@
 // The kinds of records against the schema of a fresh database, and the shared reads of the row
-// readers (does a record exist, the nominal of an element type, the base parameters of a class)
-// on real rows.
+// readers (does a record exist, a record's name, the nominal of an element type, the base
+// parameters of a class) on real rows.
 
 #include "core/KVItemKinds.h"
 #include "core/KVRowReaders.h"
@@ -46,6 +46,8 @@ TEST(KVItemKinds, EveryItemTypeHasOneKind) {
     for (const TKVItemKind& kind : ItemKinds()) {
         EXPECT_TRUE(seen.insert(ItemTypeToInt(kind.ItemType)).second) << kind.Table;
         EXPECT_EQ(FindItemKind(kind.ItemType), &kind);
+        // Every kind but the system tables has its list window and card.
+        EXPECT_EQ(kind.Name == nullptr, kind.ListCaption == nullptr) << kind.Table;
     }
     for (int type = itSysVar; type <= itNote; ++type)
         EXPECT_TRUE(seen.count(type)) << type;
@@ -102,6 +104,82 @@ TEST_F(KVItemKindsDBTest, RecordExistsByTheKindsKey) {
             QStringLiteral("%1 %2:%3").arg(c.ItemType).arg(c.DBId).arg(c.Id).toStdString());
         EXPECT_EQ(RecordExists(FQuery, c.ItemType, c.DBId, c.Id), c.Exists);
         EXPECT_FALSE(FQuery.Active());
+    }
+}
+
+// Every kind with a name column: ReadRecordName reads a row's name by the kind's key and gives
+// nothing for a key the table does not hold; the kind's DELETE removes that row alone.
+TEST_F(KVItemKindsDBTest, RecordNameAndDeleteByTheKindsKey) {
+    // The columns beyond the key and the name that a row of the table must have.
+    const std::map<TKVItemType, std::pair<const char*, const char*>> required = {
+        {itBaseParam, {", CLASSDBID, CLASSID", ", 1011, 1"}},
+        {itElementType, {", CLASSDBID, CLASSID", ", 1011, 1"}},
+        {itParam, {", ELEMENTTYPEDBID, ELEMENTTYPEID", ", 1011, 1"}},
+        {itPin, {", ELEMENTTYPEDBID, ELEMENTTYPEID, V_NUM", ", 1011, 1, 1"}},
+    };
+    int named = 0;
+    for (const TKVItemKind& kind : ItemKinds()) {
+        if (!kind.NameColumn)
+            continue;
+        SCOPED_TRACE(kind.Table);
+        ++named;
+        const auto extra = required.find(kind.ItemType);
+        const QString name = QStringLiteral("Имя %1").arg(ItemTypeToInt(kind.ItemType));
+        FQuery.SetSQL(QStringLiteral("INSERT INTO %1 (%2ID, %3%4) VALUES (%5 7, :VAR_NAME%6)")
+                          .arg(kind.TableName(),
+                               kind.KeyedByDBId ? QStringLiteral("DBID, ") : QString(),
+                               QLatin1String(kind.NameColumn),
+                               QLatin1String(extra != required.end() ? extra->second.first : ""),
+                               kind.KeyedByDBId ? QStringLiteral("1011,") : QString(),
+                               QLatin1String(extra != required.end() ? extra->second.second : "")));
+        FQuery.ParamByName("VAR_NAME").SetAsString(name);
+        FQuery.ExecSQL();
+
+        EXPECT_EQ(ReadRecordName(FQuery, kind.ItemType, 1011, 7), name);
+        EXPECT_FALSE(FQuery.Active());
+        EXPECT_EQ(ReadRecordName(FQuery, kind.ItemType, 1011, 8), std::nullopt);
+        // Another DBID is another record; a kind keyed by ID alone does not use it.
+        EXPECT_EQ(ReadRecordName(FQuery, kind.ItemType, 1012, 7),
+                  kind.KeyedByDBId ? std::nullopt : std::optional<QString>(name));
+
+        FQuery.SetSQL(kind.DeleteSQL());
+        if (kind.KeyedByDBId)
+            FQuery.ParamByName("VAR_DBID").SetAsInt64(1012);
+        FQuery.ParamByName("VAR_ID").SetAsInt64(7);
+        FQuery.ExecSQL();
+        EXPECT_EQ(FQuery.RowsAffected(), kind.KeyedByDBId ? 0 : 1);
+        if (kind.KeyedByDBId) {
+            FQuery.ParamByName("VAR_DBID").SetAsInt64(1011);
+            FQuery.ExecSQL();
+            EXPECT_EQ(FQuery.RowsAffected(), 1);
+        }
+        EXPECT_EQ(ReadRecordName(FQuery, kind.ItemType, 1011, 7), std::nullopt);
+    }
+    EXPECT_EQ(named, 13);
+    EXPECT_EQ(ExceptionMessageOf([this] { ReadRecordName(FQuery, itElementAnalog, 1011, 7); }),
+              QStringLiteral("The records of T_ELEMENT_ANALOG have no name column"));
+}
+
+// The plain statements of every kind run against the schema: the count gives field COUNT, the
+// delete of a key the table does not hold removes nothing.
+TEST_F(KVItemKindsDBTest, PlainStatementsOfEveryKindRun) {
+    EXPECT_EQ(ItemKind(itClass).KeyCondition(),
+              QStringLiteral("DBID = :VAR_DBID AND ID = :VAR_ID"));
+    EXPECT_EQ(ItemKind(itStorage).DeleteSQL(),
+              QStringLiteral("DELETE FROM T_STORAGE WHERE ID = :VAR_ID;"));
+    EXPECT_EQ(ItemKind(itUnit).CountSQL(), QStringLiteral("SELECT COUNT(ID) FROM T_UNIT;"));
+    for (const TKVItemKind& kind : ItemKinds()) {
+        SCOPED_TRACE(kind.Table);
+        FQuery.SetSQL(kind.CountSQL());
+        FQuery.Open();
+        EXPECT_GE(FQuery.FieldByName("COUNT").AsInt64(), 0);
+        FQuery.Close();
+        FQuery.SetSQL(kind.DeleteSQL());
+        if (kind.KeyedByDBId)
+            FQuery.ParamByName("VAR_DBID").SetAsInt64(1011);
+        FQuery.ParamByName("VAR_ID").SetAsInt64(999999);
+        FQuery.ExecSQL();
+        EXPECT_EQ(FQuery.RowsAffected(), 0);
     }
 }
 

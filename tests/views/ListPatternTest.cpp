@@ -1,11 +1,19 @@
 // The list pattern as later windows use it, through a small unit list of our own: SQL and
 // columns that change with the list's mode, rows that leave the list when they no longer meet
 // its criterion, rows hidden by the list that stay hidden, and windows bound to a record that
-// close when it is deleted. Every list model here runs under Qt's model tester.
+// close when it is deleted. Every list model here runs under Qt's model tester. And the books
+// of the program's lists and cards as the kinds of their records make them.
 
 #include "tests/views/ViewsTestSupport.h"
 
+#include "catalogue/frmElementTypeEdit.h"
+#include "catalogue/frmPin.h"
+#include "refbooks/_frmClass.h"
+#include "refbooks/_frmUnit.h"
+#include "refbooks/frmUnitEdit.h"
 #include "shell/KVRecordNotice.h"
+#include "stock/_frmElementAvail.h"
+#include "stock/frmElementAvailEdit.h"
 #include "views/KVListHost.h"
 
 #include <QPointer>
@@ -303,4 +311,78 @@ TEST_F(ListPatternTest, FilterOnASortedListKeepsItsOrder) {
     EXPECT_EQ(Column(all), QStringList({"кВ", "мВ", "мкВ", "нВ"}));
     all->FilterButton(2)->trigger();
     EXPECT_EQ(Column(all), QStringList({"кВ", "мА", "мВ", "мкВ", "нВ"}));
+}
+
+// The books made from the kinds of their records carry the component names, help topics, texts
+// of a new record and plain statements the windows have always used; a book with statements or
+// a text of its own keeps them.
+TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
+    // What the kind gives every book, and the window's tool bar named after it.
+    struct TKindPart {
+        TKVItemType ItemType;
+        const char* Name;
+        bool KeyHasDBId;
+        const char* HelpTopic;
+    };
+    const auto expectKindPart = [](const TKVBook& ABook, const QToolBar* AToolBar,
+                                   const TKindPart& AExpected) {
+        EXPECT_EQ(ABook.ItemType, AExpected.ItemType);
+        EXPECT_EQ(ABook.Name, QLatin1String(AExpected.Name));
+        EXPECT_EQ(ABook.KeyHasDBId, AExpected.KeyHasDBId);
+        EXPECT_EQ(ABook.HelpTopic, QLatin1String(AExpected.HelpTopic));
+        EXPECT_EQ(AToolBar->objectName(), ABook.Name + QStringLiteral("_ToolBar"));
+    };
+
+    const struct {
+        std::function<TKVListFrame*()> Make;
+        TKindPart Kind;
+        const char* CountSQL; // nullptr: the list's count follows its mode
+        const char* DeleteSQL;
+    } lists[] = {
+        {[] { return new T_frmUnit; },
+         {itUnit, "Unit", true, "RBUnit"},
+         "SELECT COUNT(ID) FROM T_UNIT;",
+         "DELETE FROM T_UNIT WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+        {[] { return new T_frmClass; },
+         {itClass, "Class", true, "RBClass"},
+         "SELECT COUNT(ID) FROM T_CLASS;",
+         "DELETE FROM T_CLASS WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+        {[] { return new T_frmElementAvail; },
+         {itElementAvail, "ElementAvail", false, "RBElementAvail"},
+         nullptr,
+         "DELETE FROM T_ELEMENT_AVAIL WHERE ID = :VAR_ID;"},
+        {[] { return new T_frmPin; },
+         {itPin, "Pin", true, "RBPin"},
+         "SELECT COUNT(ID) FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND "
+         "ELEMENTTYPEID = :VAR_ELEMENTTYPEID;",
+         "DELETE FROM T_PIN WHERE DBID = :VAR_DBID AND ID = :VAR_ID;"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.Kind.Name);
+        const std::unique_ptr<TKVListFrame> frame(list.Make());
+        expectKindPart(frame->Book(), frame->ToolBar(), list.Kind);
+        if (list.CountSQL)
+            EXPECT_EQ(frame->Book().CountSQL, QLatin1String(list.CountSQL));
+        EXPECT_EQ(frame->Book().DeleteSQL, QLatin1String(list.DeleteSQL));
+    }
+
+    const struct {
+        std::function<TKVRecordCard*()> Make;
+        TKindPart Kind;
+        const char* NewRecordText;
+    } cards[] = {
+        {[] { return new TfrmUnitEdit; }, {itUnit, "Unit", true, "CardUnit"}, "unit"},
+        {[] { return new TfrmElementTypeEdit; },
+         {itElementType, "ElementType", true, "CardElementType"},
+         "New Element Type"},
+        {[] { return new TfrmElementAvailEdit; },
+         {itElementAvail, "ElementAvail", false, "CardElementAvail"},
+         "New Element Avail"},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.Kind.Name);
+        const std::unique_ptr<TKVRecordCard> window(card.Make());
+        expectKindPart(window->Book(), window->ToolBar(), card.Kind);
+        EXPECT_EQ(window->Book().NewRecordText, QLatin1String(card.NewRecordText));
+    }
 }

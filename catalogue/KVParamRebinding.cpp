@@ -16,12 +16,15 @@ const QString kMatch = QStringLiteral(
 const QString kOfType = QStringLiteral(
     "TPR.ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID AND TPR.ELEMENTTYPEID = :VAR_ELEMENTTYPEID");
 
-// The values of the type that can be bound and match a base parameter of the class.
-QString BindableValues() {
-    return kOfType +
-           QStringLiteral(" AND TPR.UPID IS NOT NULL AND TPR.BASEPARAMDBID IS NULL AND "
-                          "TPR.BASEPARAMID IS NULL AND UDF_KVF_GETBIT(TPR.V_FLAG, 4) = 0 AND "
-                          "EXISTS (SELECT 1 FROM T_BASE_PARAM TBP WHERE ") +
+// The values of the type that can be bound and match a base parameter of the class; with
+// AUnboundOnly only those bound to none now.
+QString BindableValues(bool AUnboundOnly = true) {
+    return kOfType + QStringLiteral(" AND TPR.UPID IS NOT NULL AND ") +
+           (AUnboundOnly ? QStringLiteral("TPR.BASEPARAMDBID IS NULL AND TPR.BASEPARAMID IS NULL "
+                                          "AND ")
+                         : QString()) +
+           QStringLiteral("UDF_KVF_GETBIT(TPR.V_FLAG, 4) = 0 AND EXISTS (SELECT 1 FROM "
+                          "T_BASE_PARAM TBP WHERE ") +
            kMatch + QLatin1Char(')');
 }
 
@@ -93,10 +96,12 @@ int TKVParamRebinding::Unbind(const TKVDBKey& AElementType) {
     return unbound;
 }
 
-bool TKVParamRebinding::Bindable(const TKVDBKey& AClass, const TKVDBKey& AElementType) {
+bool TKVParamRebinding::Bindable(const TKVDBKey& AClass, const TKVDBKey& AElementType,
+                                 bool AAfterUnbind) {
+    // Unbind frees every value of the permitted rows, and only those are looked at here.
     const QString sql = QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM "
                                        "T_PARAM TPR WHERE ") +
-                        BindableValues() + PermittedRows() + QStringLiteral(");");
+                        BindableValues(!AAfterUnbind) + PermittedRows() + QStringLiteral(");");
     Prepare(sql, &AClass, AElementType);
     FQuery.Open();
     const bool found = !FQuery.Eof();
@@ -105,9 +110,7 @@ bool TKVParamRebinding::Bindable(const TKVDBKey& AClass, const TKVDBKey& AElemen
 }
 
 int TKVParamRebinding::ClassChanged(const TKVDBKey& AClass, const TKVDBKey& AElementType,
-                                    const std::function<bool()>& AWanted) {
+                                    bool ABind) {
     Unbind(AElementType);
-    if (!Bindable(AClass, AElementType) || !AWanted || !AWanted())
-        return 0;
-    return Bind(AClass, AElementType);
+    return ABind ? Bind(AClass, AElementType) : 0;
 }

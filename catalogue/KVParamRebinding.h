@@ -18,8 +18,6 @@
 
 #include "core/KVList.h"
 
-#include <functional>
-
 class TIBQuery;
 
 class TKVParamRebinding {
@@ -40,14 +38,14 @@ public:
     int Bind(const TKVDBKey& AClass, const TKVDBKey& AElementType);
     // Unbinds every value of the type; returns the number of values unbound.
     int Unbind(const TKVDBKey& AElementType);
-    // Whether Bind would bind at least one value of the type.
-    bool Bindable(const TKVDBKey& AClass, const TKVDBKey& AElementType);
+    // Whether Bind would bind at least one value of the type; with AAfterUnbind, whether it
+    // would once Unbind has run (the values Unbind frees count as unbound): what a class change
+    // can bind, known before its transaction starts.
+    bool Bindable(const TKVDBKey& AClass, const TKVDBKey& AElementType, bool AAfterUnbind = false);
 
-    // The type (AElementType) moved to class AClass: its values are unbound, then, when some
-    // value would be bound and AWanted says so (asked only then: the option, the user's
-    // answer), bound to the new class's base parameters. Returns the number of values bound.
-    int ClassChanged(const TKVDBKey& AClass, const TKVDBKey& AElementType,
-                     const std::function<bool()>& AWanted);
+    // The type (AElementType) moved to class AClass: its values are unbound, then, with ABind,
+    // bound to the new class's base parameters. Returns the number of values bound.
+    int ClassChanged(const TKVDBKey& AClass, const TKVDBKey& AElementType, bool ABind);
 
 private:
     // Sets the statement unless the query holds it already (a run over many types prepares

@@ -187,26 +187,45 @@ void TfrmElementTypeEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) c
     param("V_FLAG").SetAsInteger(0);
 }
 
+bool TfrmElementTypeEdit::ClassChanged() const {
+    return Id() != 0 &&
+           (Row()->ETClassDBId() != FOldETClassDBId || Row()->ETClassId() != FOldETClassId);
+}
+
+bool TfrmElementTypeEdit::PrepareSave() {
+    FRebinding = {};
+    if (!ClassChanged())
+        return true;
+    // The question comes only when the move would bind some value.
+    bool bindable = false;
+    if (!ReadInTransaction([&](TIBQuery& AQuery) {
+            TKVParamRebinding rebinding(AQuery, TKVParamRebinding::PermissionFromOptions());
+            bindable = rebinding.Bindable({Row()->ETClassDBId(), Row()->ETClassId()},
+                                          {DBId(), Id()}, true);
+        }))
+        return false;
+    if (bindable)
+        FRebinding = DecideCarry(::ParamRebinding, tr("Перепривязать параметры типа элемента к "
+                                                      "базовым параметрам нового класса?"));
+    return true;
+}
+
 int TfrmElementTypeEdit::ExecUpdate(TIBQuery& AQuery) {
     const int changed = TKVBookCard::ExecUpdate(AQuery);
     AQuery.Close();
     // Inside the save's transaction: the type's new class and its values are written together
     // or not at all.
-    if (changed > 0 &&
-        (Row()->ETClassDBId() != FOldETClassDBId || Row()->ETClassId() != FOldETClassId)) {
+    if (changed > 0 && ClassChanged()) {
         TKVParamRebinding rebinding(AQuery, TKVParamRebinding::PermissionFromOptions());
-        const int option = ::ParamRebinding;
-        const int bound = rebinding.ClassChanged(
-            {Row()->ETClassDBId(), Row()->ETClassId()}, {DBId(), Id()}, [&] {
-                return AutoActionWanted(option, tr("Перепривязать параметры типа элемента к "
-                                                   "базовым параметрам нового класса?"));
-            });
-        ReportAutoActionCount(option, bound);
+        FRebinding.Count = rebinding.ClassChanged({Row()->ETClassDBId(), Row()->ETClassId()},
+                                                  {DBId(), Id()}, FRebinding.Wanted);
     }
     return changed;
 }
 
 void TfrmElementTypeEdit::RecordCommitted() {
+    ReportCarried(FRebinding);
+    FRebinding = {};
     FOldETClassDBId = Row()->ETClassDBId();
     FOldETClassId = Row()->ETClassId();
 }

@@ -7,9 +7,10 @@
 //
 // A new type starts in the class and with the maker it is given. A save that moves a stored
 // type to another class unbinds its parameter values from the old class's base parameters and,
-// as option ParamRebinding says, binds them to the new class's (asking first under option 1,
-// while the save's transaction is open); the class the card compares with is the one last
-// committed, so a save that failed binds again on the next try.
+// as option ParamRebinding says, binds them to the new class's (under option 1 after a question
+// asked before the save's transaction starts, and only when some value would be bound); the
+// class the card compares with is the one last committed, so a save that failed binds again on
+// the next try.
 
 #include "core/KVElementType.h"
 #include "views/KVPictureBox.h"
@@ -71,6 +72,8 @@ protected:
     // The names of the default class and maker.
     bool ReadNewRecord(TIBQuery& AQuery) override;
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
+    // Decides whether the values of a type moved to another class are bound to the new one's.
+    bool PrepareSave() override;
     // The type's UPDATE, and the binding of its values when its class changed.
     int ExecUpdate(TIBQuery& AQuery) override;
     void RecordCommitted() override;
@@ -84,6 +87,8 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
+    // The stored type is moving to another class.
+    bool ClassChanged() const;
     // The context of a new type (Init's arguments).
     quint32 FInitClassDBId = 0;
     quint32 FInitClassId = 0;
@@ -91,6 +96,8 @@ private:
     quint32 FInitMakerId = 0;
     quint32 FOldETClassDBId = 0;
     quint32 FOldETClassId = 0;
+    // The binding of the values to the new class, decided by PrepareSave.
+    TCarriedChange FRebinding;
 
     QLineEdit* FNameEdit = nullptr;
     QLineEdit* FMarkingEdit = nullptr;

@@ -119,7 +119,7 @@ void TfrmBaseParamEdit::CreateRecord(quint32 ADBId, quint32 AId) {
 bool TfrmBaseParamEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
     if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
         return false;
-    RecordCommitted(); // the stored unit and UPID
+    RememberStored();
     return true;
 }
 
@@ -150,6 +150,43 @@ void TfrmBaseParamEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) con
     }
 }
 
+bool TfrmBaseParamEdit::PrepareSave() {
+    FUnitCarry = {};
+    FUPIDCarry = {};
+    if (Id() == 0)
+        return true;
+    // The values on the old unit follow the base parameter; values on another unit were given
+    // it on purpose, and values without a unit have none to follow, so both keep theirs. A base
+    // parameter that had no unit therefore has nothing to carry.
+    const bool unitChanged =
+        FOldUnitId != 0 && (Row()->UnitDBId() != FOldUnitDBId || Row()->UnitId() != FOldUnitId);
+    const bool upidChanged = Row()->UPId() != FOldUPID;
+    if (!unitChanged && !upidChanged)
+        return true;
+    // Only a base parameter that parameter values use has anything to carry (or to ask).
+    bool used = false;
+    if (!ReadInTransaction([&](TIBQuery& AQuery) {
+            AQuery.SetSQL(QStringLiteral(
+                "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT FIRST 1 SKIP 0 ID FROM T_PARAM "
+                "WHERE BASEPARAMDBID = :VAR_BASEPARAMDBID AND BASEPARAMID = :VAR_BASEPARAMID);"));
+            AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(Row()->DBId());
+            AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(Row()->Id());
+            AQuery.Open();
+            used = !AQuery.Eof();
+        }))
+        return false;
+    if (!used)
+        return true;
+    if (unitChanged)
+        FUnitCarry = DecideCarry(::ChangeUnitOnBaseParam,
+                                 tr("Изменить однотипную единицу измерения во всех связанных "
+                                    "параметрах?"));
+    if (upidChanged)
+        FUPIDCarry =
+            DecideCarry(::ChangeUPIDOnBaseParam, tr("Изменить UPID во всех связанных параметрах?"));
+    return true;
+}
+
 int TfrmBaseParamEdit::ExecUpdate(TIBQuery& AQuery) {
     const int changed = TKVBookCard::ExecUpdate(AQuery);
     AQuery.Close();
@@ -160,31 +197,11 @@ int TfrmBaseParamEdit::ExecUpdate(TIBQuery& AQuery) {
 }
 
 void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
-    const bool unitChanged = Row()->UnitDBId() != FOldUnitDBId || Row()->UnitId() != FOldUnitId;
-    const bool upidChanged = Row()->UPId() != FOldUPID;
-    if (!unitChanged && !upidChanged)
-        return;
     const auto bindBaseParam = [&] {
         AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(Row()->DBId());
         AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(Row()->Id());
     };
-    AQuery.SetSQL(QStringLiteral(
-        "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT FIRST 1 SKIP 0 ID FROM T_PARAM WHERE "
-        "BASEPARAMDBID = :VAR_BASEPARAMDBID AND BASEPARAMID = :VAR_BASEPARAMID);"));
-    bindBaseParam();
-    AQuery.Open();
-    const bool used = !AQuery.Eof();
-    AQuery.Close();
-    if (!used)
-        return;
-
-    // The values on the old unit follow the base parameter; values on another unit were given
-    // it on purpose, and values without a unit have none to follow, so both keep theirs. A base
-    // parameter that had no unit therefore has nothing to carry.
-    const int unitOption = ::ChangeUnitOnBaseParam;
-    if (unitChanged && FOldUnitId != 0 &&
-        AutoActionWanted(unitOption, tr("Изменить однотипную единицу измерения во всех связанных "
-                                         "параметрах?"))) {
+    if (FUnitCarry.Wanted) {
         AQuery.SetSQL(QStringLiteral(
             "UPDATE T_PARAM SET UNITDBID = :VAR_UNITDBID, UNITID = :VAR_UNITID WHERE "
             "BASEPARAMDBID = :VAR_BASEPARAMDBID AND BASEPARAMID = :VAR_BASEPARAMID AND "
@@ -195,24 +212,29 @@ void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
         AQuery.ParamByName("VAR_OLDUNITDBID").SetAsInt64(FOldUnitDBId);
         AQuery.ParamByName("VAR_OLDUNITID").SetAsInt64(FOldUnitId);
         AQuery.ExecSQL();
-        ReportAutoActionCount(unitOption, AQuery.RowsAffected());
+        FUnitCarry.Count = AQuery.RowsAffected();
         AQuery.Close();
     }
-
-    const int upidOption = ::ChangeUPIDOnBaseParam;
-    if (upidChanged &&
-        AutoActionWanted(upidOption, tr("Изменить UPID во всех связанных параметрах?"))) {
+    if (FUPIDCarry.Wanted) {
         AQuery.SetSQL(QStringLiteral("UPDATE T_PARAM SET UPID = :VAR_UPID WHERE BASEPARAMDBID = "
                                      ":VAR_BASEPARAMDBID AND BASEPARAMID = :VAR_BASEPARAMID;"));
         SetTextOrNull(AQuery.ParamByName("VAR_UPID"), Row()->UPId());
         bindBaseParam();
         AQuery.ExecSQL();
-        ReportAutoActionCount(upidOption, AQuery.RowsAffected());
+        FUPIDCarry.Count = AQuery.RowsAffected();
         AQuery.Close();
     }
 }
 
 void TfrmBaseParamEdit::RecordCommitted() {
+    ReportCarried(FUnitCarry);
+    ReportCarried(FUPIDCarry);
+    FUnitCarry = {};
+    FUPIDCarry = {};
+    RememberStored();
+}
+
+void TfrmBaseParamEdit::RememberStored() {
     FOldUPID = Row()->UPId();
     FOldUnitDBId = Row()->UnitDBId();
     FOldUnitId = Row()->UnitId();

@@ -4,8 +4,9 @@
 // description, unit (picked from the unit book) and value-selection type. When a save changes
 // the unit or the UPID of a base parameter that parameter values use, the change may be carried
 // into those values: options ChangeUnitOnBaseParam and ChangeUPIDOnBaseParam say never (0),
-// after a question (1) or always (2). The parameter values on the old unit follow the base
-// parameter to its new unit; values on other units and values without a unit keep theirs.
+// after a question (1, asked before the save's transaction starts) or always (2). The parameter
+// values on the old unit follow the base parameter to its new unit; values on other units and
+// values without a unit keep theirs.
 
 #include "core/KVBaseParam.h"
 #include "views/KVRecordCard.h"
@@ -47,7 +48,9 @@ protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    // The UPDATE, then the unit and UPID carried into the parameter values.
+    // Decides whether a changed unit and UPID are carried into the parameter values.
+    bool PrepareSave() override;
+    // The UPDATE, then the unit and UPID carried into the parameter values as decided.
     int ExecUpdate(TIBQuery& AQuery) override;
     // A new record also takes its class (I_CLASSDBID, I_CLASSID).
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
@@ -59,14 +62,18 @@ protected:
 private:
     void FillValTypeComboBox();
     // Carries a changed unit or UPID into the parameter values of the base parameter, inside
-    // the save's transaction.
+    // the save's transaction, as PrepareSave decided.
     void PropagateChanges(TIBQuery& AQuery);
+    // The unit and UPID of the stored record, which a save compares with.
+    void RememberStored();
 
     quint32 FClassDBId = 0;
     quint32 FClassId = 0;
     TKVSmallName FOldUPID;
     quint32 FOldUnitDBId = 0;
     quint32 FOldUnitId = 0;
+    TCarriedChange FUnitCarry;
+    TCarriedChange FUPIDCarry;
     QLineEdit* FClassEdit = nullptr;
     QLineEdit* FNameEdit = nullptr;
     QLineEdit* FDescEdit = nullptr;

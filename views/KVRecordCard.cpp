@@ -300,9 +300,24 @@ void TKVRecordCard::CheckLinkDBId(quint32 APickedDBId) {
             mdkWarning, mdbOK);
 }
 
-void TKVRecordCard::ReportAutoActionCount(int AOption, int ACount) {
-    if (IntToAutoActionMode(AOption) == aamAsk && ACount > 0)
-        ShowMessageDlg(tr("Обновлено записей: %1").arg(ACount), mdkInformation, mdbOK);
+TKVRecordCard::TCarriedChange TKVRecordCard::DecideCarry(int AOption, const QString& AQuestion) {
+    return {AutoActionWanted(AOption, AQuestion), AOption, 0};
+}
+
+void TKVRecordCard::ReportCarried(const TCarriedChange& AChange) {
+    if (IntToAutoActionMode(AChange.Option) == aamAsk && AChange.Count > 0)
+        ShowMessageDlg(tr("Обновлено записей: %1").arg(AChange.Count), mdkInformation, mdbOK);
+}
+
+bool TKVRecordCard::ReadInTransaction(const std::function<void(TIBQuery&)>& ARead) {
+    if (!Connected())
+        return false;
+    TIBQuery& query = Query();
+    return dmMain->ExecuteInTransaction([&] {
+        query.Close();
+        ARead(query);
+        query.Close();
+    });
 }
 
 void TKVRecordCard::SetTextOrNull(TIBParam& AParam, const QString& AText) {

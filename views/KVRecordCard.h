@@ -261,10 +261,23 @@ protected:
     // The key parameters :VAR_DBID (records keyed by (DBID, ID)) and :VAR_ID.
     void BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) const;
 
-    // After a save that carried its change into other records as a processing option says
-    // (AutoActionWanted of the user interface): "Обновлено записей: N" when the option asked
-    // and ACount records changed.
-    static void ReportAutoActionCount(int AOption, int ACount);
+    // A change that a save carries into other records as a processing option says: decided in
+    // PrepareSave (DecideCarry), written by the save's statements (they set Count), reported
+    // in RecordCommitted (ReportCarried). No question waits while the transaction is open.
+    struct TCarriedChange {
+        bool Wanted = false; // the save writes the change
+        int Option = 0;      // the processing option (TKVAutoActionMode)
+        int Count = 0;       // records the write changed
+    };
+    // Applies option AOption (AutoActionWanted of the user interface): never, after AQuestion
+    // is answered Yes, always.
+    static TCarriedChange DecideCarry(int AOption, const QString& AQuestion);
+    // After the commit: "Обновлено записей: N" when the option asked and N records changed.
+    static void ReportCarried(const TCarriedChange& AChange);
+    // Runs ARead with the card's query in a short transaction of its own, as PrepareSave's
+    // reads do before the save's transaction starts; false when it failed (the error is
+    // shown).
+    bool ReadInTransaction(const std::function<void(TIBQuery&)>& ARead);
 
     // Gives the card a picture of its record: the view button "Вн. вид" at the end of the tool
     // bar and the box AName + "_Image" of ABoxSize under the editors, 9 pixels below the last

@@ -172,9 +172,12 @@ TEST_F(ParamRebindingTest, OnlyRowsThePermissionOptionsLetChangeAreBoundOrUnboun
             EXPECT_EQ(AWork.Bind(kClass1, kType1), c.Bound.count("1011:1"));
         });
         EXPECT_EQ(QStringList({BoundTo(1011, 1), BoundTo(1012, 1), BoundTo(0, 1)}), c.Bound);
-        // Unbinding leaves the same rows alone: with everything bound, only those change.
+        // Unbinding leaves the same rows alone: with everything bound, only those change, and
+        // only those count as bindable once unbound.
         Run(kAll, [](TKVParamRebinding& AWork) { AWork.Bind(kClass1, kType1); });
         Run(c.Permission, [&](TKVParamRebinding& AWork) {
+            EXPECT_FALSE(AWork.Bindable(kClass1, kType1));
+            EXPECT_EQ(AWork.Bindable(kClass1, kType1, true), c.Bound.count("1011:1") > 0);
             EXPECT_EQ(AWork.Unbind(kType1), c.Bound.count("1011:1"));
         });
         for (int i = 0; i < 3; ++i)
@@ -190,32 +193,29 @@ TEST_F(ParamRebindingTest, AClassChangeUnbindsAndBindsToTheNewClassWhenWanted) {
     AddBaseParam(1011, 2, 2, "R");
     AddValue(1011, 1, "R", 0, 0, 1, 1);
     AddValue(1011, 2, "X", 0, 0, 1, 1); // bound by hand, matches nothing in class 2
-    int asked = 0;
-    const auto answer = [&asked](bool AAnswer) {
-        return [&asked, AAnswer] {
-            ++asked;
-            return AAnswer;
-        };
-    };
+
+    // What the move can bind is known before it: the values bound now count as unbound.
+    Run(kAll, [&](TKVParamRebinding& AWork) {
+        EXPECT_FALSE(AWork.Bindable(kClass2, kType1));
+        EXPECT_TRUE(AWork.Bindable(kClass2, kType1, true));
+        EXPECT_FALSE(AWork.Bindable({1011, 3}, kType1, true));
+    });
 
     Run(kAll, [&](TKVParamRebinding& AWork) {
-        EXPECT_EQ(AWork.ClassChanged(kClass2, kType1, answer(false)), 0);
+        EXPECT_EQ(AWork.ClassChanged(kClass2, kType1, false), 0);
     });
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(BoundTo(1011, 1), QStringLiteral("-"));
     EXPECT_EQ(BoundTo(1011, 2), QStringLiteral("-"));
 
     Run(kAll, [&](TKVParamRebinding& AWork) {
-        EXPECT_EQ(AWork.ClassChanged(kClass2, kType1, answer(true)), 1);
+        EXPECT_EQ(AWork.ClassChanged(kClass2, kType1, true), 1);
     });
-    EXPECT_EQ(asked, 2);
     EXPECT_EQ(BoundTo(1011, 1), QStringLiteral("1011:2"));
 
-    // Nothing would be bound in a class without base parameters: no question.
+    // Nothing is bound in a class without base parameters.
     Run(kAll, [&](TKVParamRebinding& AWork) {
-        EXPECT_EQ(AWork.ClassChanged({1011, 3}, kType1, answer(true)), 0);
+        EXPECT_EQ(AWork.ClassChanged({1011, 3}, kType1, true), 0);
     });
-    EXPECT_EQ(asked, 2);
     EXPECT_EQ(BoundTo(1011, 1), QStringLiteral("-"));
 }
 

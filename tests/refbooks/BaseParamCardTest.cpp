@@ -1,7 +1,8 @@
 // The base-parameter card on a real database: a new record in its class through the
 // INSERT_BASE_PARAM procedure, the unit picked and cleared, copies that stay in the class they
-// were opened for, the unit and UPID carried into the parameter values under each option value,
-// and a save that fails and is rolled back still carrying its change on the next save.
+// were opened for, the unit and UPID carried into the parameter values under each option value
+// (the questions before the save, the reports after its commit), and a save that fails and is
+// rolled back still carrying its change on the next save.
 
 #include "tests/refbooks/BaseParamTestSupport.h"
 
@@ -18,6 +19,24 @@ protected:
         AddUnit(1011, 1, QStringLiteral("мВ"));
         AddUnit(1011, 2, QStringLiteral("В"));
         AddUnit(1011, 3, QStringLiteral("кВ"));
+    }
+    // Base parameter 1 ("Ток", unit 1, UPID OLD) with two values on units 1 and 2, both carry
+    // options at AOption, and a lock: while sequence G_TEST_FAIL stands above 0, no parameter
+    // value can be changed.
+    TTestDataBase& AddLockedCarrySample(int AOption) {
+        TTestDataBase& db = NewDB();
+        db.Exec(QStringLiteral("CREATE SEQUENCE G_TEST_FAIL"));
+        db.Exec(QStringLiteral("CREATE EXCEPTION E_PARAM_LOCKED 'Parameters are locked'"));
+        db.Exec(QStringLiteral("CREATE TRIGGER T_PARAM_LOCK FOR T_PARAM ACTIVE BEFORE UPDATE "
+                               "POSITION 10 AS BEGIN IF (GEN_ID(G_TEST_FAIL, 0) > 0) THEN "
+                               "EXCEPTION E_PARAM_LOCKED; END"));
+        AddSamples();
+        AddBaseParam(1, 1, QStringLiteral("Ток"), 1, QStringLiteral("OLD"));
+        AddParam(1, 1, 1);
+        AddParam(2, 1, 2);
+        ::ChangeUnitOnBaseParam = AOption;
+        ::ChangeUPIDOnBaseParam = AOption;
+        return db;
     }
 };
 
@@ -255,20 +274,60 @@ TEST_F(BaseParamCardTest, UpidChangeIsWrittenIntoEveryValueAsTheOptionSays) {
     }
 }
 
+TEST_F(BaseParamCardTest, BothQuestionsComeBeforeTheSaveAndTheReportsAfterItsCommit) {
+    const QString unitQuestion =
+        QStringLiteral("Изменить однотипную единицу измерения во всех связанных параметрах?");
+    const QString upidQuestion = QStringLiteral("Изменить UPID во всех связанных параметрах?");
+    struct TCase {
+        std::deque<int> Answers; // unit, UPID
+        QStringList Reports;
+        const char* Units;
+        const char* UPIDs;
+    };
+    const std::vector<TCase> cases = {
+        {{mrYes, mrYes}, {"Обновлено записей: 1", "Обновлено записей: 2"}, "3 2", "NEW NEW"},
+        {{mrYes, mrNo}, {"Обновлено записей: 1"}, "3 2", "OLD OLD"},
+        {{mrNo, mrYes}, {"Обновлено записей: 2"}, "1 2", "NEW NEW"},
+        {{mrNo, mrNo}, {}, "1 2", "OLD OLD"},
+    };
+    TTestDataBase& db = AddLockedCarrySample(1);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(
+            ::testing::PrintToString(std::vector<int>(c.Answers.begin(), c.Answers.end())));
+        DB().Exec(QStringLiteral("UPDATE T_BASE_PARAM SET UNITID = 1, UPID = 'OLD'"));
+        DB().Exec(QStringLiteral("UPDATE T_PARAM SET UPID = 'OLD'"));
+        DB().Exec(QStringLiteral("UPDATE T_PARAM SET UNITID = 1 WHERE ID = 1"));
+        TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
+        ASSERT_NE(card, nullptr);
+        PickUnit(card, 3);
+        card->BaseParamParamUPID_TextEdit()->setText(QStringLiteral("NEW"));
+
+        // A save that fails after the answers reports nothing; the next one asks again.
+        if (c.Answers.front() == mrYes || c.Answers.back() == mrYes) {
+            db.Exec(QStringLiteral("ALTER SEQUENCE G_TEST_FAIL RESTART WITH 1"));
+            Messages.clear();
+            FUI.Clear();
+            Answers = c.Answers;
+            EXPECT_FALSE(card->SaveItem());
+            EXPECT_EQ(Messages, QStringList({unitQuestion, upidQuestion}));
+            EXPECT_EQ(FUI.Errors.size(), 1u);
+            EXPECT_EQ(BaseParamRow(1), QStringLiteral("1|OLD"));
+            db.Exec(QStringLiteral("ALTER SEQUENCE G_TEST_FAIL RESTART WITH 0"));
+        }
+        Messages.clear();
+        Answers = c.Answers;
+        ASSERT_TRUE(card->SaveItem());
+        EXPECT_EQ(Messages, QStringList({unitQuestion, upidQuestion}) + c.Reports);
+        EXPECT_EQ(BaseParamRow(1), QStringLiteral("3|NEW"));
+        EXPECT_EQ(ParamUnits(), QString::fromLatin1(c.Units));
+        EXPECT_EQ(ParamUPIDs(), QString::fromLatin1(c.UPIDs));
+        card->ForciblyCloseItem();
+        Settle();
+    }
+}
+
 TEST_F(BaseParamCardTest, RolledBackSaveCarriesItsChangesOnTheNextSave) {
-    TTestDataBase& db = NewDB();
-    // While sequence G_TEST_FAIL stands above 0, no parameter value can be changed.
-    db.Exec(QStringLiteral("CREATE SEQUENCE G_TEST_FAIL"));
-    db.Exec(QStringLiteral("CREATE EXCEPTION E_PARAM_LOCKED 'Parameters are locked'"));
-    db.Exec(QStringLiteral("CREATE TRIGGER T_PARAM_LOCK FOR T_PARAM ACTIVE BEFORE UPDATE "
-                           "POSITION 10 AS BEGIN IF (GEN_ID(G_TEST_FAIL, 0) > 0) THEN "
-                           "EXCEPTION E_PARAM_LOCKED; END"));
-    AddSamples();
-    AddBaseParam(1, 1, QStringLiteral("Ток"), 1, QStringLiteral("OLD"));
-    AddParam(1, 1, 1);
-    AddParam(2, 1, 2);
-    ::ChangeUnitOnBaseParam = 2;
-    ::ChangeUPIDOnBaseParam = 2;
+    TTestDataBase& db = AddLockedCarrySample(2);
     T_frmBaseParam* frame = OpenBaseParams(1)->BookFrame();
 
     TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);

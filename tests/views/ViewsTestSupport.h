@@ -4,7 +4,9 @@
 // a fresh database (DBID 1011 unless a test asks for another) in a shown, active main window,
 // keeps the options the tests change, answers message boxes from a queue and records their
 // texts (the questions and error messages that reach the data model's user interface among
-// them, as the user sees them in the program's box), and small helpers to fill the unit table and read what the windows show.
+// them, as the user sees them in the program's box), and small helpers to fill the unit table and
+// read what the windows show. No test may see a box while the main transaction is open: TearDown
+// fails it.
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestKeys.h"
@@ -75,6 +77,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
         FResponder.emplace([this](const TMessageDlgRequest& ARequest) {
             Messages << ARequest.Text;
+            if (dmMain && dmMain->MainIBTransaction.InTransaction())
+                FMessagesInTransaction << ARequest.Text;
             if (Answers.empty())
                 return mrOk;
             const int answer = Answers.front();
@@ -85,6 +89,9 @@ protected:
     }
     void TearDown() override {
         CloseWindowsAndDisconnect();
+        // A box shown while the main transaction is open holds its locks for as long as the
+        // user takes to answer: every question comes before the transaction, every report after.
+        EXPECT_EQ(FMessagesInTransaction, QStringList());
         SetKVUserInterface(&FUI);
         FResponder.reset();
         TMainWindowTest::TearDown();
@@ -226,5 +233,6 @@ protected:
 private:
     TWindowTestUserInterface FWindowUI{FUI};
     std::optional<TMessageDlgResponderScope> FResponder;
+    QStringList FMessagesInTransaction;
     std::tuple<bool, bool, bool, bool> FSavedOptions;
 };

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QThread>
 
 TBenchMainWindow::TBenchMainWindow(const QByteArray& AOptions) {
     QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
@@ -68,6 +70,16 @@ void TBenchMainWindow::CloseWindows() {
 void TBenchMainWindow::Paint() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+void TBenchMainWindow::Idle(int AMilliseconds) {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < AMilliseconds) {
+        Paint();
+        QThread::msleep(10);
+    }
+    Paint();
 }
 
 void TBenchMainWindow::TriggerAction(const char* AActionName) {

@@ -42,6 +42,9 @@ public:
 
     // Lets the event loop run what is pending: layouts, paints, deferred deletes.
     static void Paint();
+    // Lets the program sit idle for AMilliseconds, its event loop running: what it does when the
+    // user leaves it alone (giving back the memory of a closed list) is done.
+    static void Idle(int AMilliseconds);
 
     // Measures at two databases by turns, pair after pair: a first round that is not counted
     // (the file cache and the code warm up), then kBenchPairs rounds; each round opens

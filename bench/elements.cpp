@@ -20,6 +20,7 @@
 //   element-list-growth   per-type time of the opened list at 100,000 types over that at 10,000
 //   element-list-bytes    resident bytes per type of the open list of 1,000,000 types
 //   element-list-kept     the part of that memory still resident after the list was closed
+//                         and the program sat idle for a few seconds
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
@@ -245,7 +246,8 @@ int RunMemory(int ATypes, const QString& AFolder) {
     const qint64 open = ResidentBytes();
     const qint64 peak = PeakResidentBytes();
     window->CloseWindow();
-    TBenchMainWindow::Paint();
+    // The memory goes back once the program has been idle a moment after the close.
+    TBenchMainWindow::Idle(3000);
     const qint64 closed = ResidentBytes();
     std::printf("%lld %lld %lld %lld\n", static_cast<long long>(before),
                 static_cast<long long>(open), static_cast<long long>(peak),

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -56,6 +57,10 @@ QString LongTimeFormatWithoutZone(const QLocale& ALocale) {
 }
 
 } // namespace
+
+QByteArrayView KVCutBytes(QByteArrayView AText, int ACapacity) {
+    return AText.first(std::clamp<qsizetype>(ACapacity, 0, AText.size()));
+}
 
 QStringView KVCutView(QStringView AText, int ACapacity) {
     if (ACapacity <= 0)

@@ -8,6 +8,7 @@
 
 #include "platform/sys/SysUtils.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -28,6 +29,8 @@ constexpr int KVDescriptionLength = 255;
 // The first ACapacity characters of AText (never splitting a surrogate pair).
 QString KVCutText(const QString& AText, int ACapacity);
 QStringView KVCutView(QStringView AText, int ACapacity);
+// The same for Windows-1251 bytes, where a character is a byte.
+QByteArrayView KVCutBytes(QByteArrayView AText, int ACapacity);
 inline TKVName KVName(const QString& AText) {
     return KVCutText(AText, KVNameLength);
 }

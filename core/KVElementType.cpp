@@ -29,15 +29,6 @@ void TKVElementType::UpdateData(quint32 AETClassDBId, quint32 AETClassId, quint3
               ACasePttVisualType, APinExists);
 }
 
-namespace {
-
-// The first ALength bytes of AText, or all of them.
-QByteArrayView Cut(QByteArrayView AText, qsizetype ALength) {
-    return AText.first(std::min(AText.size(), ALength));
-}
-
-} // namespace
-
 void TKVElementType::UpdateData(const QByteArrayView (&ATexts)[tTextCount], quint32 AETClassDBId,
                                 quint32 AETClassId, quint32 ACaseDBId, quint32 ACaseId,
                                 quint32 AMakerDBId, quint32 AMakerId, TDateTime ACreateDateTime,
@@ -46,10 +37,10 @@ void TKVElementType::UpdateData(const QByteArrayView (&ATexts)[tTextCount], quin
                                 TKVCaseVisualType ACasePttVisualType, bool APinExists) {
     // Each text cut as its column's QString is cut; a character is a byte.
     const QByteArrayView texts[tTextCount] = {
-        Cut(ATexts[tTypeName], KVNameLength),      Cut(ATexts[tMarking], KVNameLength),
-        ATexts[tDescription],                      Cut(ATexts[tDataSheet], KVDescriptionLength),
-        Cut(ATexts[tETClassName], KVNameLength),   Cut(ATexts[tCaseName], KVNameLength),
-        Cut(ATexts[tMakerName], KVNameLength)};
+        KVCutBytes(ATexts[tTypeName], KVNameLength),      KVCutBytes(ATexts[tMarking], KVNameLength),
+        ATexts[tDescription],                      KVCutBytes(ATexts[tDataSheet], KVDescriptionLength),
+        KVCutBytes(ATexts[tETClassName], KVNameLength),   KVCutBytes(ATexts[tCaseName], KVNameLength),
+        KVCutBytes(ATexts[tMakerName], KVNameLength)};
     FTexts.AssignWin1251(texts);
     SetFields(AETClassDBId, AETClassId, ACaseDBId, ACaseId, AMakerDBId, AMakerId, ACreateDateTime,
               AUpdateDateTime, AReplDateTime, ACaseMountType, AElementTypeIconId,
@@ -297,8 +288,8 @@ void TKVElementType::AddParamWin1251(quint32 ADBId, quint32 AId, quint32 ABasePa
                                      double AMaxVal, QByteArrayView AStrVal, bool ABoolVal,
                                      quint32 AFlag, bool AUsageMinVal, bool AUsageTypeVal,
                                      bool AUsageMaxVal, bool AUsageBoolVal) {
-    const QByteArrayView prefix = Cut(AUnitPrefix, KVSmallNameLength);
-    const QByteArrayView strVal = Cut(AStrVal, KVNameLength);
+    const QByteArrayView prefix = KVCutBytes(AUnitPrefix, KVSmallNameLength);
+    const QByteArrayView strVal = KVCutBytes(AStrVal, KVNameLength);
     TKVElementTypeParam& p =
         AppendParam(static_cast<std::size_t>(prefix.size() + strVal.size()), false,
                     prefix.size(), strVal.size());

@@ -54,6 +54,20 @@ public:
         FSlots[i] = {static_cast<quint32>(AKey), static_cast<quint32>(AKey >> 32), AValue};
     }
 
+    // The value of AKey when it is present; otherwise stores AValue (not kNone) under it and
+    // returns kNone. One search where Find and then Put would take two.
+    quint32 FindOrPut(quint64 AKey, quint32 AValue) {
+        if ((FSize + 1) * 4 > FSlots.size() * 3)
+            Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
+        std::size_t i = Home(AKey);
+        for (; FSlots[i].Value != kNone; i = Next(i))
+            if (KeyOf(FSlots[i]) == AKey)
+                return FSlots[i].Value;
+        ++FSize;
+        FSlots[i] = {static_cast<quint32>(AKey), static_cast<quint32>(AKey >> 32), AValue};
+        return kNone;
+    }
+
     // Removes AKey; nothing happens when it is absent.
     void Erase(quint64 AKey) {
         if (FSlots.empty())

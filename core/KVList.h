@@ -205,16 +205,20 @@ public:
     TRow* Store(std::unique_ptr<TRow> ARow) {
         if (!ARow)
             return nullptr;
-        if (!Empty() && ARow->PKey().Id != 0) {
-            SyncUnkeyed();
-            const quint32 head = FIndex.Find(ARow->PKey().Packed());
-            if (head != TKVKeyIndex::kNone) {
-                std::unique_ptr<TRow>& slot = FRows[static_cast<std::size_t>(PositionOf(head))];
-                slot = std::move(ARow);
-                return slot.get();
-            }
+        if (ARow->PKey().Id == 0)
+            return Append(std::move(ARow));
+        SyncUnkeyed();
+        if (FNextSeq == TKVKeyIndex::kNone)
+            Renumber();
+        // One search of the index: a new key is indexed under the sequence number the row
+        // takes when it is appended.
+        const quint32 head = FIndex.FindOrPut(ARow->PKey().Packed(), FNextSeq);
+        if (head != TKVKeyIndex::kNone) {
+            std::unique_ptr<TRow>& slot = FRows[static_cast<std::size_t>(PositionOf(head))];
+            slot = std::move(ARow);
+            return slot.get();
         }
-        return Append(std::move(ARow));
+        return AppendIndexed(std::move(ARow));
     }
 
 protected:
@@ -239,13 +243,17 @@ protected:
         SyncUnkeyed();
         if (FNextSeq == TKVKeyIndex::kNone)
             Renumber();
-        const quint32 seq = FNextSeq++;
         const TKey key = ARow->PKey();
-        FSeqs.push_back(seq);
-        FRows.push_back(std::move(ARow));
-        Link(key.Packed(), seq);
+        Link(key.Packed(), FNextSeq);
         if (key.Id == 0)
-            FUnkeyed.push_back({seq, key.Packed()});
+            FUnkeyed.push_back({FNextSeq, key.Packed()});
+        return AppendIndexed(std::move(ARow));
+    }
+
+    // Appends ARow under the next sequence number, which the index already holds as it must.
+    TRow* AppendIndexed(std::unique_ptr<TRow> ARow) {
+        FSeqs.push_back(FNextSeq++);
+        FRows.push_back(std::move(ARow));
         FModified = true;
         return FRows.back().get();
     }

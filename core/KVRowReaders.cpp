@@ -27,6 +27,15 @@ bool TKVRowFields::TextBytes(const char* AName, QByteArrayView& ABytes) const {
     return field && field->TextBytes(ABytes);
 }
 
+bool TKVRowFields::TextsBytes(std::span<const char* const> AColumns, const TKVTextBlock& AOwn,
+                              QByteArrayView* ABytes) const {
+    for (std::size_t i = 0; i < AColumns.size(); ++i)
+        if (!TextBytes(AColumns[i], ABytes[i]) &&
+            (Has(AColumns[i]) || !AOwn.Win1251Bytes(static_cast<int>(i), ABytes[i])))
+            return false;
+    return true;
+}
+
 quint32 TKVRowFields::Key(const char* AName, quint32 AMissing) const {
     const TIBField* field = FQuery.FindField(AName);
     return field ? static_cast<quint32>(field->AsInt64()) : AMissing;
@@ -67,6 +76,17 @@ quint32 FieldKey(TIBQuery& AQuery, const char* AName) {
 
 void ReadRow(TIBQuery& AQuery, TKVUnit& ARow) {
     const TKVRowFields f(AQuery);
+    // The texts go into the row as the database gives them, without a string made of each.
+    static const char* const kTextColumns[TKVUnit::tTextCount] = {"S_PREFIX", "S_NAMEDEF",
+                                                                   "S_NAME", "S_DESCRIPTION"};
+    QByteArrayView bytes[TKVUnit::tTextCount];
+    if (f.TextsBytes(kTextColumns, ARow.Texts(), bytes)) {
+        ARow.UpdateData(bytes, f.Float("V_FACTOR", ARow.Factor()),
+                        f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+                        f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
+                        f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()));
+        return;
+    }
     const TKVTextBlock& texts = ARow.Texts();
     ARow.UpdateData(f.Text("S_PREFIX", texts, TKVUnit::tPrefix),
                     f.Text("S_NAMEDEF", texts, TKVUnit::tNameDef),
@@ -237,11 +257,7 @@ void ReadRow(TIBQuery& AQuery, TKVElementType& ARow) {
         "S_TYPENAME", "S_MARKING", "S_DESCRIPTION", "S_DATASHEET",
         "CLASSNAME",  "CASENAME",  "MAKERNAME"};
     QByteArrayView texts[TKVElementType::tTextCount];
-    bool bytes = true;
-    for (int i = 0; bytes && i < TKVElementType::tTextCount; ++i)
-        bytes = f.TextBytes(kTextColumns[i], texts[i]) ||
-                (!f.Has(kTextColumns[i]) && ARow.Texts().Win1251Bytes(i, texts[i]));
-    if (bytes) {
+    if (f.TextsBytes(kTextColumns, ARow.Texts(), texts)) {
         ARow.UpdateData(
             texts, f.Key("CLASSDBID", ARow.ETClassDBId()), f.Key("CLASSID", ARow.ETClassId()),
             f.Key("CASEDBID", ARow.CaseDBId()), f.Key("CASEID", ARow.CaseId()),

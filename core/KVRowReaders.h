@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class TIBQuery;
 
@@ -55,6 +56,11 @@ public:
     // The bytes of a text column as the database gives them (TIBField::TextBytes); false when
     // the query has no such column or it holds no plain text.
     bool TextBytes(const char* AName, QByteArrayView& ABytes) const;
+    // The texts of AColumns as bytes into ABytes (one per column): each column's bytes, or for a
+    // column the query lacks the row's own text AOwn holds. False when a column holds no plain
+    // text or the row keeps its texts in UTF-16: the caller then reads them as strings.
+    bool TextsBytes(std::span<const char* const> AColumns, const TKVTextBlock& AOwn,
+                    QByteArrayView* ABytes) const;
 
 private:
     TIBQuery& FQuery;

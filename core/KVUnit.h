@@ -9,9 +9,15 @@ class TKVUnit : public TKVDBRow {
 public:
     TKVUnit(quint32 ADBId, quint32 AId) : TKVDBRow(ADBId, AId) {}
 
+    enum TText { tPrefix, tNameDef, tName, tDescription, tTextCount };
+
     void UpdateData(const QString& APrefix, const QString& ANameDef, const QString& AName,
                     const QString& ADescription, double AFactor, TDateTime ACreateDateTime,
                     TDateTime AUpdateDateTime, TDateTime AReplDateTime);
+    // The same with the texts as Windows-1251 bytes, in TText order.
+    void UpdateData(const QByteArrayView (&ATexts)[tTextCount], double AFactor,
+                    TDateTime ACreateDateTime, TDateTime AUpdateDateTime,
+                    TDateTime AReplDateTime);
 
     // The short text shown after a value in this unit.
     TKVSmallName Prefix() const { return FTexts.Text(tPrefix); }
@@ -19,7 +25,6 @@ public:
     TKVName Name() const { return FTexts.Text(tName); }
     QString Description() const { return FTexts.Text(tDescription); }
     // The texts themselves, to be read without copies (TKVTextBlock::UseText).
-    enum TText { tPrefix, tNameDef, tName, tDescription, tTextCount };
     const TKVTextBlock& Texts() const { return FTexts; }
     // Multiplier to the base unit.
     double Factor() const { return FFactor; }

@@ -50,6 +50,10 @@ void TKVStoppableLoad::SetPaintInterval(int AMilliseconds) {
     GPaintInterval = AMilliseconds;
 }
 
+int TKVStoppableLoad::PaintInterval() {
+    return GPaintInterval;
+}
+
 bool TKVStoppableLoad::Stopped() const {
     return FOuter ? FOuter->Stopped() : FStopped;
 }

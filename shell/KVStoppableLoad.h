@@ -33,6 +33,7 @@ public:
     // How often the windows are painted, in milliseconds (100); tests set 0 to pump at every
     // step.
     static void SetPaintInterval(int AMilliseconds);
+    static int PaintInterval();
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +57,39 @@ void ChangeProgress(int APos) {
 void HideProgress() {
     if (frmMain)
         frmMain->HideProgress();
+}
+
+// The memory of a closed large list goes back to the system once the program has been idle a
+// moment, not at once: a list opened again soon after takes its rows in the memory just freed,
+// instead of in pages the system must hand out again one by one.
+constexpr int kReleaseDelay = 2000;
+
+QTimer* MemoryReleaseTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer && qApp) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(kReleaseDelay);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            // Never in the middle of a load: it is waited for.
+            if (TKVStoppableLoad::Current())
+                MemoryReleaseTimer()->start();
+            else
+                ReleaseFreedMemory();
+        });
+    }
+    return timer;
+}
+
+void ReleaseMemoryWhenIdle() {
+    if (QTimer* timer = MemoryReleaseTimer())
+        timer->start();
+}
+
+// A load begins: a release still to come waits until the program is idle again.
+void PostponeMemoryRelease() {
+    if (QTimer* timer = MemoryReleaseTimer(); timer && timer->isActive())
+        timer->start();
 }
 
 // Sets a parameter to a number, or NULL for nullopt.
@@ -382,10 +417,8 @@ void TKVListFrame::UnInit() {
     FQuery.reset();
     const bool large = RecordCount() >= kLargeList;
     FreeRecords();
-    // The memory of a large list goes back to the system once the window and its rows are
-    // gone, when the program next waits for the user.
     if (large)
-        QTimer::singleShot(0, qApp, [] { ReleaseFreedMemory(); });
+        ReleaseMemoryWhenIdle();
 }
 
 // ------------------------------------------------------------------------------- loading
@@ -397,28 +430,33 @@ void TKVListFrame::LoadData() {
     DropKnownOrder();
     ClearRecords();
     TIBQuery& query = Query();
+    PostponeMemoryRelease();
     // The user may stop a long load: the list keeps the records read so far.
     TKVStoppableLoad load;
     dmMain->ExecuteInTransaction([&] {
         query.Close();
         LoadContext(query);
-        query.SetSQL(CountSQL());
-        BindContext(query);
-        query.Open();
-        const int count = query.Eof() ? 0 : query.FieldByName("COUNT").AsInteger();
-        query.Close();
-        InitProgress(count, witLoading);
-        if (count <= 0)
-            return;
-        ReserveRecords(count);
+        InitProgress(0, witLoading);
         query.SetSQL(SelectSQL());
         BindContext(query);
         query.Open();
+        // The records are counted only for a load that lasts long enough for the user to see
+        // its progress: then the bar shows how many of how many are read. A quick load is not
+        // slowed by a second pass over its rows.
+        std::optional<int> count;
+        QElapsedTimer started;
+        started.start();
         int k = 0;
         while (!query.Eof()) {
             StoreRecord(query);
             if (++k % kProgressStep == 0) {
-                ChangeProgress(k);
+                if (!count && started.elapsed() >= TKVStoppableLoad::PaintInterval()) {
+                    count = CountRecords();
+                    InitProgress(*count, witLoading);
+                    ReserveRecords(*count);
+                }
+                if (count)
+                    ChangeProgress(k);
                 if (!load.Continue())
                     break;
             }
@@ -430,6 +468,15 @@ void TKVListFrame::LoadData() {
         LoadRecordDetails();
     if (load.Stopped())
         LoadStopped();
+}
+
+int TKVListFrame::CountRecords() {
+    // A second statement in the load's transaction, while the rows' cursor stays open.
+    TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+    query.SetSQL(CountSQL());
+    BindContext(query);
+    query.Open();
+    return query.Eof() ? 0 : query.FieldByName("COUNT").AsInteger();
 }
 
 void TKVListFrame::LoadStopped() {}

@@ -325,15 +325,16 @@ protected:
     // --- Book overrides where the book has them
     // Opens the book's card: (0, 0) for a new record, or the key with the copy flag.
     virtual void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag);
-    // Reads the context of the list before its COUNT (a class name ...), inside the load's
+    // Reads the context of the list before its rows (a class name ...), inside the load's
     // transaction.
     virtual void LoadContext(TIBQuery& AQuery);
     // The name of a record of the list's context (ReadRecordName); when the database no longer
     // holds it, says so (ShowObjectNotFound) and gives nothing: the window still opens.
     static std::optional<QString> ReadContextName(TIBQuery& AQuery, TKVItemType AItemType,
                                                   quint32 ADBId, quint32 AId);
-    // The SQL of the list's mode: the COUNT (read as field COUNT), the rows' SELECT and the
-    // one-row SELECT of a key (:VAR_DBID, :VAR_ID, and the mode's criterion). The book's texts
+    // The SQL of the list's mode: the COUNT (read as field COUNT; asked only while a long load
+    // shows its progress), the rows' SELECT and the one-row SELECT of a key (:VAR_DBID,
+    // :VAR_ID, and the mode's criterion). The book's texts
     // unless a list changes them with its mode.
     virtual QString CountSQL() const { return FBook.CountSQL; }
     virtual QString SelectSQL() const { return FBook.SelectSQL; }
@@ -418,6 +419,8 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
+    // The records the list's statement gives, for the progress of a long load.
+    int CountRecords();
     // The key parameters of the layout rows: object type, context key and mode.
     void BindLayoutKey(TIBQuery& AQuery) const;
     // The tags of the client filters that are on, in order.

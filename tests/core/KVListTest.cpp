@@ -338,11 +338,20 @@ TEST(KVKeyIndex, AgreesWithAMap) {
             // Keys that differ only in one half, as (DBId, Id) keys do.
             const quint64 key = random() % 2 ? random() % keys : (random() % keys) << 32;
             const auto found = model.find(key);
-            switch (random() % 3) {
+            switch (random() % 4) {
             case 0: {
                 const auto value = static_cast<quint32>(step);
                 index.Put(key, value);
                 model[key] = value;
+                break;
+            }
+            case 3: {
+                // The value a key has, or the given one stored for a key that has none.
+                const auto value = static_cast<quint32>(step);
+                ASSERT_EQ(index.FindOrPut(key, value),
+                          found == model.end() ? TKVKeyIndex::kNone : found->second)
+                    << step;
+                model.try_emplace(key, value);
                 break;
             }
             case 1:

@@ -5,6 +5,7 @@
 
 #include "tests/refbooks/RefBooksTestSupport.h"
 
+#include "shell/KVStoppableLoad.h"
 #include "shell/frmExportDataToFile.h"
 #include "shell/frmHelp.h"
 #include "shell/frmItemInfo.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 class UnitListTest : public TRefBookTest {
@@ -61,6 +63,20 @@ TEST_F(UnitListTest, LoadsEveryRowWithProgressCountAndCommandStates) {
             .match(Main().ProgressBar()->format())
             .hasMatch())
         << Main().ProgressBar()->format().toStdString();
+    // A load that lasts (here: every load, as the windows are painted at every step) counts its
+    // records in the middle of the read: the bar then shows how many of how many are read.
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    QString whileLoading;
+    QMetaObject::invokeMethod(
+        &Main(), [&] { whileLoading = Main().ProgressBar()->format(); }, Qt::QueuedConnection);
+    frame->RefreshData();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Загружено записей (0|100) из 250\\.\\.\\.$"))
+                    .match(whileLoading)
+                    .hasMatch())
+        << whileLoading.toStdString();
+    EXPECT_EQ(frame->Model()->Count(), 250);
+
     // The factor shows in the user's format, and only when greater than 0.
     const int row7 = frame->Model()->Find({1011, 7});
     ASSERT_GE(row7, 0);

@@ -31,6 +31,14 @@ public:
             Rehash(needed);
     }
 
+    // Gives back the room of a table that grew far beyond its entries (grown entry by entry
+    // through a load of unknown size), so that searches keep to a table of their size.
+    void Fit() {
+        const std::size_t needed = FSize + FSize / 3 + 1;
+        if (FSlots.size() > needed + needed / 2)
+            Rehash(std::max<std::size_t>(16, needed));
+    }
+
     // The value of AKey, kNone when absent.
     quint32 Find(quint64 AKey) const {
         if (FSlots.empty())

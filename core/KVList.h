@@ -173,6 +173,9 @@ public:
         FIndex.Reserve(static_cast<std::size_t>(ACount));
     }
 
+    // After a load of unknown size: the key index takes the room its rows need.
+    void FitIndex() { FIndex.Fit(); }
+
     // Removes and frees every row; the cursor is then at no row.
     void Clear() {
         FIndex.Clear();
@@ -356,8 +359,18 @@ private:
                     return i;
             return -1;
         }
+        // Views read the rows mostly in list order (a sort reads every row by its key): the row
+        // after the one found last is tried first. While no key stands twice in the list, the
+        // row holding the key is the first with it.
+        if (FDuplicates.empty() && FPeekNext < FRows.size() &&
+            FRows[FPeekNext]->PKey() == AKey)
+            return static_cast<int>(FPeekNext++);
         const quint32 head = FIndex.Find(AKey.Packed());
-        return head == TKVKeyIndex::kNone ? -1 : PositionOf(head);
+        if (head == TKVKeyIndex::kNone)
+            return -1;
+        const int position = PositionOf(head);
+        FPeekNext = static_cast<std::size_t>(position) + 1;
+        return position;
     }
 
     // The position of the first row with AKey, the cursor left on it; -1 when absent (the
@@ -486,6 +499,7 @@ private:
     std::vector<std::unique_ptr<TRow>> FRows;
     std::vector<quint32> FSeqs;
     TKVKeyIndex FIndex; // key -> sequence number of the first row with the key
+    mutable std::size_t FPeekNext = 0; // the position PeekPosition tries first
     std::set<std::pair<quint64, quint32>> FDuplicates; // (key, sequence number) of later rows
     std::vector<TUnkeyed> FUnkeyed; // rows whose Id was 0 when last indexed
     quint32 FNextSeq = 0;

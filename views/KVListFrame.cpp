@@ -20,17 +20,17 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int kProgressStep = 100;
+// Paint intervals of a load after which it counts its records for the progress bar.
+constexpr int kCountAfterPaints = 5;
 // Records from which a list's memory is handed back to the system when it closes.
 constexpr int kLargeList = 10000;
 constexpr int kMaxColumnWidth = 500;
@@ -440,8 +442,8 @@ void TKVListFrame::LoadData() {
         query.SetSQL(SelectSQL());
         BindContext(query);
         query.Open();
-        // The records are counted only for a load that lasts long enough for the user to see
-        // its progress: then the bar shows how many of how many are read. A quick load is not
+        // The records are counted only for a load the user waits on (half a second, five paints
+        // of the windows): then the bar shows how many of how many are read. A quick load is not
         // slowed by a second pass over its rows.
         std::optional<int> count;
         QElapsedTimer started;
@@ -450,7 +452,8 @@ void TKVListFrame::LoadData() {
         while (!query.Eof()) {
             StoreRecord(query);
             if (++k % kProgressStep == 0) {
-                if (!count && started.elapsed() >= TKVStoppableLoad::PaintInterval()) {
+                if (!count &&
+                    started.elapsed() >= kCountAfterPaints * TKVStoppableLoad::PaintInterval()) {
                     count = CountRecords();
                     InitProgress(*count, witLoading);
                     ReserveRecords(*count);
@@ -463,6 +466,8 @@ void TKVListFrame::LoadData() {
             query.Next();
         }
         query.Close();
+        if (!count)
+            FitRecords();
     });
     if (!load.Stopped())
         LoadRecordDetails();

@@ -217,6 +217,8 @@ public:
     void ApplyFilter();
     // Whether the text matches the filter text under the filter type.
     bool MatchesFilter(const QString& AText) const;
+    // Whether a text filter is set: without one every text matches.
+    bool TextFilterOn() const { return FFilterStrLen >= 1; }
     // Any filter is active: the text filter or a client filter.
     bool IsFiltered() const;
     // --- Client filters, by the index AddClientFilter returned
@@ -299,6 +301,9 @@ protected:
     virtual int RecordCount() const = 0;
     // Makes room for ACount records before a load of that many.
     virtual void ReserveRecords(int ACount) = 0;
+    // After a load whose size was not known before: the records' key index takes the room
+    // they need, so that looking them up (a sort reads every record by its key) stays quick.
+    virtual void FitRecords() = 0;
     // Adds the record of the query's current row, or replaces the record of its key when the
     // list holds it; returns the key.
     virtual TKVDBKey StoreRecord(TIBQuery& AQuery) = 0;
@@ -519,7 +524,8 @@ protected:
     virtual TKVListCell RowCell(const TRecord& ARecord, int AColumn) const {
         return MakeRow(ARecord).Cell(AColumn);
     }
-    // Whether the record passes the text filter (MatchesFilter on the texts the list tests).
+    // Whether the record passes the text filter (MatchesFilter on the texts the list tests);
+    // asked only while a text filter is set.
     virtual bool RecordMatchesText(const TRecord& ARecord) const = 0;
     // A record the list keeps loaded but never shows (a search's non-matches).
     virtual bool RecordHidden(const TRecord&) const { return false; }
@@ -536,7 +542,8 @@ protected:
     // Whether the record is shown: not hidden, and passing the text filter and every client
     // filter that is on.
     bool RecordPassesFilters(const TRecord& ARecord) const {
-        if (RecordHidden(ARecord) || !RecordMatchesText(ARecord))
+        // Without a text filter no record's texts need be read.
+        if (RecordHidden(ARecord) || (this->TextFilterOn() && !RecordMatchesText(ARecord)))
             return false;
         for (size_t i = 0; i < FFilterMatches.size(); ++i)
             if (this->ClientFilterOn(static_cast<int>(i)) && !FFilterMatches[i](ARecord))
@@ -558,6 +565,10 @@ protected:
             FList->Clear();
     }
     int RecordCount() const override { return FList ? FList->Count() : 0; }
+    void FitRecords() override {
+        if (FList)
+            FList->FitIndex();
+    }
     void ReserveRecords(int ACount) override {
         if (FList)
             FList->Reserve(ACount);

@@ -321,6 +321,13 @@ TEST(KVListPattern, AgreesWithALinearListWithUnkeyedAndStoredRows) {
                 list.VisitRows([&](const TKVUnit& ARow) {
                     EXPECT_EQ(ARow.Name(), model[i++].Name);
                 });
+                // Every key looked up in list order, as a sort reads the rows: each finds the
+                // first row with it, repeated keys and rows without a key included.
+                for (const TModelRow& row : model) {
+                    const auto found = firstOf(row.Key);
+                    const TKVUnit* peeked = list.PeekByPKey(row.Key.DBId, row.Key.Id);
+                    ASSERT_EQ(peeked ? peeked->Name() : "-", found->Name) << step;
+                }
             }
         }
     }
@@ -363,6 +370,8 @@ TEST(KVKeyIndex, AgreesWithAMap) {
                     << step;
             }
             ASSERT_EQ(index.Size(), model.size());
+            if (step % 7000 == 6999)
+                index.Fit(); // the table shrinks to its entries, or stays
             if (step == 15000) {
                 index.Clear();
                 model.clear();

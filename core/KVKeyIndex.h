@@ -130,10 +130,15 @@ private:
     void Rehash(std::size_t ASlots) {
         std::vector<TSlot> old = std::move(FSlots);
         FSlots.assign(ASlots, TSlot{});
-        FSize = 0;
+        // The keys are distinct and the table has room: each goes to the first free slot from
+        // its home, with no key to compare and no growth to test.
         for (const TSlot& slot : old)
-            if (slot.Value != kNone)
-                Put(KeyOf(slot), slot.Value);
+            if (slot.Value != kNone) {
+                std::size_t i = Home(KeyOf(slot));
+                while (FSlots[i].Value != kNone)
+                    i = Next(i);
+                FSlots[i] = slot;
+            }
     }
 
     std::vector<TSlot> FSlots;

@@ -53,7 +53,7 @@ public:
     // Stores AValue (not kNone) under AKey, replacing the value it had.
     void Put(quint64 AKey, quint32 AValue) {
         if ((FSize + 1) * 4 > FSlots.size() * 3)
-            Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
+            Grow();
         std::size_t i = Home(AKey);
         while (FSlots[i].Value != kNone && KeyOf(FSlots[i]) != AKey)
             i = Next(i);
@@ -66,7 +66,7 @@ public:
     // returns kNone. One search where Find and then Put would take two.
     quint32 FindOrPut(quint64 AKey, quint32 AValue) {
         if ((FSize + 1) * 4 > FSlots.size() * 3)
-            Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
+            Grow();
         std::size_t i = Home(AKey);
         for (; FSlots[i].Value != kNone; i = Next(i))
             if (KeyOf(FSlots[i]) == AKey)
@@ -125,6 +125,13 @@ private:
 
     std::size_t Next(std::size_t AIndex) const {
         return AIndex + 1 == FSlots.size() ? 0 : AIndex + 1;
+    }
+
+    // A full table grows: fourfold while it is small beside a large load's, twice after; a
+    // load of unknown size then moves each key fewer times (Fit gives back the excess).
+    void Grow() {
+        const std::size_t size = FSlots.size();
+        Rehash(std::max<std::size_t>(16, size < (std::size_t(1) << 20) ? size * 4 : size * 2));
     }
 
     void Rehash(std::size_t ASlots) {

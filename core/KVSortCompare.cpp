@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -207,7 +208,7 @@ TKVSortKeys::TKVSortKeys(TKVListViewCompare ACompare, int ASortedType, size_t AC
       FAscending(ASortedType > 0) {
     switch (FKind) {
     case TKind::Text:
-        FSpans.reserve(ACount);
+        FEntries.reserve(ACount);
         break;
     case TKind::Integer:
         FIntegers.reserve(ACount);
@@ -218,18 +219,49 @@ TKVSortKeys::TKVSortKeys(TKVListViewCompare ACompare, int ASortedType, size_t AC
     }
 }
 
+namespace {
+
+constexpr size_t kTextKeyChars = 8;
+
+// Puts the eight characters AChar(ADepth) .. AChar(ADepth + 7) of a text of ALength characters
+// into the entry's two numbers, which order as the characters do; a text that ends before is
+// padded with zeros, which order before every character, as a shorter text orders before a
+// longer one that begins with it.
+template <class TCharAt>
+void SetTextKey(TKVSortKeys::TTextEntry& AEntry, size_t ALength, size_t ADepth, TCharAt AChar) {
+    quint64 part[2] = {0, 0};
+    for (size_t i = 0; i < kTextKeyChars; ++i) {
+        const size_t at = ADepth + i;
+        part[i / 4] = (part[i / 4] << 16) | (at < ALength ? AChar(at) : 0u);
+    }
+    AEntry.High = part[0];
+    AEntry.Low = part[1];
+}
+
+} // namespace
+
 void TKVSortKeys::Add(const TKVSortItem& AItem) {
     ++FCount;
     const QString zero = QStringLiteral("0");
     switch (FKind) {
     case TKind::Text: {
         const QString text = ColumnText(AItem, FSortedType, QString());
-        const size_t start = FText.size();
-        FText.resize(start + static_cast<size_t>(text.size()));
         const QChar* from = text.constData();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            FText[start + static_cast<size_t>(i)] = FoldLatin(from[i].unicode());
-        FSpans.push_back({start, static_cast<size_t>(text.size())});
+        const size_t length = static_cast<size_t>(text.size());
+        TTextEntry& entry = FEntries.emplace_back();
+        entry.Index = static_cast<quint32>(FCount - 1);
+        entry.Length = static_cast<quint32>(length);
+        SetTextKey(entry, length, 0, [from](size_t AAt) { return FoldLatin(from[AAt].unicode()); });
+        if (length > kTextKeyChars) {
+            // Only a longer text keeps its characters, for the rows its beginning does not order.
+            if (FTailStarts.empty())
+                FTailStarts.resize(FEntries.capacity());
+            if (FTailStarts.size() < FCount)
+                FTailStarts.resize(FCount);
+            FTailStarts[FCount - 1] = FTails.size();
+            for (size_t i = kTextKeyChars; i < length; ++i)
+                FTails.push_back(FoldLatin(from[i].unicode()));
+        }
         return;
     }
     case TKind::Integer:
@@ -253,17 +285,24 @@ void TKVSortKeys::Add(const TKVSortItem& AItem) {
     FNumbers.push_back(value);
 }
 
+std::u16string_view TKVSortKeys::Tail(const TTextEntry& AEntry) const {
+    if (AEntry.Length <= kTextKeyChars)
+        return {};
+    return std::u16string_view(FTails.data() + FTailStarts[AEntry.Index],
+                               AEntry.Length - kTextKeyChars);
+}
+
 namespace {
 
 // The positions 0 .. ACount - 1 sorted by the key AKeyOf gives each, AKeyLess comparing two
 // (key, position) pairs; positions of equal keys keep their order.
 template <class TKey, class TKeyOf, class TKeyLess>
-std::vector<size_t> SortedPositions(size_t ACount, TKeyOf AKeyOf, TKeyLess AKeyLess) {
-    using TEntry = std::pair<TKey, size_t>;
+std::vector<int> SortedPositions(size_t ACount, TKeyOf AKeyOf, TKeyLess AKeyLess) {
+    using TEntry = std::pair<TKey, int>;
     std::vector<TEntry> entries;
     entries.reserve(ACount);
     for (size_t i = 0; i < ACount; ++i)
-        entries.emplace_back(AKeyOf(i), i);
+        entries.emplace_back(AKeyOf(i), static_cast<int>(i));
     std::sort(entries.begin(), entries.end(), [&](const TEntry& AEntry1, const TEntry& AEntry2) {
         if (AKeyLess(AEntry1, AEntry2))
             return true;
@@ -271,26 +310,58 @@ std::vector<size_t> SortedPositions(size_t ACount, TKeyOf AKeyOf, TKeyLess AKeyL
             return false;
         return AEntry1.second < AEntry2.second;
     });
-    std::vector<size_t> order;
+    std::vector<int> order;
     order.reserve(ACount);
     for (const TEntry& entry : entries)
         order.push_back(entry.second);
     return order;
 }
 
-constexpr size_t kTextKeyChars = 8;
+// Below this many entries a comparison sort is quicker than counting bytes.
+constexpr std::ptrdiff_t kRadixSortEntries = 256;
 
-// Puts eight characters of AText from ADepth on into the entry's two numbers, which order as
-// the characters do; a text that ends before is padded with zeros, which order before every
-// character, as a shorter text orders before a longer one that begins with it.
-void SetTextKey(TKVSortKeys::TTextEntry& AEntry, std::u16string_view AText, size_t ADepth) {
-    quint64 part[2] = {0, 0};
-    for (size_t i = 0; i < kTextKeyChars; ++i) {
-        const size_t at = ADepth + i;
-        part[i / 4] = (part[i / 4] << 16) | (at < AText.size() ? AText[at] : 0u);
+// Sorts the entries of [ABegin, AEnd) by their two numbers, ascending or descending, keeping
+// the order of entries whose numbers are equal: a least-significant-byte radix sort, which
+// skips every byte that all entries share (the high bytes of Latin and Cyrillic characters,
+// the padding of short texts), so that a large list is sorted in a few linear passes.
+void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEntry* AEnd,
+                          bool AAscending) {
+    using TEntry = TKVSortKeys::TTextEntry;
+    constexpr int kBytes = 16; // Low's eight, then High's
+    const size_t count = static_cast<size_t>(AEnd - ABegin);
+    // Descending: the bytes complemented, so that larger numbers come first.
+    const unsigned flip = AAscending ? 0u : 0xFFu;
+    const auto byteOf = [flip](const TEntry& AEntry, int AByte) {
+        const quint64 word = AByte < 8 ? AEntry.Low : AEntry.High;
+        return static_cast<unsigned>((word >> ((AByte % 8) * 8)) & 0xFFu) ^ flip;
+    };
+    std::array<std::array<quint32, 256>, kBytes> counts{};
+    for (const TEntry* entry = ABegin; entry != AEnd; ++entry) {
+        for (int b = 0; b < 8; ++b) {
+            ++counts[static_cast<size_t>(b)][((entry->Low >> (b * 8)) & 0xFFu) ^ flip];
+            ++counts[static_cast<size_t>(b + 8)][((entry->High >> (b * 8)) & 0xFFu) ^ flip];
+        }
     }
-    AEntry.High = part[0];
-    AEntry.Low = part[1];
+    std::vector<TEntry, TLargePageAllocator<TEntry>> buffer;
+    TEntry* from = ABegin;
+    TEntry* to = nullptr;
+    for (int b = 0; b < kBytes; ++b) {
+        std::array<quint32, 256>& offsets = counts[static_cast<size_t>(b)];
+        if (std::find(offsets.begin(), offsets.end(), count) != offsets.end())
+            continue; // every entry has the same byte here
+        if (!to) {
+            buffer.resize(count);
+            to = buffer.data();
+        }
+        quint32 next = 0;
+        for (quint32& offset : offsets)
+            next += std::exchange(offset, next);
+        for (const TEntry* entry = from; entry != from + count; ++entry)
+            to[offsets[byteOf(*entry, b)]++] = *entry;
+        std::swap(from, to);
+    }
+    if (from != ABegin)
+        std::copy(from, from + count, ABegin);
 }
 
 } // namespace
@@ -298,41 +369,50 @@ void SetTextKey(TKVSortKeys::TTextEntry& AEntry, std::u16string_view AText, size
 // Sorts the entries of [ABegin, AEnd), whose texts agree up to ADepth, by their next eight
 // characters; the runs that agree on those too are sorted by the characters after them, so
 // that a comparison reads two numbers of the entries at hand, not the texts, and the texts are
-// read once per entry and depth. Equal texts keep the order of their positions.
-void TKVSortKeys::SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth) const {
-    for (TTextEntry* entry = ABegin; entry != AEnd; ++entry)
-        SetTextKey(*entry, Text(entry->Index), ADepth);
+// read once per entry and depth. Equal texts keep the order of their positions. The entries
+// of the first depth already hold their first eight characters.
+void TKVSortKeys::SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth) {
+    if (ADepth > 0) {
+        for (TTextEntry* entry = ABegin; entry != AEnd; ++entry) {
+            const std::u16string_view tail = Tail(*entry);
+            SetTextKey(*entry, tail.size(), ADepth - kTextKeyChars,
+                       [tail](size_t AAt) { return tail[AAt]; });
+        }
+    }
     const bool ascending = FAscending;
-    std::sort(ABegin, AEnd, [ascending](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
-        if (AEntry1.High != AEntry2.High)
-            return ascending ? AEntry1.High < AEntry2.High : AEntry1.High > AEntry2.High;
-        if (AEntry1.Low != AEntry2.Low)
-            return ascending ? AEntry1.Low < AEntry2.Low : AEntry1.Low > AEntry2.Low;
-        return AEntry1.Index < AEntry2.Index;
-    });
+    // The entries come in the order of their positions (the first depth) or of a run of equal
+    // numbers, which is the same: equal texts keep it.
+    if (AEnd - ABegin >= kRadixSortEntries)
+        RadixSortTextEntries(ABegin, AEnd, ascending);
+    else
+        std::sort(ABegin, AEnd, [ascending](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
+            if (AEntry1.High != AEntry2.High)
+                return ascending ? AEntry1.High < AEntry2.High : AEntry1.High > AEntry2.High;
+            if (AEntry1.Low != AEntry2.Low)
+                return ascending ? AEntry1.Low < AEntry2.Low : AEntry1.Low > AEntry2.Low;
+            return AEntry1.Index < AEntry2.Index;
+        });
     const size_t next = ADepth + kTextKeyChars;
     for (TTextEntry* run = ABegin; run != AEnd;) {
         TTextEntry* end = run + 1;
         while (end != AEnd && end->High == run->High && end->Low == run->Low)
             ++end;
         if (end - run > 1) {
-            const size_t first = Text(run->Index).size();
+            const quint32 first = run->Length;
             bool longer = false;
             bool lengthsDiffer = false;
             for (const TTextEntry* entry = run; entry != end; ++entry) {
-                const size_t length = Text(entry->Index).size();
-                longer = longer || length > next;
-                lengthsDiffer = lengthsDiffer || length != first;
+                longer = longer || entry->Length > next;
+                lengthsDiffer = lengthsDiffer || entry->Length != first;
             }
             if (longer) {
                 SortTextRun(run, end, next);
             } else if (lengthsDiffer) {
                 // Texts that differ only by trailing zero characters: the shorter first.
                 std::stable_sort(run, end,
-                                 [&](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
-                                     const size_t length1 = Text(AEntry1.Index).size();
-                                     const size_t length2 = Text(AEntry2.Index).size();
-                                     return ascending ? length1 < length2 : length1 > length2;
+                                 [ascending](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
+                                     return ascending ? AEntry1.Length < AEntry2.Length
+                                                      : AEntry1.Length > AEntry2.Length;
                                  });
             }
         }
@@ -340,20 +420,17 @@ void TKVSortKeys::SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADept
     }
 }
 
-std::vector<size_t> TKVSortKeys::SortedOrder() const {
+std::vector<int> TKVSortKeys::SortedOrder() {
     const auto ordered = [this](const auto& AKey1, const auto& AKey2) {
         return FAscending ? AKey1 < AKey2 : AKey2 < AKey1;
     };
     switch (FKind) {
     case TKind::Text: {
-        std::vector<TTextEntry> entries(FCount);
-        for (size_t i = 0; i < FCount; ++i)
-            entries[i].Index = i;
-        SortTextRun(entries.data(), entries.data() + entries.size(), 0);
-        std::vector<size_t> order;
+        SortTextRun(FEntries.data(), FEntries.data() + FEntries.size(), 0);
+        std::vector<int> order;
         order.reserve(FCount);
-        for (const TTextEntry& entry : entries)
-            order.push_back(entry.Index);
+        for (const TTextEntry& entry : FEntries)
+            order.push_back(static_cast<int>(entry.Index));
         return order;
     }
     case TKind::Integer:

@@ -9,6 +9,8 @@
 // SortListRows, which turns a comparator into a strict weak order and keeps equal rows in the
 // order they were in.
 
+#include "platform/sys/LargePages.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -112,52 +114,37 @@ public:
     // Reads the value of the next row.
     void Add(const TKVSortItem& AItem);
     size_t Count() const { return FCount; }
-    // Whether row AIndex1 goes before row AIndex2 (ListViewCompareLess of the two rows).
-    bool Less(size_t AIndex1, size_t AIndex2) const {
-        switch (FKind) {
-        case TKind::Text: {
-            const int order = Text(AIndex1).compare(Text(AIndex2));
-            return FAscending ? order < 0 : order > 0;
-        }
-        case TKind::Integer:
-            return FAscending ? FIntegers[AIndex1] < FIntegers[AIndex2]
-                              : FIntegers[AIndex1] > FIntegers[AIndex2];
-        case TKind::Number:
-            break;
-        }
-        return FAscending ? FNumbers[AIndex1] < FNumbers[AIndex2]
-                          : FNumbers[AIndex1] > FNumbers[AIndex2];
-    }
-    // The positions 0 .. Count() - 1 in sorted order; equal rows keep their order.
-    std::vector<size_t> SortedOrder() const;
+    // The positions 0 .. Count() - 1 in sorted order; equal rows keep their order. The keys
+    // are sorted in place: call it once.
+    std::vector<int> SortedOrder();
 
-    // A row of a text sort: its position and eight characters of its text as two numbers.
+    // A row of a text sort: eight characters of its text as two numbers, its position and
+    // the length of its text. A large sort keeps its entries in large pages.
     struct TTextEntry {
         quint64 High = 0;
         quint64 Low = 0;
-        size_t Index = 0;
+        quint32 Index = 0;
+        quint32 Length = 0;
     };
 
 private:
-    void SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth) const;
+    void SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth);
     enum class TKind { Text, Integer, Number };
-    std::u16string_view Text(size_t AIndex) const {
-        const TSpan& span = FSpans[AIndex];
-        return std::u16string_view(FText.data() + span.Start, span.Length);
-    }
+    // The characters of a row's text after the first eight (kept only for longer texts).
+    std::u16string_view Tail(const TTextEntry& AEntry) const;
 
-    struct TSpan {
-        size_t Start;
-        size_t Length;
-    };
     TKVListViewCompare FCompare;
     int FSortedType;
     TKind FKind;
     bool FAscending;
     size_t FCount = 0;
-    // The folded texts one after another in one buffer.
-    std::u16string FText;
-    std::vector<TSpan> FSpans;
+    // A text sort: each row's entry, its first eight characters read into the entry's numbers
+    // as it is added, and the folded characters after them of the longer texts one after
+    // another in one buffer, row n's from FTailStarts[n].
+    using TTextEntries = std::vector<TTextEntry, TLargePageAllocator<TTextEntry>>;
+    TTextEntries FEntries;
+    std::u16string FTails;
+    std::vector<size_t> FTailStarts;
     std::vector<qint64> FIntegers;
     std::vector<double> FNumbers;
 };
@@ -184,10 +171,10 @@ void SortListRows(TRows& ARows, TKVListViewCompare ACompare, int ASortedType, TI
     TKVSortKeys keys(ACompare, ASortedType, count);
     for (size_t i = 0; i < count; ++i)
         keys.Add(AItemOf(first[static_cast<TOffset>(i)]));
-    const std::vector<size_t> order = keys.SortedOrder();
+    const std::vector<int> order = keys.SortedOrder();
     std::vector<TRow> sorted;
     sorted.reserve(count);
-    for (const size_t i : order)
+    for (const int i : order)
         sorted.push_back(std::move(first[static_cast<TOffset>(i)]));
     std::move(sorted.begin(), sorted.end(), first);
 }

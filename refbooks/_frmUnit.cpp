@@ -79,12 +79,22 @@ TKVListRow T_frmUnit::MakeRow(const TKVUnit& ARecord) const {
     return row;
 }
 
-TKVListCell T_frmUnit::RowCell(const TKVUnit& ARecord, int AColumn) const {
+void T_frmUnit::UseRowCell(const TKVUnit& ARecord, int AColumn, const TKVCellUse& AUse) const {
     TKVListCell cell;
-    if (AColumn >= 0 && AColumn < ucCount)
-        cell.Text = UnitColumnText(ARecord, AColumn);
     cell.DataValue = UnitDataValue(ARecord);
-    return cell;
+    if (AColumn >= 0 && AColumn < ucFactor) {
+        // The text columns are the record's texts in their order: lent as they are held.
+        static_assert(int(ucPrefix) == int(TKVUnit::tPrefix) &&
+                      int(ucDescription) == int(TKVUnit::tDescription));
+        ARecord.Texts().UseText(AColumn, [&](const QString& AText) {
+            cell.Text = AText;
+            AUse(cell);
+        });
+        return;
+    }
+    if (AColumn == ucFactor)
+        cell.Text = UnitColumnText(ARecord, AColumn);
+    AUse(cell);
 }
 
 bool T_frmUnit::RecordMatchesText(const TKVUnit& ARecord) const {

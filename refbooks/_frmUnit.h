@@ -18,7 +18,7 @@ public:
 
 protected:
     TKVListRow MakeRow(const TKVUnit& ARecord) const override;
-    TKVListCell RowCell(const TKVUnit& ARecord, int AColumn) const override;
+    void UseRowCell(const TKVUnit& ARecord, int AColumn, const TKVCellUse& AUse) const override;
     bool RecordMatchesText(const TKVUnit& ARecord) const override;
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
 };

@@ -203,8 +203,9 @@ void TKVListFrame::CreateComponents() {
             ARow.ImageIndex = row->ImageIndex;
         }
     });
-    FModel->SetCellReader(
-        [this](const TKVDBKey& AKey, int AColumn) { return PeekRecordCell(AKey, AColumn); });
+    FModel->SetCellReader([this](const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse) {
+        return UseRecordCell(AKey, AColumn, AUse);
+    });
     FListView = new QTreeView(this);
     FListView->setObjectName(name + QStringLiteral("_ListView"));
     SetUpRecordListView(FListView, FModel);
@@ -527,9 +528,10 @@ void TKVListFrame::FillListView() {
             VisitRecordKeys(add, step);
             const int column = std::abs(FSortedType) - 1;
             const std::vector<int> order = SortedRowOrder(
-                FModel->Columns(), FSortedType, static_cast<int>(keys.size()), [&](int ARow) {
-                    return PeekRecordCell(keys[static_cast<size_t>(ARow)], column)
-                        .value_or(TKVListCell{});
+                FModel->Columns(), FSortedType, static_cast<int>(keys.size()),
+                [&](int ARow, const TKVCellUse& AUse) {
+                    if (!UseRecordCell(keys[static_cast<size_t>(ARow)], column, AUse))
+                        AUse(TKVListCell{});
                 });
             std::vector<TKVDBKey> sorted;
             sorted.reserve(keys.size());

@@ -324,8 +324,8 @@ protected:
                                  const std::function<void()>& AStep) const = 0;
     // The row of the record of a key, without moving the list's cursor; nullopt when absent.
     virtual std::optional<TKVListRow> PeekRecordRow(const TKVDBKey& AKey) const = 0;
-    // One column of that row, for a sort by the column; nullopt when absent.
-    virtual std::optional<TKVListCell> PeekRecordCell(const TKVDBKey& AKey, int AColumn) const = 0;
+    // Lends one column of that row to AUse, for a sort by the column; false when absent.
+    virtual bool UseRecordCell(const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse) const = 0;
 
     // --- Book overrides where the book has them
     // Opens the book's card: (0, 0) for a new record, or the key with the copy flag.
@@ -518,11 +518,12 @@ protected:
 
     // The shown row of a record.
     virtual TKVListRow MakeRow(const TRecord& ARecord) const = 0;
-    // One column of the shown row of a record and the row's number, which a sort by the column
-    // reads of every record: a book whose row has texts that cost (numbers or dates made into
-    // text) gives the column alone.
-    virtual TKVListCell RowCell(const TRecord& ARecord, int AColumn) const {
-        return MakeRow(ARecord).Cell(AColumn);
+    // Lends one column of the shown row of a record and the row's number to AUse, which a sort
+    // by the column reads of every record: a book whose row has texts that cost (numbers or
+    // dates made into text, texts kept as bytes) lends the column alone, its text without a
+    // copy where the record holds it.
+    virtual void UseRowCell(const TRecord& ARecord, int AColumn, const TKVCellUse& AUse) const {
+        AUse(MakeRow(ARecord).Cell(AColumn));
     }
     // Whether the record passes the text filter (MatchesFilter on the texts the list tests);
     // asked only while a text filter is set.
@@ -606,11 +607,12 @@ protected:
             return std::nullopt;
         return MakeRow(*record);
     }
-    std::optional<TKVListCell> PeekRecordCell(const TKVDBKey& AKey, int AColumn) const override {
+    bool UseRecordCell(const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse) const override {
         const TRecord* record = Peek(AKey);
         if (!record)
-            return std::nullopt;
-        return RowCell(*record, AColumn);
+            return false;
+        UseRowCell(*record, AColumn, AUse);
+        return true;
     }
     std::optional<typename TBase::TRecordRow> RecordRow(const TKVDBKey& AKey) override {
         const TRecord* record = Peek(AKey);

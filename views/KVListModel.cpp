@@ -1,5 +1,7 @@
 #include "views/KVListModel.h"
 
+#include <QHash>
+
 #include <cstdlib>
 #include <numeric>
 
@@ -53,16 +55,27 @@ void TKVListRows::Remove(int AIndex) {
 }
 
 void TKVListRows::Permute(const std::vector<int>& APermutation) {
-    std::vector<TKVDBKey> keys;
-    std::vector<std::unique_ptr<TKVListRow>> made;
-    keys.reserve(FKeys.size());
-    made.reserve(FMade.size());
-    for (int old : APermutation) {
-        keys.push_back(FKeys[static_cast<size_t>(old)]);
-        made.push_back(std::move(FMade[static_cast<size_t>(old)]));
+    // In place, one cycle of the permutation after the other, so that a long list needs no
+    // second copy of its rows.
+    std::vector<bool> placed(APermutation.size());
+    for (size_t start = 0; start < APermutation.size(); ++start) {
+        if (placed[start])
+            continue;
+        TKVDBKey key = FKeys[start];
+        std::unique_ptr<TKVListRow> made = std::move(FMade[start]);
+        size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const size_t from = static_cast<size_t>(APermutation[to]);
+            if (from == start)
+                break;
+            FKeys[to] = FKeys[from];
+            FMade[to] = std::move(FMade[from]);
+            to = from;
+        }
+        FKeys[to] = key;
+        FMade[to] = std::move(made);
     }
-    FKeys = std::move(keys);
-    FMade = std::move(made);
     FIndexValid = false;
 }
 
@@ -74,15 +87,16 @@ std::unique_ptr<TKVListRow> TKVListRows::MakeRow(const TKVDBKey& AKey) const {
     return row;
 }
 
-TKVListCell TKVListRows::Cell(int AIndex, int AColumn) const {
-    if (const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get())
-        return made->Cell(AColumn);
-    const TKVDBKey& key = FKeys[static_cast<size_t>(AIndex)];
-    if (FCellReader) {
-        std::optional<TKVListCell> cell = FCellReader(key, AColumn);
-        return cell ? std::move(*cell) : TKVListCell{};
+void TKVListRows::UseCell(int AIndex, int AColumn, const TKVCellUse& AUse) const {
+    if (const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get()) {
+        AUse(made->Cell(AColumn));
+        return;
     }
-    return MakeRow(key)->Cell(AColumn);
+    const TKVDBKey& key = FKeys[static_cast<size_t>(AIndex)];
+    if (!FCellReader)
+        AUse(MakeRow(key)->Cell(AColumn));
+    else if (!FCellReader(key, AColumn, AUse))
+        AUse(TKVListCell{});
 }
 
 int TKVListRows::Find(const TKVDBKey& AKey) const {
@@ -118,30 +132,38 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
                  [](const TKVListRow& ARow) { return ARow.SortItem(); });
 }
 
-std::vector<int> SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType,
-                                int ACount, const std::function<TKVListCell(int ARow)>& ACell) {
-    std::vector<int> order;
-    order.reserve(static_cast<size_t>(ACount));
+std::vector<int>
+SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
+               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell) {
     const TKVListViewCompare compare = ColumnCompare(AColumns, ASortedType);
     // The rows are compared as rows of one text (the column's) sorted by their first column.
     const int sortedType = ASortedType > 0 ? 1 : -1;
-    const auto itemOf = [](const TKVListCell& ACellOfRow) -> TKVSortItem {
-        return {ACellOfRow.Text ? std::span<const QString>(&*ACellOfRow.Text, 1)
-                                : std::span<const QString>(),
-                ACellOfRow.DataValue};
+    const auto itemOf = [](const TKVListCell& ACell) -> TKVSortItem {
+        return {ACell.Text ? std::span<const QString>(&*ACell.Text, 1) : std::span<const QString>(),
+                ACell.DataValue};
     };
     if (TKVSortKeys::Supports(compare)) {
+        // The keys take what they need of each lent cell at once.
         TKVSortKeys keys(compare, sortedType, static_cast<size_t>(ACount));
+        const TKVCellUse add = [&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); };
         for (int i = 0; i < ACount; ++i)
-            keys.Add(itemOf(ACell(i)));
-        for (const size_t i : keys.SortedOrder())
-            order.push_back(static_cast<int>(i));
-        return order;
+            AUseCell(i, add);
+        return keys.SortedOrder();
     }
+    // The comparator reads the cells many times: each is kept, its text copied out of the
+    // lender's memory.
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(ACount));
     std::vector<TKVListCell> cells;
     cells.reserve(static_cast<size_t>(ACount));
+    const TKVCellUse keep = [&](const TKVListCell& ACell) {
+        TKVListCell& kept = cells.emplace_back();
+        if (ACell.Text)
+            kept.Text = QString(ACell.Text->constData(), ACell.Text->size());
+        kept.DataValue = ACell.DataValue;
+    };
     for (int i = 0; i < ACount; ++i) {
-        cells.push_back(ACell(i));
+        AUseCell(i, keep);
         order.push_back(i);
     }
     SortListRows(order, compare, sortedType,
@@ -192,20 +214,26 @@ void TKVListModel::SortRows(int ASortedType) {
     if (ASortedType == 0 || FRows.Count() < 2)
         return;
     // Each row's value is read once, from the sorted column alone: rows not shown stay pending.
-    const std::vector<int> order =
-        SortedRowOrder(FColumns, ASortedType, FRows.Count(), [this, ASortedType](int ARow) {
-            return FRows.Cell(ARow, std::abs(ASortedType) - 1);
-        });
+    const int column = std::abs(ASortedType) - 1;
+    const std::vector<int> order = SortedRowOrder(
+        FColumns, ASortedType, FRows.Count(),
+        [this, column](int ARow, const TKVCellUse& AUse) { FRows.UseCell(ARow, column, AUse); });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newPosition(order.size());
-    for (size_t n = 0; n < order.size(); ++n)
-        newPosition[static_cast<size_t>(order[n])] = static_cast<int>(n);
+    // The new rows of the few rows that persistent indexes (current, selected) stand on, found
+    // in one pass over the order.
     const QModelIndexList persistent = persistentIndexList();
+    std::vector<bool> held(order.size());
+    for (const QModelIndex& old : persistent)
+        held[static_cast<size_t>(old.row())] = true;
+    QHash<int, int> newRowOf;
+    for (size_t n = 0; n < order.size() && newRowOf.size() < persistent.size(); ++n)
+        if (held[static_cast<size_t>(order[n])])
+            newRowOf.insert(order[n], static_cast<int>(n));
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (const QModelIndex& old : persistent)
-        moved << index(newPosition[static_cast<size_t>(old.row())], old.column());
+        moved << index(newRowOf.value(old.row()), old.column());
     FRows.Permute(order);
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

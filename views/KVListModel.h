@@ -30,6 +30,9 @@ struct TKVListCell {
     std::optional<QString> Text;
     std::optional<double> DataValue;
 };
+// Takes a cell lent for the call: its text may point into the lender's memory (a record's
+// texts, a buffer on the stack) and is not kept past the call.
+using TKVCellUse = std::function<void(const TKVListCell& ACell)>;
 
 struct TKVListRow {
     TKVDBKey Key; // rows keyed by ID alone carry DBId 0
@@ -57,10 +60,10 @@ public:
     // Makes the texts of a pending row from its key; a row whose record is gone keeps empty
     // texts.
     using TRowFiller = std::function<void(TKVListRow& ARow)>;
-    // Reads one column of the row of a key, without making its other texts; nullopt when the
-    // record is gone (it reads as a row with empty texts).
+    // Lends one column of the row of a key to AUse, without making its other texts; false,
+    // without calling AUse, when the record is gone (it reads as a row with empty texts).
     using TCellReader =
-        std::function<std::optional<TKVListCell>(const TKVDBKey& AKey, int AColumn)>;
+        std::function<bool(const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse)>;
 
     int Count() const { return static_cast<int>(FKeys.size()); }
     bool Empty() const { return FKeys.empty(); }
@@ -70,10 +73,10 @@ public:
             row = MakeRow(FKeys[static_cast<size_t>(AIndex)]);
         return *row;
     }
-    // What a sort by AColumn reads of a row; a pending row stays pending, so that reading every
-    // row once (a sort) costs no memory that stays, and only the column is made when a cell
-    // reader is set.
-    TKVListCell Cell(int AIndex, int AColumn) const;
+    // Lends what a sort by AColumn reads of a row to AUse; a pending row stays pending, so that
+    // reading every row once (a sort) costs no memory that stays, and only the column is read
+    // when a cell reader is set.
+    void UseCell(int AIndex, int AColumn, const TKVCellUse& AUse) const;
     // The key of a row; a pending row stays pending.
     const TKVDBKey& Key(int AIndex) const { return FKeys[static_cast<size_t>(AIndex)]; }
     void SetFiller(TRowFiller AFiller) { FFiller = std::move(AFiller); }
@@ -122,10 +125,11 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
                        int ASortedType);
 
 // The order of ACount rows sorted by the comparator of the column |ASortedType| - 1, each row's
-// cell of that column read once through ACell: position n of the sorted rows takes row
+// cell of that column lent once through AUseCell: position n of the sorted rows takes row
 // order[n]; equal rows keep their order, as SortListRowVector orders whole rows.
-std::vector<int> SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType,
-                                int ACount, const std::function<TKVListCell(int ARow)>& ACell);
+std::vector<int>
+SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
+               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell);
 
 class TKVListModel : public QAbstractTableModel {
     Q_OBJECT

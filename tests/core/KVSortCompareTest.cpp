@@ -193,10 +193,11 @@ TEST(KVSortCompareTest, NumbersTheListsWriteSortInTheirOrderUnderEveryLocale) {
             TKVSortKeys keys(compare, compare == ListViewCompareFloat ? 1 : 2, rows.size());
             for (auto it = rows.rbegin(); it != rows.rend(); ++it)
                 keys.Add(ItemOf(*it));
-            const std::vector<size_t> order = keys.SortedOrder();
+            const std::vector<int> order = keys.SortedOrder();
             ASSERT_EQ(order.size(), rows.size());
             for (size_t i = 0; i < order.size(); ++i)
-                EXPECT_EQ(order[i], rows.size() - 1 - i) << locale.name().toStdString();
+                EXPECT_EQ(static_cast<size_t>(order[i]), rows.size() - 1 - i)
+                    << locale.name().toStdString();
         }
     }
 }

@@ -1,7 +1,11 @@
+#include "platform/sys/LargePages.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/sys/Win1251.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 TEST(Win1251, EveryByteRoundTrips) {
     QByteArray all;
@@ -65,4 +69,22 @@ TEST(DateTime, DaysSince1899) {
     const QDateTime back = QDateTimeFromDateTime(EncodeDateTime(2026, 12, 10, 23, 59, 59, 999));
     EXPECT_EQ(back, QDateTime(QDate(2026, 12, 10), QTime(23, 59, 59, 999)));
     EXPECT_EQ(QDateTimeFromDateTime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+}
+
+// A vector over large pages keeps its elements as it grows from the ordinary heap into blocks
+// of their own (starting on a 2 MiB boundary) and shrinks back.
+TEST(LargePages, VectorGrowsAndShrinksKeepingItsElements) {
+    std::vector<std::uint64_t, TLargePageAllocator<std::uint64_t>> values;
+    for (std::uint64_t i = 0; i < 1000000; ++i) {
+        values.push_back(i * 7919);
+        if (values.capacity() * sizeof(std::uint64_t) >= kLargePageBlockBytes) {
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (2u << 20), 0u);
+        }
+    }
+    values.resize(10);
+    values.shrink_to_fit();
+    values.resize(2000000, 1);
+    for (std::uint64_t i = 0; i < 10; ++i)
+        ASSERT_EQ(values[i], i * 7919);
+    EXPECT_EQ(values.back(), 1u);
 }

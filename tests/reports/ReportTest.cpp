@@ -233,8 +233,9 @@ TEST_F(TReportBuildTest, PluginFaultsStopTheBuildWithTheirMessages) {
         env.Set(c.Variable, c.Value);
         const TKVReportData data = Build();
         EXPECT_EQ(data.Outcome, c.Outcome) << c.Variable << "=" << c.Value.toStdString();
-        if (!c.Message.isEmpty())
+        if (!c.Message.isEmpty()) {
             EXPECT_EQ(data.Message, c.Message) << c.Variable << "=" << c.Value.toStdString();
+        }
         EXPECT_TRUE(data.Rows.empty());
         EXPECT_TRUE(data.TransactionEnded);
     }

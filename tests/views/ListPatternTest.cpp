@@ -361,8 +361,9 @@ TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
         SCOPED_TRACE(list.Kind.Name);
         const std::unique_ptr<TKVListFrame> frame(list.Make());
         expectKindPart(frame->Book(), frame->ToolBar(), list.Kind);
-        if (list.CountSQL)
+        if (list.CountSQL) {
             EXPECT_EQ(frame->Book().CountSQL, QLatin1String(list.CountSQL));
+        }
         EXPECT_EQ(frame->Book().DeleteSQL, QLatin1String(list.DeleteSQL));
     }
 

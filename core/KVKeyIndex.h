@@ -5,6 +5,8 @@
 // and grows so that at most three slots in four are used; Erase moves the slots that follow
 // back, so that no deleted marks pile up.
 
+#include "platform/sys/LargePages.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -135,7 +137,7 @@ private:
     }
 
     void Rehash(std::size_t ASlots) {
-        std::vector<TSlot> old = std::move(FSlots);
+        TSlots old = std::move(FSlots);
         FSlots.assign(ASlots, TSlot{});
         // The keys are distinct and the table has room: each goes to the first free slot from
         // its home, with no key to compare and no growth to test.
@@ -148,6 +150,8 @@ private:
             }
     }
 
-    std::vector<TSlot> FSlots;
+    // A large table lies in large pages, so that filling it faults few pages in.
+    using TSlots = std::vector<TSlot, TLargePageAllocator<TSlot>>;
+    TSlots FSlots;
     std::size_t FSize = 0;
 };

@@ -496,8 +496,9 @@ private:
     }
 
     // The rows in list order, each with its sequence number.
-    std::vector<std::unique_ptr<TRow>> FRows;
-    std::vector<quint32> FSeqs;
+    // The rows of a large list lie in large pages, so that a load faults few pages in.
+    std::vector<std::unique_ptr<TRow>, TLargePageAllocator<std::unique_ptr<TRow>>> FRows;
+    std::vector<quint32, TLargePageAllocator<quint32>> FSeqs;
     TKVKeyIndex FIndex; // key -> sequence number of the first row with the key
     mutable std::size_t FPeekNext = 0; // the position PeekPosition tries first
     std::set<std::pair<quint64, quint32>> FDuplicates; // (key, sequence number) of later rows

@@ -68,11 +68,6 @@ bool ForEachKeyGroup(TIBQuery& AQuery, const std::vector<TKVDBKey>& AKeys, const
     return true;
 }
 
-void BindClass(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId) {
-    AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(AClassDBId);
-    AQuery.ParamByName("VAR_CLASSID").SetAsInt64(AClassId);
-}
-
 // The value columns of the open query, looked up once for all its rows.
 class TValueFields {
 public:

@@ -141,9 +141,6 @@ std::size_t AlignedRecordSize(std::size_t ATextBytes) {
 TParamBlockHeader& HeaderOf(std::byte* ABlock) {
     return *reinterpret_cast<TParamBlockHeader*>(ABlock);
 }
-const TParamBlockHeader& HeaderOf(const std::byte* ABlock) {
-    return *reinterpret_cast<const TParamBlockHeader*>(ABlock);
-}
 
 } // namespace
 

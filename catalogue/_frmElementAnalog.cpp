@@ -36,9 +36,6 @@ TKVListBook ElementAnalogBook() {
     book.DeleteFailedText = T_frmElementAnalog::tr("Запись не была удалена");
     book.ManageObjType = otAnalogList;
     book.SelectObjType = otAnalogList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -33,9 +33,7 @@ TKVListBook ElementSupplierBook() {
     book.DeleteFailedText = T_frmElementSupplier::tr("Запись не была удалена");
     book.ManageObjType = otPriceList;
     book.SelectObjType = otPriceList;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -56,9 +56,6 @@ TKVListBook ParamBook() {
     book.DeleteFailedText = T_frmParam::tr("Запись не была удалена");
     book.ManageObjType = otParamList;
     book.SelectObjType = otParamList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -30,9 +30,6 @@ TKVListBook PinBook() {
                         QStringLiteral(" AND DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.ManageObjType = otPinList;
     book.SelectObjType = otPinList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -38,9 +38,6 @@ TKVListBook BaseParamBook() {
         ReferenceProbe("T_PARAM WHERE BASEPARAMDBID = :VAR_DBID AND BASEPARAMID = :VAR_ID")};
     book.ManageObjType = otBaseParamList;
     book.SelectObjType = otBaseParamSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -33,9 +33,6 @@ TKVListBook CaseBook() {
         ReferenceProbe("T_ELEMENT_TYPE WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID")};
     book.ManageObjType = otCaseList;
     book.SelectObjType = otCaseSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

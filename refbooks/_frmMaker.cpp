@@ -24,9 +24,7 @@ TKVListBook MakerBook() {
         ReferenceProbe("T_ELEMENT_TYPE WHERE MAKERDBID = :VAR_DBID AND MAKERID = :VAR_ID")};
     book.ManageObjType = otMakerList;
     book.SelectObjType = otMakerSelect;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -24,9 +24,6 @@ TKVListBook SupplierBook() {
     book.DeleteProbes = {ReferenceProbe("T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID")};
     book.ManageObjType = otSupplierList;
     book.SelectObjType = otSupplierSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

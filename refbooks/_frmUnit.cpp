@@ -28,9 +28,7 @@ TKVListBook UnitBook() {
                        "(UNITCOUNTDBID = :VAR_DBID AND UNITCOUNTID = :VAR_ID)")};
     book.ManageObjType = otUnitList;
     book.SelectObjType = otUnitSelect;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 300;
-    book.DefaultHeight = 180;
     return book;
 }
 

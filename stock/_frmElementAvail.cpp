@@ -62,9 +62,6 @@ TKVListBook ElementAvailBook() {
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE ELEMENTAVAILID = :VAR_ID")};
     book.ManageObjType = otStockList;
     book.SelectObjType = otStockSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

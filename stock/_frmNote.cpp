@@ -21,7 +21,6 @@ TKVListBook NoteBook() {
     book.ManageObjType = otNoteList;
     book.SelectObjType = otNoteList;
     book.DefaultWidth = 300;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -28,8 +28,6 @@ TKVListBook ProjectBook() {
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID")};
     book.ManageObjType = otProjectList;
     book.SelectObjType = otProjectSelect;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -44,8 +44,6 @@ TKVListBook ProjectItemBook() {
     book.DeleteFailedText = T_frmProjectItem::tr("Запись не была удалена");
     book.ManageObjType = otProjectItemList;
     book.SelectObjType = otProjectItemList;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 

@@ -56,16 +56,14 @@ void T_frmElementAnalog::Init(TKVElementAnalogListSelectDataMode AMode,
                               quint32 APrimaryElementTypeDBId, quint32 APrimaryElementTypeId,
                               quint32 AAnalogElementTypeDBId, quint32 AAnalogElementTypeId) {
     FMode = AMode;
-    FPrimaryDBId = APrimaryElementTypeDBId;
-    FPrimaryId = APrimaryElementTypeId;
-    FAnalogDBId = AAnalogElementTypeDBId;
-    FAnalogId = AAnalogElementTypeId;
+    FPrimary = {APrimaryElementTypeDBId, APrimaryElementTypeId};
+    FAnalog = {AAnalogElementTypeDBId, AAnalogElementTypeId};
     TKVListFrame::Init(true);
 }
 
 std::unique_ptr<TKVElementAnalogList> T_frmElementAnalog::NewList() const {
-    return std::make_unique<TKVElementAnalogList>(FMode, FPrimaryDBId, FPrimaryId, FAnalogDBId,
-                                                  FAnalogId);
+    return std::make_unique<TKVElementAnalogList>(FMode, FPrimary.DBId, FPrimary.Id, FAnalog.DBId,
+                                                  FAnalog.Id);
 }
 
 QString T_frmElementAnalog::PrimaryElementTypeName() const {
@@ -73,8 +71,7 @@ QString T_frmElementAnalog::PrimaryElementTypeName() const {
 }
 
 bool T_frmElementAnalog::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    return FMode == eansdmAnalogs && AItemType == itElementType && ADBId == FPrimaryDBId &&
-           AId == FPrimaryId;
+    return FMode == eansdmAnalogs && AItemType == itElementType && TKVDBKey{ADBId, AId} == FPrimary;
 }
 
 // ------------------------------------------------------------------------------- SQL
@@ -90,7 +87,7 @@ void T_frmElementAnalog::LoadContext(TIBQuery& AQuery) {
     BindContext(AQuery);
     AQuery.Open();
     if (AQuery.Eof()) {
-        ShowObjectNotFound(FPrimaryDBId, FPrimaryId);
+        ShowObjectNotFound(FPrimary.DBId, FPrimary.Id);
     } else {
         List()->SetPrimaryElementTypeName(AQuery.FieldByName("S_TYPENAME").AsString());
         List()->SetPrimaryElementTypeClassData(FieldKey(AQuery, "CLASSDBID"),
@@ -125,8 +122,8 @@ QString T_frmElementAnalog::SelectOneSQL() const {
 void T_frmElementAnalog::BindContext(TIBQuery& AQuery) {
     if (FMode != eansdmAnalogs)
         return;
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FPrimaryDBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FPrimaryId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FPrimary.DBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FPrimary.Id);
 }
 
 // ---------------------------------------------------------------------------- rows
@@ -159,7 +156,7 @@ bool T_frmElementAnalog::RecordMatchesText(const TKVElementAnalog& ARecord) cons
 T_frmElementAnalog::TLayoutKey T_frmElementAnalog::LayoutContextKey() const {
     if (FMode != eansdmAnalogs)
         return {};
-    return TKVDBKey{FPrimaryDBId, FPrimaryId};
+    return FPrimary;
 }
 
 std::optional<int> T_frmElementAnalog::LayoutObjMode() const {
@@ -189,10 +186,10 @@ void T_frmElementAnalog::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFl
     if (FMode == eansdmCurrAnalogFor && ACreateCopyFlag)
         return;
     if (AId == 0)
-        OpenCardElementAnalog(0, 0, false, FPrimaryDBId, FPrimaryId, 0, 0);
+        OpenCardElementAnalog(0, 0, false, FPrimary.DBId, FPrimary.Id, 0, 0);
     else if (ACreateCopyFlag)
-        OpenCardElementAnalog(ADBId, AId, true, FMode == eansdmAnalogs ? FPrimaryDBId : 0,
-                              FMode == eansdmAnalogs ? FPrimaryId : 0, 0, 0);
+        OpenCardElementAnalog(ADBId, AId, true, FMode == eansdmAnalogs ? FPrimary.DBId : 0,
+                              FMode == eansdmAnalogs ? FPrimary.Id : 0, 0, 0);
     else
         OpenCardElementAnalog(ADBId, AId, false, 0, 0, 0, 0);
 }

@@ -36,9 +36,6 @@ public:
     void pmiNoteMarkerEditClick(int ATag);
 
     // --- Components
-    QPlainTextEdit* NoteText_Memo() const { return FMemo; }
-    QToolButton* Marker_ToolButton() const { return FMarkerButton; }
-    QMenu* NoteEditMarker_PopupMenu() const { return FMarkerMenu; }
 
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;

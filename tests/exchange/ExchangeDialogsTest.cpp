@@ -277,16 +277,18 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     QStringList general;
     QString clipboard;
     AnswerModal<TfrmPackageInfo>([&](TfrmPackageInfo* AInfo) {
-        EXPECT_EQ(AInfo->PageControl()->count(), 4);
-        EXPECT_EQ(AInfo->PageControl()->currentIndex(), 0);
-        for (int i = 0; i < AInfo->GeneralListView()->topLevelItemCount(); ++i)
-            general << AInfo->GeneralListView()->topLevelItem(i)->text(1);
-        EXPECT_EQ(AInfo->IncludeListBox()->count(), 1);
-        EXPECT_EQ(AInfo->RelationListBox()->count(), 0);
-        EXPECT_EQ(AInfo->CompositionListView()->topLevelItem(3)->text(0),
+        EXPECT_EQ(Find<QTabWidget>(AInfo, "PackageInfo_PageControl")->count(), 4);
+        EXPECT_EQ(Find<QTabWidget>(AInfo, "PackageInfo_PageControl")->currentIndex(), 0);
+        const QTreeWidget* generalView = Find<QTreeWidget>(AInfo, "GeneralPackageInfo_ListView");
+        for (int i = 0; i < generalView->topLevelItemCount(); ++i)
+            general << generalView->topLevelItem(i)->text(1);
+        EXPECT_EQ(Find<QListWidget>(AInfo, "IncludePackageInfo_ListBox")->count(), 1);
+        EXPECT_EQ(Find<QListWidget>(AInfo, "RelationPackageInfo_ListBox")->count(), 0);
+        EXPECT_EQ(Find<QTreeWidget>(AInfo, "ICPackageInfo_ListView")->topLevelItem(3)->text(0),
                   QStringLiteral("Единицы измерения:"));
-        EXPECT_EQ(AInfo->CompositionListView()->topLevelItem(3)->text(1), QStringLiteral("1"));
-        AInfo->CopyToClipboardBtn()->click();
+        EXPECT_EQ(Find<QTreeWidget>(AInfo, "ICPackageInfo_ListView")->topLevelItem(3)->text(1),
+                  QStringLiteral("1"));
+        Find<QPushButton>(AInfo, "CopyToClipboard_Btn")->click();
         clipboard = QApplication::clipboard()->text();
         EXPECT_EQ(clipboard, PackageInfoClipboardText(AInfo->PackageInfo()));
         AInfo->accept();

@@ -411,12 +411,14 @@ TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
 
 TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
     TfrmReportList list(FFolder);
-    EXPECT_FALSE(list.OkBtn()->isEnabled());
-    ASSERT_EQ(list.Reports_ListView()->topLevelItemCount(), 1);
+    auto* ok = Find<QPushButton>(list, "OkBtn");
+    auto* reports = Find<QTreeWidget>(list, "Reports_ListView");
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_EQ(reports->topLevelItemCount(), 1);
     list.done(mrOk); // nothing selected: stays open
     EXPECT_EQ(list.result(), 0);
-    list.Reports_ListView()->setCurrentItem(list.Reports_ListView()->topLevelItem(0));
-    EXPECT_TRUE(list.OkBtn()->isEnabled());
+    reports->setCurrentItem(reports->topLevelItem(0));
+    EXPECT_TRUE(ok->isEnabled());
     list.done(mrOk);
     EXPECT_EQ(list.result(), mrOk);
     EXPECT_EQ(SelectedReportFileName, "TestReport.so");

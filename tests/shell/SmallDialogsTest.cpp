@@ -493,24 +493,26 @@ TEST_F(SmallDialogsTest, PluginListIsEmptyAndTakesOnlyASelectedRow) {
     TfrmPluginList dlg;
     EXPECT_TRUE(SelectedPluginName.isEmpty()) << "emptied when the list opens";
     EXPECT_EQ(dlg.HelpTopic(), QStringLiteral("Plugins"));
-    EXPECT_EQ(dlg.ListView()->topLevelItemCount(), 0);
-    EXPECT_FALSE(dlg.UseButton()->isEnabled());
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "Plugins_ListView")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
     dlg.show();
     dlg.accept();
     EXPECT_TRUE(dlg.isVisible());
 
     // The choice itself, on a row put in by hand.
-    auto* row = new QTreeWidgetItem(dlg.ListView(), {"Отчет", "report.so", "1.0"});
-    dlg.ListView()->setCurrentItem(row);
-    EXPECT_TRUE(dlg.UseButton()->isEnabled());
-    DoubleClickRow(dlg.ListView(), 0);
+    auto* row = new QTreeWidgetItem(Find<QTreeWidget>(dlg, "Plugins_ListView"),
+                                    {"Отчет", "report.so", "1.0"});
+    Find<QTreeWidget>(dlg, "Plugins_ListView")->setCurrentItem(row);
+    EXPECT_TRUE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
+    DoubleClickRow(Find<QTreeWidget>(dlg, "Plugins_ListView"), 0);
     EXPECT_TRUE(dlg.isVisible()) << "a double click does nothing";
-    dlg.RefreshButton()->click();
-    EXPECT_EQ(dlg.ListView()->topLevelItemCount(), 0);
-    EXPECT_FALSE(dlg.UseButton()->isEnabled());
-    row = new QTreeWidgetItem(dlg.ListView(), {"Отчет", "report.so", "1.0"});
-    dlg.ListView()->setCurrentItem(row);
-    dlg.UseButton()->click();
+    Find<QPushButton>(dlg, "Refresh_Button")->click();
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "Plugins_ListView")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
+    row = new QTreeWidgetItem(Find<QTreeWidget>(dlg, "Plugins_ListView"),
+                              {"Отчет", "report.so", "1.0"});
+    Find<QTreeWidget>(dlg, "Plugins_ListView")->setCurrentItem(row);
+    Find<QPushButton>(dlg, "Use_Button")->click();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(SelectedPluginName, QStringLiteral("report.so"));

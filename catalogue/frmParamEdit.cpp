@@ -173,17 +173,17 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
     });
 
     // "Доп." between the close button and the record details.
-    FAddFunctMenu = new QMenu(this);
-    FAddFunctMenu->setObjectName(QStringLiteral("AddFunct_PopupMenu"));
+    auto* addFunctMenu = new QMenu(this);
+    addFunctMenu->setObjectName(QStringLiteral("AddFunct_PopupMenu"));
     for (int i = 0; i < 6; ++i) {
-        QAction* item = FAddFunctMenu->addAction(tr(kFlagItems[i].Caption));
+        QAction* item = addFunctMenu->addAction(tr(kFlagItems[i].Caption));
         item->setObjectName(QLatin1String(kFlagItems[i].Name));
         item->setCheckable(kFlagItems[i].Checkable);
         const auto command = static_cast<TKVParamFlagCommand>(i);
         connect(item, &QAction::triggered, this, [this, command] { RunFlagCommand(command); });
         FCommandItems[i] = item;
         if (command == pfcSetValNum) {
-            FValPrecItem = FAddFunctMenu->addAction(tr("&Указать точность параметра"));
+            FValPrecItem = addFunctMenu->addAction(tr("&Указать точность параметра"));
             FValPrecItem->setObjectName(QStringLiteral("pmiAddFunct_ValPrec"));
             FValPrecItem->setCheckable(true);
             connect(FValPrecItem, &QAction::triggered, this,
@@ -204,7 +204,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
     FAddFunctButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     FAddFunctButton->setMinimumSize(close ? close->minimumSize() : QSize(75, 36));
     FAddFunctButton->setAutoRaise(true);
-    FAddFunctButton->setMenu(FAddFunctMenu);
+    FAddFunctButton->setMenu(addFunctMenu);
     FAddFunctButton->setPopupMode(QToolButton::InstantPopup);
     auto* divider = new QWidget(ToolBar());
     divider->setObjectName(QStringLiteral("Div1_Tools"));

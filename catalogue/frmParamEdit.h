@@ -99,7 +99,6 @@ private:
     TKVButtonEdit* FBPEdit = nullptr;
     QLineEdit* FUPIDEdit = nullptr;
     QToolButton* FAddFunctButton = nullptr;
-    QMenu* FAddFunctMenu = nullptr;
     QAction* FValPrecItem = nullptr;
     QAction* FCommandItems[6] = {};
 };

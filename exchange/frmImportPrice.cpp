@@ -78,11 +78,11 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
 
     auto* importMenu = new QMenu(this);
     importMenu->setObjectName(QStringLiteral("ImportMode_PopupMenu"));
-    QAction* testImport = AddMenuItem(importMenu, "pmiTestImport", tr("&Тестовый импорт"));
-    QAction* import = AddMenuItem(importMenu, "pmiImport", tr("&Импорт"));
+    QAction* testImportItem = AddMenuItem(importMenu, "pmiTestImport", tr("&Тестовый импорт"));
+    QAction* importItem = AddMenuItem(importMenu, "pmiImport", tr("&Импорт"));
     FImport_Button->setMenu(importMenu);
-    connect(testImport, &QAction::triggered, this, [this] { Import(true); });
-    connect(import, &QAction::triggered, this, [this] { Import(false); });
+    connect(testImportItem, &QAction::triggered, this, [this] { Import(true); });
+    connect(importItem, &QAction::triggered, this, [this] { Import(false); });
 
     connect(FSaveLog_Button, &QPushButton::clicked, this, &TfrmImportPrice::SaveLog_ButtonClick);
     connect(createPattern, &QPushButton::clicked, this, &TfrmImportPrice::CreatePattern);

@@ -52,7 +52,6 @@ private:
     QSpinBox* FPinCountEdit = nullptr;
     QComboBox* FMountTypeBox = nullptr;
     QComboBox* FVisualTypeBox = nullptr;
-    QWidget* FParamsPanel = nullptr;
     QSpinBox* FParamEdits[3] = {};
 };
 

@@ -15,7 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class T_frmOkCancel;
 
 class TfrmFind : public TKVDialog {
@@ -47,9 +46,7 @@ public:
 
 private:
     TKVFindType FFindType = ftElementTypeName;
-    QLabel* FFindLabel = nullptr;
     QComboBox* FFindBox = nullptr;
-    QLabel* FInfoLabel = nullptr;
     QCheckBox* FSimpleFindBox = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
 };

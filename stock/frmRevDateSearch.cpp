@@ -33,7 +33,7 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FBeginEdit->setObjectName(QStringLiteral("RevDateBegin_DateEdit"));
     FEndEdit = new TKVDateEdit(true, this);
     FEndEdit->setObjectName(QStringLiteral("RevDateEnd_DateEdit"));
-    FNoteLabel = new QLabel(tr("Одна из дат может не указыватся"), this);
+    auto* note = new QLabel(tr("Одна из дат может не указыватся"), this);
     FOkCancel = new T_frmOkCancel(this);
     FOkCancel->OkBtn()->setText(tr("Поиск"));
 
@@ -44,7 +44,7 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     auto* form = new QFormLayout;
     form->addRow(tr("Место хранения"), FStorageEdit);
     form->addRow(tr("Дата ревизии, с"), dates);
-    form->addRow(QString(), FNoteLabel);
+    form->addRow(QString(), note);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(form);

@@ -10,7 +10,6 @@
 
 #include <QtGlobal>
 
-class QLabel;
 class TKVButtonEdit;
 class TKVDateEdit;
 class T_frmOkCancel;
@@ -55,7 +54,6 @@ private:
     TKVButtonEdit* FStorageEdit = nullptr;
     TKVDateEdit* FBeginEdit = nullptr;
     TKVDateEdit* FEndEdit = nullptr;
-    QLabel* FNoteLabel = nullptr;
     T_frmOkCancel* FOkCancel = nullptr;
     quint32 FStorageId = 0;
 };

@@ -299,18 +299,18 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     EXPECT_FALSE(clipboard.isEmpty());
 
     // A test run writes nothing, and the file must be opened again for the real run.
-    dlg.TestImportItem()->trigger();
+    Find<QAction>(dlg, "pmiTestImport")->trigger();
     EXPECT_EQ(Messages, QStringList{QStringLiteral("Импорт данных завершен успешно")});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 0);
     EXPECT_TRUE(dlg.CurrentPackageFile().isEmpty());
     EXPECT_FALSE(dlg.ImportButton()->isEnabled());
     EXPECT_FALSE(dlg.PackageInfoButton()->isEnabled());
     EXPECT_TRUE(dlg.SaveLogButton()->isEnabled());
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.size(), 1);
 
     dlg.SetCurrentPackageFile(package);
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 1);
 
@@ -394,8 +394,8 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     TfrmImport dlg;
     dlg.show();
     const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
-                                          [&] { dlg.TestImportItem()->trigger(); },
-                                          [&] { dlg.ImportItem()->trigger(); }};
+                                          [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
+                                          [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
     for (const auto& run : runs) {
         dlg.SetCurrentPackageFile(damaged);
         Messages.clear();
@@ -420,7 +420,7 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     file.close();
 
     dlg.SetCurrentPackageFile(sound);
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 2);
 }
@@ -437,7 +437,8 @@ TEST_F(TExchangeDialogTest, TheOpenDataBasesOwnPackageIsNeitherImportedNorDelete
     const auto before = DumpDataBase(NewDB().FileName());
 
     TfrmImport importDlg;
-    for (QAction* run : {importDlg.TestImportItem(), importDlg.ImportItem()}) {
+    for (QAction* run :
+         {Find<QAction>(importDlg, "pmiTestImport"), Find<QAction>(importDlg, "pmiImport")}) {
         importDlg.SetCurrentPackageFile(own);
         run->trigger();
         EXPECT_EQ(Messages.last(), OwnPackageRefusalText(1011));

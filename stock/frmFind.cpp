@@ -48,8 +48,8 @@ TfrmFind::TfrmFind(QWidget* AParent)
     FSimpleFindBox = new QCheckBox(tr("Простой поиск (автошаблон)"), this);
     FSimpleFindBox->setObjectName(QStringLiteral("SimpleFind_CheckBox"));
     FSimpleFindBox->setChecked(true);
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -58,7 +58,7 @@ TfrmFind::TfrmFind(QWidget* AParent)
     layout->addWidget(infoLabel);
     layout->addWidget(FSimpleFindBox);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(441, 145);
     CenterOnScreen(this);
     SetFindType(ftElementTypeName);

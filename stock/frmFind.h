@@ -15,7 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class T_frmOkCancel;
 
 class TfrmFind : public TKVDialog {
     Q_OBJECT
@@ -28,7 +27,6 @@ public:
 
     QComboBox* Find_ComboBox() const { return FFindBox; }
     QCheckBox* SimpleFind_CheckBox() const { return FSimpleFindBox; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // The caption of a kind.
     static QString FindTypeCaption(TKVFindType AFindType);
@@ -48,7 +46,6 @@ private:
     TKVFindType FFindType = ftElementTypeName;
     QComboBox* FFindBox = nullptr;
     QCheckBox* FSimpleFindBox = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // The pattern accepted by the last ShowFindDlg that closed with OK.

@@ -60,8 +60,8 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     FUnitEdit->LineEdit()->setReadOnly(true);
     FUnitEdit->LineEdit()->installEventFilter(this);
 
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Условие поиска"), FSearchTypeBox);
@@ -71,7 +71,7 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(form);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(353, 177);
     CenterOnScreen(this);
 

@@ -17,7 +17,6 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
-class T_frmOkCancel;
 
 // The criteria of a nominal-value search.
 struct TKVNominalSearchCriteria {
@@ -39,7 +38,6 @@ public:
     QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
     QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
     TKVButtonEdit* Unit_ButtonEdit() const { return FUnitEdit; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // The criteria as the fields stand; a number field that holds no number is said in a
     // message, takes the focus and gives nothing.
@@ -62,7 +60,6 @@ private:
     QLineEdit* FBeginEdit = nullptr;
     QLineEdit* FEndEdit = nullptr;
     TKVButtonEdit* FUnitEdit = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
     quint32 FUnitDBId = 0;
     quint32 FUnitId = 0;
 };

@@ -14,7 +14,6 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
-class T_frmOkCancel;
 
 // The condition being edited, with the class searched in and the base parameter's name.
 struct TKVParamSearchItemValue : TKVParamSearchData {
@@ -49,7 +48,6 @@ public:
     QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
     QLineEdit* StrVal_TextEdit() const { return FStrValEdit; }
     QComboBox* LogicVal_ComboBox() const { return FLogicCombo; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // Picks the base parameter among the searched class's (the ellipsis button).
     void SelectBaseParamClick();
@@ -69,7 +67,6 @@ private:
     QLineEdit* FEndEdit = nullptr;
     QLineEdit* FStrValEdit = nullptr;
     QComboBox* FLogicCombo = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // Edits AValue in the dialog; 0 without showing it when AValue has no class, else the modal

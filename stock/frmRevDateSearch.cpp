@@ -34,8 +34,8 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FEndEdit = new TKVDateEdit(true, this);
     FEndEdit->setObjectName(QStringLiteral("RevDateEnd_DateEdit"));
     auto* note = new QLabel(tr("Одна из дат может не указыватся"), this);
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(FBeginEdit, 1);
@@ -49,7 +49,7 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(form);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(353, 137);
     CenterOnScreen(this);
 

@@ -530,7 +530,7 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
             lower = ADialog->PrecMinVal_SpinEdit()->text();
             upper = ADialog->PrecMaxVal_SpinEdit()->text();
             ADialog->PrecViewType_ComboBox()->setCurrentIndex(2);
-            ADialog->OkCancel()->OkBtn()->click();
+            Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         EXPECT_EQ(lower, c.Lower) << c.Id;
         EXPECT_EQ(upper, c.Upper) << c.Id;
@@ -553,7 +553,7 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
         QTest::keyClicks(ADialog->PrecMinVal_SpinEdit(), QStringLiteral("-5"));
         EXPECT_EQ(ADialog->PrecMinVal_SpinEdit()->text(), QStringLiteral("5"));
         ADialog->PrecViewType_ComboBox()->setCurrentIndex(1);
-        ADialog->OkCancel()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     EXPECT_EQ(Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->text(), QStringLiteral("9.5"));
     EXPECT_EQ(card->Flags(), quint32(pfSNV));
@@ -561,7 +561,7 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
     // A typical value that is no number is said and the dialog stays.
     RunValPrec(card, [this](TfrmValPrec* ADialog) {
         ADialog->ValueTypeVal_SpinEdit()->setText(QStringLiteral("x"));
-        ADialog->OkCancel()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         EXPECT_EQ(Messages.value(0),
                   QStringLiteral("Значение поля «Типовое значение»: «x» не является числом"));

@@ -81,7 +81,7 @@ TEST_F(TypedNumbersTest, ParameterCardAndItsToleranceDialogReadTypedNumbersAlike
         std::optional<double> taken;
         AnswerModal<TfrmValPrec>([&](TfrmValPrec* ADialog) {
             TypeNumber(ADialog->ValueTypeVal_SpinEdit(), AText);
-            ADialog->OkCancel()->OkBtn()->click();
+            Find<QPushButton>(ADialog, "OkBtn")->click();
             if (!ADialog->isVisible()) {
                 taken = ValPrecData.TypeVal;
                 return;

@@ -33,7 +33,7 @@ protected:
             if (ACancel)
                 ADialog->reject();
             else
-                ADialog->OkCancelFrame()->OkBtn()->click();
+                Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         FilterItem(AFrame, "pmiFTViewOnCaseMountType")->trigger();
     }

@@ -139,7 +139,7 @@ TEST_F(ConnectDialogTest, OffersAliasesAndTheLastDataBase) {
 
     // The name typed last wins.
     dlg.DatabaseEdit()->setText(QStringLiteral(" /typed.fdb "));
-    dlg.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(ConnectDataBaseFileName, QStringLiteral("/typed.fdb"));
 }
@@ -152,7 +152,7 @@ TEST_F(ConnectDialogTest, OkRefusesAnEmptyNameAndEscCancels) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     dlg.DatabaseEdit()->setText(QStringLiteral("   "));
     dlg.AliasComboBox()->setFocus();
-    dlg.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), mrNone);
     EXPECT_TRUE(dlg.DatabaseEdit()->LineEdit()->hasFocus());
@@ -251,7 +251,7 @@ TEST_F(ConnectDialogTest, PickerListsOnlyValidDataBasesOfTheFolder) {
 
     // OK needs a selected row.
     dlg.show();
-    dlg.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_TRUE(dlg.isVisible());
     list->setCurrentItem(list->topLevelItem(1));
     EXPECT_EQ(TDBADataBaseFileName, folder.filePath(QStringLiteral("b_first.fdb")));
@@ -301,6 +301,6 @@ TEST_F(ConnectDialogTest, PickerFallsBackToTheProgramFolderAndSaysWhenNothingIsT
                                  .arg(empty.path()));
     EXPECT_EQ(boxes[0].Kind, mdkWarning);
     EXPECT_TRUE(dlg.isVisible());
-    dlg.OkCancel()->CancelBtn()->click();
+    Find<QPushButton>(dlg, "CancelBtn")->click();
     EXPECT_EQ(dlg.result(), mrCancel);
 }

@@ -115,10 +115,12 @@ TEST_F(SmallDialogsTest, InputTextEnterAcceptsOnEveryControlAndEscCancels) {
         {"Enter in the editor",
          [](TfrmInputText* D) { QTest::keyClick(D->TextEdit(), Qt::Key_Return); }, mrOk},
         {"Enter on Отмена",
-         [](TfrmInputText* D) { QTest::keyClick(D->OkCancel()->CancelBtn(), Qt::Key_Return); },
+         [](TfrmInputText* D) {
+             QTest::keyClick(Find<QPushButton>(D, "CancelBtn"), Qt::Key_Return);
+         },
          mrOk},
         {"Esc", [](TfrmInputText* D) { QTest::keyClick(D->TextEdit(), Qt::Key_Escape); }, mrCancel},
-        {"Отмена", [](TfrmInputText* D) { D->OkCancel()->CancelBtn()->click(); }, mrCancel},
+        {"Отмена", [](TfrmInputText* D) { Find<QPushButton>(D, "CancelBtn")->click(); }, mrCancel},
     };
     for (const TCase& c : cases) {
         InputTextValue = QStringLiteral("прежний");
@@ -361,10 +363,10 @@ TEST_F(SmallDialogsTest, ListItemPickerOkWithoutSelectedLine) {
     SelectedListItemText = QStringLiteral("прежняя");
     TfrmListItemSelect must(QString(), lines, -1, true);
     must.show();
-    must.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(must, "OkBtn")->click();
     EXPECT_TRUE(must.isVisible());
     EXPECT_EQ(SelectedListItemIndex, -1);
-    must.OkCancel()->CancelBtn()->click();
+    Find<QPushButton>(must, "CancelBtn")->click();
     EXPECT_FALSE(must.isVisible());
     EXPECT_EQ(must.result(), mrCancel);
 
@@ -372,7 +374,7 @@ TEST_F(SmallDialogsTest, ListItemPickerOkWithoutSelectedLine) {
     SelectedListItemIndex = 5;
     TfrmListItemSelect free(QString(), lines, -1, false);
     free.show();
-    free.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(free, "OkBtn")->click();
     EXPECT_FALSE(free.isVisible());
     EXPECT_EQ(free.result(), mrOk);
     EXPECT_EQ(SelectedListItemIndex, -1);

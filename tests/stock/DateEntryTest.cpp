@@ -157,7 +157,8 @@ TEST_F(DateEntryTest, TheRevisionDateSearchTakesTypedDatesAndNamesATextThatIsNoD
             EXPECT_EQ(ADialog->RevDateBegin_DateEdit()->text(), QString::fromUtf8(c.Shown));
             TypeDate(ADialog->RevDateEnd_DateEdit(), QStringLiteral("31.12.40"));
             OkOnTypedDate(ADialog, ADialog->RevDateBegin_DateEdit(), c,
-                          ADialog->OkCancel()->OkBtn(), ADialog->OkCancel()->CancelBtn(), Messages);
+                          Find<QPushButton>(ADialog, "OkBtn"),
+                          Find<QPushButton>(ADialog, "CancelBtn"), Messages);
         },
         [this] { MainAction("mmiSearchRevDate")->trigger(); },
         [this](const TTypedDate& c) {

@@ -91,13 +91,13 @@ protected:
             AEdit->SearchType_ComboBox()->setCurrentIndex(static_cast<int>(AType));
             AEdit->NumVal_SpinEdit()->setText(AFirst);
             AEdit->EndNumRangVal_SpinEdit()->setText(ASecond);
-            AEdit->OkCancel()->OkBtn()->click();
+            Find<QPushButton>(AEdit, "OkBtn")->click();
         });
     }
     static void AnswerInputText(const QString& AText) {
         AnswerModal<TfrmInputText>([AText](TfrmInputText* AInput) {
             AInput->TextEdit()->setText(AText);
-            AInput->OkCancel()->OkBtn()->click();
+            Find<QPushButton>(AInput, "OkBtn")->click();
         });
     }
     // The dialog on class 1 with "R = 10" and "Точность <= 1".

@@ -72,7 +72,7 @@ protected:
     void Find(const char* AAction, const QString& APattern) {
         RunCommand<TfrmFind>(AAction, [&](TfrmFind* ADialog) {
             ADialog->Find_ComboBox()->setEditText(APattern);
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
         });
     }
 
@@ -134,14 +134,14 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         // Blanks or stars only: the dialog stays open, says nothing and keeps the pattern.
         for (const char* text : {"  ", "**"}) {
             dialog.Find_ComboBox()->setEditText(QString::fromUtf8(text));
-            dialog.OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(dialog, "OkBtn")->click();
             EXPECT_TRUE(dialog.isVisible()) << text;
         }
         EXPECT_EQ(FindText, QStringLiteral("before"));
         EXPECT_TRUE(dmMain->FindHotItems.isEmpty());
         EXPECT_TRUE(Messages.isEmpty());
         dialog.Find_ComboBox()->setEditText(QStringLiteral(" r*10 "));
-        dialog.OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(dialog, "OkBtn")->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), mrOk);
         EXPECT_EQ(FindText, QStringLiteral("*r10*"));
@@ -153,7 +153,7 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         EXPECT_EQ(dialog.Find_ComboBox()->itemText(0), QStringLiteral("*r10*"));
         dialog.show();
         dialog.Find_ComboBox()->setEditText(QStringLiteral("R10"));
-        dialog.OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(dialog, "OkBtn")->click();
         EXPECT_EQ(FindText, QStringLiteral("*R10*"));
         EXPECT_EQ(dmMain->FindHotItems, QStringList({"*r10*"}));
     }
@@ -174,7 +174,7 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         TfrmFind dialog;
         dialog.show();
         dialog.Find_ComboBox()->setEditText(QStringLiteral("other"));
-        dialog.OkCancel()->CancelBtn()->click();
+        ::Find<QPushButton>(dialog, "CancelBtn")->click();
         EXPECT_EQ(dialog.result(), mrCancel);
         EXPECT_EQ(FindText, QStringLiteral("r?0"));
     }
@@ -256,7 +256,7 @@ TEST_F(SearchDialogTest, TextsTheDataBaseCannotHoldAreRefusedBeforeTheQuery) {
         // The dialog stays open on the text; the user then gives up.
         RunCommand<TfrmFind>(action, [&](TfrmFind* ADialog) {
             ADialog->Find_ComboBox()->setEditText(QStringLiteral("R😀"));
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
             EXPECT_TRUE(ADialog->isVisible());
             EXPECT_EQ(ADialog->result(), 0);
             ADialog->reject();
@@ -302,7 +302,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
                   QStringLiteral("NUMERIC_RANGE"));
         ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-10", "R-10k", "R-4.7"}));
@@ -327,7 +327,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
                 EXPECT_EQ(ADialog->Criteria()->UnitId, 0u);
             }
         }
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-10", "R-10.5"}));
@@ -342,7 +342,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstLessOrEqual);
         ADialog->NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-4.6", "R-4.7"}));
@@ -352,7 +352,7 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
         ADialog->BeginNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
         ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("1"));
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(host->BookFrame()->NominalSearchValue1(), 10);
@@ -393,7 +393,7 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
                 ADialog->RevDateBegin_DateEdit()->setDate(c.Begin);
             if (c.End.isValid())
                 ADialog->RevDateEnd_DateEdit()->setDate(c.End);
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         auto* host = OnlyWindow<TfrmElementAvail>();
         if (!host)
@@ -417,13 +417,13 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
         ADialog->RevDateEnd_DateEdit()->setDate(QDate(2024, 1, 1));
         QTest::keyClick(ADialog->RevDateEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
         ADialog->RevDateEnd_DateEdit()->setFocus();
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         // The dialog's focus child, whether or not the window is active now.
         QWidget* focus = ADialog->focusWidget();
         TKVDateEdit* begin = ADialog->RevDateBegin_DateEdit();
         EXPECT_TRUE(focus == begin || begin->isAncestorOf(focus));
-        ADialog->OkCancel()->CancelBtn()->click();
+        ::Find<QPushButton>(ADialog, "CancelBtn")->click();
     });
     EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
     EXPECT_TRUE(Messages.isEmpty());

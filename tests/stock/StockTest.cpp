@@ -310,7 +310,7 @@ TEST_F(StockTest, ClientFiltersTakeEffectWhenApplied) {
 
     AnswerModal<TfrmCaseMountType>([](TfrmCaseMountType* ADialog) {
         ADialog->CaseMountType_ComboBox()->setCurrentIndex(2);
-        ADialog->OkCancelFrame()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     FilterItem(frame, "pmiFTViewOnCaseMountType")->trigger();
     frame->ApplyFilter();
@@ -471,7 +471,7 @@ TEST_F(StockTest, CountDialogReturnsTheNumberAsTyped) {
             EXPECT_EQ(ADialog->CountValue_SpinEdit()->text(), QStringLiteral("7"));
             ADialog->CountValue_SpinEdit()->setText(QLatin1String(c.Text));
             if (c.Cancel)
-                ADialog->OkCancel()->CancelBtn()->click();
+                Find<QPushButton>(ADialog, "CancelBtn")->click();
             else
                 QTest::keyClick(ADialog->CountValue_SpinEdit(), Qt::Key_Return);
         });

@@ -169,9 +169,9 @@ TEST_F(DateEntryTest, TheRevisionDateSearchTakesTypedDatesAndNamesATextThatIsNoD
             }
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
             ASSERT_EQ(lists.size(), 1u);
-            EXPECT_EQ(lists[0]->BookFrame()->RevDateBegin(),
+            EXPECT_EQ(lists[0]->BookFrame()->Criteria().RevDateBegin,
                       DateTimeFromQDateTime(c.Date.startOfDay()));
-            EXPECT_EQ(lists[0]->BookFrame()->RevDateEnd(),
+            EXPECT_EQ(lists[0]->BookFrame()->Criteria().RevDateEnd,
                       DateTimeFromQDateTime(QDate(2040, 12, 31).startOfDay()));
             EXPECT_TRUE(lists[0]->windowTitle().contains(QString::fromUtf8(c.Shown)))
                 << lists[0]->windowTitle().toStdString();

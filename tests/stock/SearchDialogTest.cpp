@@ -222,7 +222,7 @@ TEST_F(SearchDialogTest, FindCommandsMatchWildcardAndQuoteCharactersLiterally) {
         CloseWindows();
         Find("mmiFindOnElementAvailName", pattern);
         if (auto* host = OnlyWindow<TfrmElementAvail>()) {
-            EXPECT_EQ(host->BookFrame()->ElementTypeNameStr(), MakeContainsMask(pattern));
+            EXPECT_EQ(host->BookFrame()->Criteria().TypeNameStr, MakeContainsMask(pattern));
             EXPECT_EQ(Names(host->BookFrame()), c.Names);
         }
 
@@ -355,8 +355,8 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
-        EXPECT_EQ(host->BookFrame()->NominalSearchValue1(), 10);
-        EXPECT_EQ(host->BookFrame()->NominalSearchValue2(), 1);
+        EXPECT_EQ(host->BookFrame()->Criteria().NominalSearchValue1, 10);
+        EXPECT_EQ(host->BookFrame()->Criteria().NominalSearchValue2, 1);
         EXPECT_EQ(host->BookFrame()->Model()->Count(), 0);
     }
 }
@@ -400,8 +400,10 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
             continue;
         EXPECT_EQ(Names(host->BookFrame()), c.Names);
         // An empty date is no date: never the first day of the date scale.
-        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->RevDateBegin()), c.Begin.isValid());
-        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->RevDateEnd()), c.End.isValid());
+        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->Criteria().RevDateBegin),
+                  c.Begin.isValid());
+        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->Criteria().RevDateEnd),
+                  c.End.isValid());
         EXPECT_FALSE(host->windowTitle().contains(QStringLiteral("1899")))
             << host->windowTitle().toStdString();
         EXPECT_FALSE(host->windowTitle().contains(QStringLiteral("1900")))

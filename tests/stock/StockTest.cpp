@@ -374,11 +374,11 @@ TEST_F(StockTest, OneWindowPerPlaceTypeAndMaskNewOnesForSearches) {
         return dynamic_cast<TfrmElementAvail*>(Main().MDIArea()->activeSubWindow()->widget());
     };
     ShowElementAvailOnStorage(1);
-    EXPECT_EQ(active()->BookFrame()->StorageId(), 1u);
+    EXPECT_EQ(active()->BookFrame()->Criteria().StorageId, 1u);
     ShowElementAvailOnElementType(1011, 1);
     EXPECT_EQ(active()->BookFrame()->ListSelectDataMode(), easdmOnElementType);
     ShowElementAvailOnName(QStringLiteral("R*"));
-    EXPECT_EQ(active()->BookFrame()->ElementTypeNameStr(), QStringLiteral("r*"));
+    EXPECT_EQ(active()->BookFrame()->Criteria().TypeNameStr, QStringLiteral("r*"));
     ShowElementAvailOnMarking(QStringLiteral("MK*"));
     EXPECT_EQ(active()->BookFrame()->ListSelectDataMode(), easdmOnMarking);
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 6u);
@@ -417,7 +417,7 @@ TEST_F(StockTest, MainWindowCommandsOpenTheStock) {
     AnswerModal<TfrmSelectStorage>([](TfrmSelectStorage* ADialog) { ADialog->reject(); });
     Main().OpenReferenceBook_ElementAvail();
     ASSERT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 2u);
-    EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>()[1]->BookFrame()->StorageId(), 2u);
+    EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>()[1]->BookFrame()->Criteria().StorageId, 2u);
 
     QAction* add = Main().findChild<QAction*>(QStringLiteral("pmiNewElementAvail"));
     ASSERT_NE(add, nullptr);

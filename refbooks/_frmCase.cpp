@@ -33,6 +33,9 @@ TKVListBook CaseBook() {
         ReferenceProbe("T_ELEMENT_TYPE WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID")};
     book.ManageObjType = otCaseList;
     book.SelectObjType = otCaseSelect;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardCase(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -67,10 +70,6 @@ TKVListRow T_frmCase::MakeRow(const TKVCase& ARecord) const {
 
 bool T_frmCase::RecordMatchesText(const TKVCase& ARecord) const {
     return MatchesFilter(ARecord.TypeName());
-}
-
-void T_frmCase::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardCase(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmCase::AddExtraCommands(QMenu* AMenu) {

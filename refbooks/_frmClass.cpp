@@ -47,6 +47,9 @@ TKVListBook ClassBook() {
     book.SelectObjType = otClassSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardClass(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -97,10 +100,6 @@ T_frmClass::T_frmClass(QWidget* AParent)
                   {odmtBaseParamsOnClass, [this] { OpenReferenceBook_BaseParams(); }},
                   {odmtElementSupplierOnClass, [this] { OpenReferenceBook_ElementSupplier(); },
                    [] { return TKVOpener<TOpenPricesOfClass>::Registered(); }}});
-}
-
-void T_frmClass::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardClass(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmClass::AddExtraCommands(QMenu* AMenu) {

@@ -25,6 +25,9 @@ TKVListBook MakerBook() {
     book.ManageObjType = otMakerList;
     book.SelectObjType = otMakerSelect;
     book.DefaultWidth = 400;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardMaker(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -45,10 +48,6 @@ TKVListRow T_frmMaker::MakeRow(const TKVMaker& ARecord) const {
 
 bool T_frmMaker::RecordMatchesText(const TKVMaker& ARecord) const {
     return MatchesFilter(ARecord.Name());
-}
-
-void T_frmMaker::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardMaker(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmMaker::AddExtraCommands(QMenu* AMenu) {

@@ -35,6 +35,9 @@ TKVListBook StorageBook() {
     book.SelectObjType = otStorageSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardStorage(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -60,10 +63,6 @@ T_frmStorage::T_frmStorage(QWidget* AParent)
     SetDataViews({{odmtStorage, [this] { OpenItem(); }},
                   {odmtElementAvailsOnStorage, [this] { OpenReferenceBook_ElementAvail(); },
                    [] { return TKVOpener<TOpenStockOfStorage>::Registered(); }}});
-}
-
-void T_frmStorage::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardStorage(AId, ACreateCopyFlag);
 }
 
 void T_frmStorage::DeleteRelatedRows(TIBQuery& AQuery, const TKVDBKey& AKey) {

@@ -24,6 +24,9 @@ TKVListBook SupplierBook() {
     book.DeleteProbes = {ReferenceProbe("T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID")};
     book.ManageObjType = otSupplierList;
     book.SelectObjType = otSupplierSelect;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardSupplier(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -45,10 +48,6 @@ TKVListRow T_frmSupplier::MakeRow(const TKVSupplier& ARecord) const {
 
 bool T_frmSupplier::RecordMatchesText(const TKVSupplier& ARecord) const {
     return MatchesFilter(ARecord.Name());
-}
-
-void T_frmSupplier::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardSupplier(AId, ACreateCopyFlag);
 }
 
 void T_frmSupplier::AddExtraCommands(QMenu* AMenu) {

@@ -29,6 +29,9 @@ TKVListBook UnitBook() {
     book.ManageObjType = otUnitList;
     book.SelectObjType = otUnitSelect;
     book.DefaultWidth = 300;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardUnit(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -89,8 +92,4 @@ bool T_frmUnit::RecordMatchesText(const TKVUnit& ARecord) const {
     const auto matches = [this](const QString& AText) { return MatchesFilter(AText); };
     return ARecord.Texts().UseText(TKVUnit::tPrefix, matches) ||
            ARecord.Texts().UseText(TKVUnit::tName, matches);
-}
-
-void T_frmUnit::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardUnit(ADBId, AId, ACreateCopyFlag);
 }

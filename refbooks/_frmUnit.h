@@ -20,5 +20,4 @@ protected:
     TKVListRow MakeRow(const TKVUnit& ARecord) const override;
     TKVListCell RowCell(const TKVUnit& ARecord, int AColumn) const override;
     bool RecordMatchesText(const TKVUnit& ARecord) const override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
 };

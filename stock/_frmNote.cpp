@@ -21,6 +21,9 @@ TKVListBook NoteBook() {
     book.ManageObjType = otNoteList;
     book.SelectObjType = otNoteList;
     book.DefaultWidth = 300;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardNote(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -59,8 +62,4 @@ bool T_frmNote::RecordMatchesText(const TKVNote& ARecord) const {
 void T_frmNote::CompleteRecord(TKVNote& ARecord) const {
     ARecord.UpdateData(FirstLineStr(ARecord.Text()), ARecord.CreateDateTime(),
                        ARecord.UpdateDateTime());
-}
-
-void T_frmNote::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardNote(AId, ACreateCopyFlag);
 }

@@ -28,6 +28,9 @@ TKVListBook ProjectBook() {
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID")};
     book.ManageObjType = otProjectList;
     book.SelectObjType = otProjectSelect;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardProject(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -102,10 +105,6 @@ void T_frmProject::ListViewEnterKey() {
 void T_frmProject::ListViewDblClick() {
     if (ActionState())
         OpenDataModeItem();
-}
-
-void T_frmProject::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardProject(AId, ACreateCopyFlag);
 }
 
 void T_frmProject::OpenReferenceBook_ProjectItems() {

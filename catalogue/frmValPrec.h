@@ -31,11 +31,6 @@ public:
     // Takes its values from ValPrecData.
     explicit TfrmValPrec(QWidget* AParent = nullptr);
 
-    QLineEdit* PrecMinVal_SpinEdit() const { return FPrecMinEdit; }
-    QLineEdit* ValueTypeVal_SpinEdit() const { return FTypeEdit; }
-    QLineEdit* PrecMaxVal_SpinEdit() const { return FPrecMaxEdit; }
-    QComboBox* PrecViewType_ComboBox() const { return FViewTypeCombo; }
-
     // OK checks the numbers (a message and the dialog stays when one is not a number) and
     // writes the results into ValPrecData.
     void done(int AResult) override;

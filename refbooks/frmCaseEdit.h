@@ -27,7 +27,6 @@ public:
     TKVPictureBox* Case_Image() const { return PictureBox(); }
     QAction* pmiOpenImage() const;
 
-    QComboBox* CaseMountType_ComboBox() const { return FMountTypeBox; }
     // AIndex 0, 1, 2: parameter A, B, C.
     QSpinBox* CasePttVisualParam_SpinEdit(int AIndex) const;
 

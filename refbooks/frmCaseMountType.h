@@ -18,8 +18,6 @@ class TfrmCaseMountType : public TKVDialog {
 public:
     explicit TfrmCaseMountType(QWidget* AParent = nullptr);
 
-    QComboBox* CaseMountType_ComboBox() const { return FComboBox; }
-
     // OK stores the chosen mount type (no line chosen: cmtUnknown).
     void done(int AResult) override;
 

@@ -19,9 +19,6 @@ class TfrmConnect : public TKVDialog {
 public:
     explicit TfrmConnect(QWidget* AParent = nullptr);
 
-    QComboBox* AliasComboBox() const { return FAlias_ImageComboBox; }
-    TKVButtonEdit* DatabaseEdit() const { return FDatabase_ButtonEdit; }
-
     // OK: stores the trimmed file name; an empty name keeps the dialog open with the focus in
     // the file editor.
     void accept() override;

@@ -527,9 +527,9 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
         QString lower = "?";
         QString upper = "?";
         RunValPrec(card, [&](TfrmValPrec* ADialog) {
-            lower = ADialog->PrecMinVal_SpinEdit()->text();
-            upper = ADialog->PrecMaxVal_SpinEdit()->text();
-            ADialog->PrecViewType_ComboBox()->setCurrentIndex(2);
+            lower = Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->text();
+            upper = Find<QLineEdit>(ADialog, "PrecMaxVal_SpinEdit")->text();
+            Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->setCurrentIndex(2);
             Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         EXPECT_EQ(lower, c.Lower) << c.Id;
@@ -548,11 +548,11 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
     EXPECT_FALSE(card->FlagItem(std::nullopt)->isChecked());
     EXPECT_EQ(card->Flags(), quint32(pfVSP));
     RunValPrec(card, [](TfrmValPrec* ADialog) {
-        EXPECT_EQ(ADialog->PrecViewType_ComboBox()->currentIndex(), 2);
-        ADialog->PrecMinVal_SpinEdit()->clear();
-        QTest::keyClicks(ADialog->PrecMinVal_SpinEdit(), QStringLiteral("-5"));
-        EXPECT_EQ(ADialog->PrecMinVal_SpinEdit()->text(), QStringLiteral("5"));
-        ADialog->PrecViewType_ComboBox()->setCurrentIndex(1);
+        EXPECT_EQ(Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->currentIndex(), 2);
+        Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->clear();
+        QTest::keyClicks(Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit"), QStringLiteral("-5"));
+        EXPECT_EQ(Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->text(), QStringLiteral("5"));
+        Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->setCurrentIndex(1);
         Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     EXPECT_EQ(Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->text(), QStringLiteral("9.5"));
@@ -560,7 +560,7 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
     EXPECT_TRUE(card->FlagItem(pfcSetValNum)->isChecked());
     // A typical value that is no number is said and the dialog stays.
     RunValPrec(card, [this](TfrmValPrec* ADialog) {
-        ADialog->ValueTypeVal_SpinEdit()->setText(QStringLiteral("x"));
+        Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit")->setText(QStringLiteral("x"));
         Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         EXPECT_EQ(Messages.value(0),

@@ -80,15 +80,15 @@ TEST_F(TypedNumbersTest, ParameterCardAndItsToleranceDialogReadTypedNumbersAlike
         ASSERT_NE(card, nullptr) << AWhere;
         std::optional<double> taken;
         AnswerModal<TfrmValPrec>([&](TfrmValPrec* ADialog) {
-            TypeNumber(ADialog->ValueTypeVal_SpinEdit(), AText);
+            TypeNumber(Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit"), AText);
             Find<QPushButton>(ADialog, "OkBtn")->click();
             if (!ADialog->isVisible()) {
                 taken = ValPrecData.TypeVal;
                 return;
             }
             ExpectTypedNumber(AText, AExpected, std::nullopt, Messages,
-                              ADialog->ValueTypeVal_SpinEdit(), QStringLiteral("Типовое значение"),
-                              AWhere);
+                              Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit"),
+                              QStringLiteral("Типовое значение"), AWhere);
             ADialog->reject();
         });
         card->FlagItem(std::nullopt)->trigger();

@@ -50,9 +50,9 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Case"));
     EXPECT_EQ(Find<QLineEdit>(card, "CaseType_TextEdit")->selectedText(),
               QStringLiteral("New Case"));
-    EXPECT_EQ(card->CaseMountType_ComboBox()->count(), 5);
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->count(), 5);
     EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->count(), 10);
-    EXPECT_EQ(card->CaseMountType_ComboBox()->currentText(), QString());
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->currentText(), QString());
     EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->currentIndex(), 0);
     EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->itemText(6),
               QStringLiteral("по сторонам прямоугольника с нум. от угла"));
@@ -70,7 +70,7 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
 
     Find<QLineEdit>(card, "CaseType_TextEdit")->setText(QStringLiteral("PLCC-44"));
     Find<QSpinBox>(card, "CasePinCount_SpinEdit")->setValue(44);
-    card->CaseMountType_ComboBox()->setCurrentIndex(cmtSMD);
+    Find<QComboBox>(card, "CaseMountType_ComboBox")->setCurrentIndex(cmtSMD);
     Find<QComboBox>(card, "CasePttVisualType_ComboBox")->setCurrentIndex(cvtQuadroLineStandPinNum);
     SetParams(card, 3, 4, 5);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Case *"));
@@ -86,7 +86,7 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
     EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->currentIndex(),
               cvtQuadroLineStandPinNum);
     EXPECT_EQ(Params(card), QList<int>({3, 4, 5}));
-    EXPECT_EQ(card->CaseMountType_ComboBox()->currentIndex(), cmtSMD);
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->currentIndex(), cmtSMD);
     EXPECT_EQ(Find<QSpinBox>(card, "CasePinCount_SpinEdit")->value(), 44);
     EXPECT_FALSE(card->ModifedData());
 
@@ -115,7 +115,7 @@ TEST_F(CaseCardTest, StoredValuesOutOfRangeAndUnusedBitsReadAsTheRulesSay) {
     AddCase(1011, 2, QStringLiteral("Y"), 4, cmtChassis, cvtGridArray, 0x7F0A0B0C);
     TfrmCaseEdit* odd = OpenCardCase(1011, 1, false);
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(odd->CaseMountType_ComboBox()->currentIndex(), cmtUnknown);
+    EXPECT_EQ(Find<QComboBox>(odd, "CaseMountType_ComboBox")->currentIndex(), cmtUnknown);
     EXPECT_EQ(Find<QComboBox>(odd, "CasePttVisualType_ComboBox")->currentIndex(), cvtUntyped);
     TfrmCaseEdit* grid = OpenCardCase(1011, 2, false);
     ASSERT_NE(grid, nullptr);
@@ -283,7 +283,7 @@ TEST_F(CaseCardTest, AReadOnlyCardLoadsAndRemovesNoPicture) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->ReadOnly());
     EXPECT_FALSE(card->pmiOpenImage()->isEnabled());
-    EXPECT_FALSE(card->CaseMountType_ComboBox()->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(card, "CaseMountType_ComboBox")->isEnabled());
     EXPECT_TRUE(card->CasePttVisualParam_SpinEdit(1)->isReadOnly());
     // No picture in the database: the box starts hidden, whatever the option says.
     EXPECT_FALSE(card->EnableView());

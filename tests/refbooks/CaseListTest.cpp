@@ -29,7 +29,7 @@ protected:
     // ACancel cancels.
     static void PickMountType(T_frmCase* AFrame, int AIndex, bool ACancel = false) {
         AnswerModal<TfrmCaseMountType>([=](TfrmCaseMountType* ADialog) {
-            ADialog->CaseMountType_ComboBox()->setCurrentIndex(AIndex);
+            Find<QComboBox>(ADialog, "CaseMountType_ComboBox")->setCurrentIndex(AIndex);
             if (ACancel)
                 ADialog->reject();
             else

@@ -309,7 +309,7 @@ TEST_F(StockTest, ClientFiltersTakeEffectWhenApplied) {
     EXPECT_FALSE(frame->FiltredOnCaseType());
 
     AnswerModal<TfrmCaseMountType>([](TfrmCaseMountType* ADialog) {
-        ADialog->CaseMountType_ComboBox()->setCurrentIndex(2);
+        Find<QComboBox>(ADialog, "CaseMountType_ComboBox")->setCurrentIndex(2);
         Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     FilterItem(frame, "pmiFTViewOnCaseMountType")->trigger();

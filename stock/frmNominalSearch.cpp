@@ -93,14 +93,12 @@ void TfrmNominalSearch::UnitButtonClick() {
     SelectUnit(0, 0, selected);
     if (!selected.Select)
         return;
-    FUnitDBId = selected.DBId;
-    FUnitId = selected.Id;
+    FUnit = {selected.DBId, selected.Id};
     FUnitEdit->setText(selected.Name);
 }
 
 void TfrmNominalSearch::ClearUnit() {
-    FUnitDBId = 0;
-    FUnitId = 0;
+    FUnit = {};
     FUnitEdit->setText(QString());
 }
 
@@ -118,8 +116,7 @@ std::optional<TKVNominalSearchCriteria> TfrmNominalSearch::Criteria() {
             return std::nullopt;
         criteria.Value2 = *value2;
     }
-    criteria.UnitDBId = FUnitDBId;
-    criteria.UnitId = FUnitId;
+    criteria.Unit = FUnit;
     return criteria;
 }
 
@@ -152,6 +149,6 @@ int ShowNominalSearchDlg() {
 
 void RunNominalSearch() {
     OpenRBElementAvailOnNominal(NominalSearchCriteria.SearchType, NominalSearchCriteria.Value1,
-                                NominalSearchCriteria.Value2, NominalSearchCriteria.UnitDBId,
-                                NominalSearchCriteria.UnitId);
+                                NominalSearchCriteria.Value2, NominalSearchCriteria.Unit.DBId,
+                                NominalSearchCriteria.Unit.Id);
 }

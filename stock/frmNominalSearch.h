@@ -23,21 +23,13 @@ struct TKVNominalSearchCriteria {
     TKVElementAvailNominalSearchType SearchType = eanstEqual;
     double Value1 = 0;
     double Value2 = 0;
-    quint32 UnitDBId = 0; // 0, 0: any unit
-    quint32 UnitId = 0;
+    TKVDBKey Unit; // (0, 0): any unit
 };
 
 class TfrmNominalSearch : public TKVDialog {
     Q_OBJECT
 public:
     explicit TfrmNominalSearch(QWidget* AParent = nullptr);
-
-    QComboBox* SearchType_ComboBox() const { return FSearchTypeBox; }
-    QStackedWidget* SearchType_Notebook() const { return FNotebook; }
-    QLineEdit* NumVal_SpinEdit() const { return FNumValEdit; }
-    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
-    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
-    TKVButtonEdit* Unit_ButtonEdit() const { return FUnitEdit; }
 
     // The criteria as the fields stand; a number field that holds no number is said in a
     // message, takes the focus and gives nothing.
@@ -60,8 +52,7 @@ private:
     QLineEdit* FBeginEdit = nullptr;
     QLineEdit* FEndEdit = nullptr;
     TKVButtonEdit* FUnitEdit = nullptr;
-    quint32 FUnitDBId = 0;
-    quint32 FUnitId = 0;
+    TKVDBKey FUnit;
 };
 
 // The criteria of the last nominal search accepted.

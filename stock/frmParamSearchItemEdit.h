@@ -40,14 +40,6 @@ public:
     void done(int AResult) override;
 
     // --- Components
-    TKVButtonEdit* BaseParam_ButtonEdit() const { return FBaseParamEdit; }
-    QComboBox* SearchType_ComboBox() const { return FSearchTypeCombo; }
-    QStackedWidget* SearchType_Notebook() const { return FNotebook; }
-    QLineEdit* NumVal_SpinEdit() const { return FNumValEdit; }
-    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
-    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
-    QLineEdit* StrVal_TextEdit() const { return FStrValEdit; }
-    QComboBox* LogicVal_ComboBox() const { return FLogicCombo; }
 
     // Picks the base parameter among the searched class's (the ellipsis button).
     void SelectBaseParamClick();

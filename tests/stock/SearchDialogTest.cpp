@@ -289,19 +289,23 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
 
     // A range from 4.7 to 10: both ends are in.
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        EXPECT_EQ(ADialog->SearchType_ComboBox()->currentText(), QStringLiteral("равно"));
-        EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
-                  QStringLiteral("NUMERIC_VALUE"));
+        EXPECT_EQ(::Find<QComboBox>(ADialog, "SearchType_ComboBox")->currentText(),
+                  QStringLiteral("равно"));
+        EXPECT_EQ(
+            ::Find<QStackedWidget>(ADialog, "SearchType_Notebook")->currentWidget()->objectName(),
+            QStringLiteral("NUMERIC_VALUE"));
         // The single value, typed with a decimal comma, and the start of the range follow
         // each other.
-        ADialog->NumVal_SpinEdit()->selectAll();
-        QTest::keyClicks(ADialog->NumVal_SpinEdit(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->NumVal_SpinEdit()->text(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->text(), QStringLiteral("4,7"));
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
-                  QStringLiteral("NUMERIC_RANGE"));
-        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->selectAll();
+        QTest::keyClicks(::Find<QLineEdit>(ADialog, "NumVal_SpinEdit"), QStringLiteral("4,7"));
+        EXPECT_EQ(::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->text(), QStringLiteral("4,7"));
+        EXPECT_EQ(::Find<QLineEdit>(ADialog, "BeginNumRangVal_SpinEdit")->text(),
+                  QStringLiteral("4,7"));
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
+        EXPECT_EQ(
+            ::Find<QStackedWidget>(ADialog, "SearchType_Notebook")->currentWidget()->objectName(),
+            QStringLiteral("NUMERIC_RANGE"));
+        ::Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit")->setText(QStringLiteral("10"));
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -312,19 +316,21 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     // At least 10 in one unit, picked from the unit list; Del in the unit field clears it.
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstMoreOrEqual);
-        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("10"));
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstMoreOrEqual);
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->setText(QStringLiteral("10"));
         for (int pass = 0; pass < 2; ++pass) {
             AnswerModal<TfrmSelectUnit>([](TfrmSelectUnit* APicker) {
                 APicker->BookFrame()->SelectRecord(1011, 1);
                 APicker->ButtonPanel()->OkBtn()->click();
             });
-            ADialog->Unit_ButtonEdit()->Button()->click();
-            EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QStringLiteral("Ом"));
+            ::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->Button()->click();
+            EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(),
+                      QStringLiteral("Ом"));
             if (pass == 0) {
-                QTest::keyClick(ADialog->Unit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-                EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-                EXPECT_EQ(ADialog->Criteria()->UnitId, 0u);
+                QTest::keyClick(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->LineEdit(),
+                                Qt::Key_Delete);
+                EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(), QString());
+                EXPECT_EQ(ADialog->Criteria()->Unit.Id, 0u);
             }
         }
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
@@ -339,9 +345,9 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     // is above its end is passed as entered and finds nothing.
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstLessOrEqual);
-        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
+        EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(), QString());
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstLessOrEqual);
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->setText(QStringLiteral("4,7"));
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
@@ -349,9 +355,9 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     }
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        ADialog->BeginNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
-        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("1"));
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
+        ::Find<QLineEdit>(ADialog, "BeginNumRangVal_SpinEdit")->setText(QStringLiteral("10"));
+        ::Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit")->setText(QStringLiteral("1"));
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {

@@ -123,16 +123,20 @@ TEST_F(TypedNumbersTest, CountSearchConditionAndNominalSearchDialogsReadTypedNum
         condition.BaseParamName = QStringLiteral("R");
         condition.SearchType = pstGoENumeric;
         AnswerTypedNumber<TfrmParamSearchItemEdit>(
-            [](TfrmParamSearchItemEdit* ADialog) { return ADialog->NumVal_SpinEdit(); },
+            [](TfrmParamSearchItemEdit* ADialog) {
+                return Find<QLineEdit>(ADialog, "NumVal_SpinEdit");
+            },
             [&] { return ShowParamSearchItemDlg(condition); },
             [] { return ParamSearchItemValue.Float1Val; }, AText, AExpected, Messages,
             "search condition " + AWhere);
 
         AnswerTypedNumber<TfrmNominalSearch>(
-            [](TfrmNominalSearch* ADialog) { return ADialog->EndNumRangVal_SpinEdit(); },
+            [](TfrmNominalSearch* ADialog) {
+                return Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit");
+            },
             [] {
                 TfrmNominalSearch dialog;
-                dialog.SearchType_ComboBox()->setCurrentIndex(eanstInRange);
+                Find<QComboBox>(dialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
                 return dialog.exec();
             },
             [] { return NominalSearchCriteria.Value2; }, AText, AExpected, Messages,

@@ -318,16 +318,8 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
     layout->addWidget(toolBar);
     layout->addWidget(FGrid, 1);
 
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("ExportDataToFile_PopupMenu"));
-    QAction* help = menu->addAction(toolIcon(46), tr("&Помощь"));
-    help->setObjectName(QStringLiteral("pmiHelpContext"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(help); // F1 anywhere in the window
-    connect(help, &QAction::triggered, this, &TfrmExportDataToFile::pmiHelpContextClick);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& APos) { menu->popup(mapToGlobal(APos)); });
+    connect(AddHelpPopupMenu(this, this, "ExportDataToFile_PopupMenu"), &QAction::triggered, this,
+            &TfrmExportDataToFile::pmiHelpContextClick);
 }
 
 TfrmExportDataToFile::~TfrmExportDataToFile() = default;

@@ -142,16 +142,8 @@ TfrmItemInfo::TfrmItemInfo(QWidget* AParent) : QDialog(AParent) {
     connect(buttons.Copy, &QPushButton::clicked, this, &TfrmItemInfo::CopyToClipboard_BtnClick);
     layout()->setContentsMargins(8, 8, 8, 8);
 
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("ItemInfo_PopupMenu"));
-    QAction* help = menu->addAction(toolIcon(46), tr("&Помощь"));
-    help->setObjectName(QStringLiteral("pmiHelpContext"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(help); // F1 anywhere in the window
-    connect(help, &QAction::triggered, this, &TfrmItemInfo::pmiHelpContextClick);
-    pages->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pages, &QWidget::customContextMenuRequested, this,
-            [menu, pages](const QPoint& APos) { menu->popup(pages->mapToGlobal(APos)); });
+    connect(AddHelpPopupMenu(this, pages, "ItemInfo_PopupMenu"), &QAction::triggered, this,
+            &TfrmItemInfo::pmiHelpContextClick);
 
     if (dmMain != nullptr)
         FQuery = std::make_unique<TIBQuery>(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);

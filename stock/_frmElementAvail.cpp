@@ -156,9 +156,8 @@ std::unique_ptr<TKVElementAvailList> T_frmElementAvail::NewList() const {
                                                         FCriteria.ElementType.Id);
     case easdmOnNominal:
         return TKVElementAvailList::CreateOnNominal(
-            FCriteria.NominalSearchType, FCriteria.NominalSearchValue1,
-            FCriteria.NominalSearchValue2, FCriteria.NominalSearchUnit.DBId,
-            FCriteria.NominalSearchUnit.Id);
+            FCriteria.Nominal.SearchType, FCriteria.Nominal.Value1, FCriteria.Nominal.Value2,
+            FCriteria.Nominal.Unit.DBId, FCriteria.Nominal.Unit.Id);
     case easdmOnRevDate:
         return TKVElementAvailList::CreateOnRevDate(FCriteria.RevDateBegin, FCriteria.RevDateEnd,
                                                     FCriteria.StorageId);
@@ -210,23 +209,22 @@ QString T_frmElementAvail::GetSubTitleForSearchNominal() const {
     if (FCriteria.Mode != easdmOnNominal)
         return QString();
     QString text;
-    switch (FCriteria.NominalSearchType) {
+    switch (FCriteria.Nominal.SearchType) {
     case eanstEqual:
-        text = tr("равно %1").arg(NumberText(FCriteria.NominalSearchValue1));
+        text = tr("равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstMoreOrEqual:
-        text = tr("больше или равно %1").arg(NumberText(FCriteria.NominalSearchValue1));
+        text = tr("больше или равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstLessOrEqual:
-        text = tr("меньше или равно %1").arg(NumberText(FCriteria.NominalSearchValue1));
+        text = tr("меньше или равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstInRange:
         text = tr("от %1 до %2")
-                   .arg(NumberText(FCriteria.NominalSearchValue1),
-                        NumberText(FCriteria.NominalSearchValue2));
+                   .arg(NumberText(FCriteria.Nominal.Value1), NumberText(FCriteria.Nominal.Value2));
         break;
     }
-    if (FCriteria.NominalSearchUnit.Id != 0)
+    if (FCriteria.Nominal.Unit.Id != 0)
         text += QLatin1Char(' ') + NominalSearchUnitPrefix();
     return text;
 }
@@ -266,10 +264,9 @@ QString T_frmElementAvail::ModeCondition() const {
                               ":VAR_ELEMENTTYPEID");
     case easdmOnNominal:
         return QLatin1Char('(') +
-               GetNominalSearchCondition(
-                   FCriteria.NominalSearchType, FCriteria.NominalSearchUnit.DBId,
-                   FCriteria.NominalSearchUnit.Id, FCriteria.NominalSearchValue1,
-                   FCriteria.NominalSearchValue2)
+               GetNominalSearchCondition(FCriteria.Nominal.SearchType, FCriteria.Nominal.Unit.DBId,
+                                         FCriteria.Nominal.Unit.Id, FCriteria.Nominal.Value1,
+                                         FCriteria.Nominal.Value2)
                    .trimmed() +
                QLatin1Char(')');
     case easdmOnRevDate:
@@ -331,12 +328,12 @@ void T_frmElementAvail::BindContext(TIBQuery& AQuery) {
         AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FCriteria.ElementType.Id);
         break;
     case easdmOnNominal:
-        AQuery.ParamByName("VAR_NSV1").SetAsDouble(FCriteria.NominalSearchValue1);
-        if (FCriteria.NominalSearchType == eanstInRange)
-            AQuery.ParamByName("VAR_NSV2").SetAsDouble(FCriteria.NominalSearchValue2);
-        if (FCriteria.NominalSearchUnit.Id != 0) {
-            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsInt64(FCriteria.NominalSearchUnit.DBId);
-            AQuery.ParamByName("VAR_UNITNOMID").SetAsInt64(FCriteria.NominalSearchUnit.Id);
+        AQuery.ParamByName("VAR_NSV1").SetAsDouble(FCriteria.Nominal.Value1);
+        if (FCriteria.Nominal.SearchType == eanstInRange)
+            AQuery.ParamByName("VAR_NSV2").SetAsDouble(FCriteria.Nominal.Value2);
+        if (FCriteria.Nominal.Unit.Id != 0) {
+            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsInt64(FCriteria.Nominal.Unit.DBId);
+            AQuery.ParamByName("VAR_UNITNOMID").SetAsInt64(FCriteria.Nominal.Unit.Id);
         }
         break;
     case easdmOnRevDate:
@@ -368,10 +365,10 @@ void T_frmElementAvail::LoadContext(TIBQuery& AQuery) {
             List()->SetElementTypeName(FCriteria.ElementType.DBId, FCriteria.ElementType.Id, *name);
         break;
     case easdmOnNominal:
-        if (FCriteria.NominalSearchUnit.Id == 0)
+        if (FCriteria.Nominal.Unit.Id == 0)
             break;
-        if (const auto prefix = ReadContextName(AQuery, itUnit, FCriteria.NominalSearchUnit.DBId,
-                                                FCriteria.NominalSearchUnit.Id))
+        if (const auto prefix = ReadContextName(AQuery, itUnit, FCriteria.Nominal.Unit.DBId,
+                                                FCriteria.Nominal.Unit.Id))
             List()->SetNominalSearchUnitPrefix(*prefix);
         break;
     default:

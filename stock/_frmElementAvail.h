@@ -16,6 +16,15 @@
 #include "refbooks/KVCaseFilters.h"
 #include "views/KVListFrame.h"
 
+// The criteria of a nominal-value search: the comparison, its value (Value1) or range (Value1 to
+// Value2) and the unit the nominal must be given in.
+struct TKVNominalSearchCriteria {
+    TKVElementAvailNominalSearchType SearchType = eanstEqual;
+    double Value1 = 0;
+    double Value2 = 0;
+    TKVDBKey Unit; // (0, 0): any unit
+};
+
 // What a stock list is opened on: its mode and the criteria of that mode (the element type of
 // easdmOnElementType, the place of easdmOnStorage and easdmOnRevDate, the masks of
 // easdmOnElementTypeName and easdmOnMarking, the nominal search of easdmOnNominal, the dates of
@@ -26,10 +35,7 @@ struct TKVElementAvailCriteria {
     quint32 StorageId = 0;
     QString TypeNameStr;
     QString MarkingStr;
-    TKVElementAvailNominalSearchType NominalSearchType = eanstEqual;
-    double NominalSearchValue1 = 0;
-    double NominalSearchValue2 = 0;
-    TKVDBKey NominalSearchUnit;
+    TKVNominalSearchCriteria Nominal;
     TDateTime RevDateBegin = 0;
     TDateTime RevDateEnd = 0;
 };

@@ -67,16 +67,8 @@ TfrmElementAvail* OpenRBElementAvailOnElementType(quint32 AElementTypeDBId,
                     });
 }
 
-TfrmElementAvail* OpenRBElementAvailOnNominal(TKVElementAvailNominalSearchType ANominalSearchType,
-                                              double ANominalSearchValue1,
-                                              double ANominalSearchValue2,
-                                              quint32 ANominalSearchUnitDBId,
-                                              quint32 ANominalSearchUnitId) {
-    return OpenHost({.Mode = easdmOnNominal,
-                     .NominalSearchType = ANominalSearchType,
-                     .NominalSearchValue1 = ANominalSearchValue1,
-                     .NominalSearchValue2 = ANominalSearchValue2,
-                     .NominalSearchUnit = {ANominalSearchUnitDBId, ANominalSearchUnitId}},
+TfrmElementAvail* OpenRBElementAvailOnNominal(const TKVNominalSearchCriteria& ACriteria) {
+    return OpenHost({.Mode = easdmOnNominal, .Nominal = ACriteria},
                     [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("%1 (Номинал) - %2")
                             .arg(AFrame.GetSubTitleForSearchNominal(), StockCaption());

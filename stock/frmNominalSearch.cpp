@@ -148,7 +148,5 @@ int ShowNominalSearchDlg() {
 }
 
 void RunNominalSearch() {
-    OpenRBElementAvailOnNominal(NominalSearchCriteria.SearchType, NominalSearchCriteria.Value1,
-                                NominalSearchCriteria.Value2, NominalSearchCriteria.Unit.DBId,
-                                NominalSearchCriteria.Unit.Id);
+    OpenRBElementAvailOnNominal(NominalSearchCriteria);
 }

@@ -6,8 +6,8 @@
 // range is passed as entered (a start above the end finds nothing). Numbers are typed as every
 // window takes them (ReadNumberEdit); one that is no number is said and keeps the dialog open.
 
-#include "core/KVElementAvail.h"
 #include "shell/KVDialog.h"
+#include "stock/_frmElementAvail.h"
 
 #include <QtGlobal>
 
@@ -17,14 +17,6 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
-
-// The criteria of a nominal-value search.
-struct TKVNominalSearchCriteria {
-    TKVElementAvailNominalSearchType SearchType = eanstEqual;
-    double Value1 = 0;
-    double Value2 = 0;
-    TKVDBKey Unit; // (0, 0): any unit
-};
 
 class TfrmNominalSearch : public TKVDialog {
     Q_OBJECT

@@ -361,8 +361,8 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
         ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
-        EXPECT_EQ(host->BookFrame()->Criteria().NominalSearchValue1, 10);
-        EXPECT_EQ(host->BookFrame()->Criteria().NominalSearchValue2, 1);
+        EXPECT_EQ(host->BookFrame()->Criteria().Nominal.Value1, 10);
+        EXPECT_EQ(host->BookFrame()->Criteria().Nominal.Value2, 1);
         EXPECT_EQ(host->BookFrame()->Model()->Count(), 0);
     }
 }

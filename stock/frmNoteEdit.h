@@ -35,8 +35,6 @@ public:
     // A marker item chosen: ATag 0..15 a marker, anything else none.
     void pmiNoteMarkerEditClick(int ATag);
 
-    // --- Components
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     bool ReadNewRecord(TIBQuery& AQuery) override;

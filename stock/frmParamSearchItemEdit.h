@@ -39,8 +39,6 @@ public:
     // OK closes only when the fields are valid; any other result closes at once.
     void done(int AResult) override;
 
-    // --- Components
-
     // Picks the base parameter among the searched class's (the ellipsis button).
     void SelectBaseParamClick();
 

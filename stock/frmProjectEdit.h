@@ -35,8 +35,6 @@ public:
     // The category button: the user list of categories is edited, then offered again.
     void ProjectCategory_MRUEditPropertiesButtonClick();
 
-    // --- Components
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

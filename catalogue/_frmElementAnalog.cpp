@@ -43,7 +43,6 @@ TKVListBook ElementAnalogBook() {
 
 T_frmElementAnalog::T_frmElementAnalog(QWidget* AParent)
     : TKVBookListFrame<TKVElementAnalogList>(ElementAnalogBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementAnalog1"));
     // Both names go to the clipboard.
     if (QAction* item = MenuItem(QStringLiteral("pmiCopyName"))) {
         item->setText(tr("&Скопировать названия"));

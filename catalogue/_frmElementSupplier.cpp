@@ -41,7 +41,6 @@ TKVListBook ElementSupplierBook() {
 
 T_frmElementSupplier::T_frmElementSupplier(QWidget* AParent)
     : TKVBookListFrame<TKVElementSupplierList>(ElementSupplierBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementSupplier1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 }

@@ -67,7 +67,6 @@ TKVListBook ElementTypeBook() {
 
 T_frmElementType::T_frmElementType(QWidget* AParent)
     : TKVBookListFrame<TKVElementTypeList>(ElementTypeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementType1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 

@@ -72,7 +72,6 @@ int ParamImageIndex(quint32 AFlags) {
 }
 
 T_frmParam::T_frmParam(QWidget* AParent) : TKVBookListFrame<TKVParamList>(ParamBook(), AParent) {
-    setObjectName(QStringLiteral("_frmParam1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ParamImgList);
 }

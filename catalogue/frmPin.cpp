@@ -35,9 +35,7 @@ TKVListBook PinBook() {
 
 } // namespace
 
-T_frmPin::T_frmPin(QWidget* AParent) : TKVBookListFrame<TKVPinList>(PinBook(), AParent) {
-    setObjectName(QStringLiteral("_frmPin1"));
-}
+T_frmPin::T_frmPin(QWidget* AParent) : TKVBookListFrame<TKVPinList>(PinBook(), AParent) {}
 
 void T_frmPin::Init(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     FElementType = {AElementTypeDBId, AElementTypeId};

@@ -44,9 +44,7 @@ TKVListBook BaseParamBook() {
 } // namespace
 
 T_frmBaseParam::T_frmBaseParam(QWidget* AParent)
-    : TKVBookListFrame<TKVBaseParamList>(BaseParamBook(), AParent) {
-    setObjectName(QStringLiteral("_frmBaseParam1"));
-}
+    : TKVBookListFrame<TKVBaseParamList>(BaseParamBook(), AParent) {}
 
 void T_frmBaseParam::Init(bool AActionState, quint32 AClassDBId, quint32 AClassId) {
     FClassDBId = AClassDBId;

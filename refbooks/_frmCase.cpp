@@ -42,7 +42,6 @@ TKVListBook CaseBook() {
 } // namespace
 
 T_frmCase::T_frmCase(QWidget* AParent) : TKVBookListFrame<TKVCaseList>(CaseBook(), AParent) {
-    setObjectName(QStringLiteral("_frmCase1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->CaseImageList);
     // This book's copy item has no mnemonic.

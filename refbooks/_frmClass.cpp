@@ -93,7 +93,6 @@ public:
 
 T_frmClass::T_frmClass(QWidget* AParent)
     : TKVBookTreeFrame<TKVClassList>(ClassBook(), ClassTreeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmClass1"));
     SetDataViews({{odmtClass, [this] { OpenItem(); }},
                   {odmtElementTypesOnClass, [this] { OpenReferenceBook_ElementTypesByClass(); },
                    [] { return TKVOpener<TOpenElementTypesOfClass>::Registered(); }},

@@ -34,7 +34,6 @@ TKVListBook MakerBook() {
 } // namespace
 
 T_frmMaker::T_frmMaker(QWidget* AParent) : TKVBookListFrame<TKVMakerList>(MakerBook(), AParent) {
-    setObjectName(QStringLiteral("_frmMaker1"));
     SetDataViews({{odmtMaker, [this] { OpenItem(); }},
                   {odmtElementTypesOnMaker, [this] { OpenReferenceBook_ElementTypesByMaker(); },
                    [] { return TKVOpener<TOpenElementTypesOfMaker>::Registered(); }}});

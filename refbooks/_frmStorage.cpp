@@ -57,7 +57,6 @@ TKVTreeBook StorageTreeBook() {
 
 T_frmStorage::T_frmStorage(QWidget* AParent)
     : TKVBookTreeFrame<TKVStorageList>(StorageBook(), StorageTreeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmStorage1"));
     if (QAction* edit = MenuItem(QStringLiteral("pmiEdit")))
         edit->setText(tr("&Редактировать"));
     SetDataViews({{odmtStorage, [this] { OpenItem(); }},

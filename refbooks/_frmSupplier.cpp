@@ -34,7 +34,6 @@ TKVListBook SupplierBook() {
 
 T_frmSupplier::T_frmSupplier(QWidget* AParent)
     : TKVBookListFrame<TKVSupplierList>(SupplierBook(), AParent) {
-    setObjectName(QStringLiteral("_frmSupplier1"));
     SetDataViews({{odmtSupplier, [this] { OpenItem(); }},
                   {odmtElementSupplierOnSupplier, [this] { OpenReferenceBook_ElementSupplier(); },
                    [] { return TKVOpener<TOpenPricesOfSupplier>::Registered(); }}});

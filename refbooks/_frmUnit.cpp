@@ -37,9 +37,7 @@ TKVListBook UnitBook() {
 
 } // namespace
 
-T_frmUnit::T_frmUnit(QWidget* AParent) : TKVBookListFrame<TKVUnitList>(UnitBook(), AParent) {
-    setObjectName(QStringLiteral("_frmUnit1"));
-}
+T_frmUnit::T_frmUnit(QWidget* AParent) : TKVBookListFrame<TKVUnitList>(UnitBook(), AParent) {}
 
 QString T_frmUnit::FactorText(double AFactor) {
     return AFactor > 0 ? FloatToStrKV(AFactor) : QString();

@@ -73,7 +73,6 @@ QString ShortDateText(TDateTime AValue) {
 
 T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     : TKVBookListFrame<TKVElementAvailList>(ElementAvailBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementAvail1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 

@@ -30,7 +30,6 @@ TKVListBook NoteBook() {
 } // namespace
 
 T_frmNote::T_frmNote(QWidget* AParent) : TKVBookListFrame<TKVNoteList>(NoteBook(), AParent) {
-    setObjectName(QStringLiteral("_frmNote1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->NoteMarkerImgList);
     const struct {

@@ -42,7 +42,6 @@ QString DateText(TDateTime AValue) {
 
 T_frmProject::T_frmProject(QWidget* AParent)
     : TKVBookListFrame<TKVProjectList>(ProjectBook(), AParent) {
-    setObjectName(QStringLiteral("_frmProject1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ProjectImgList);
     SetDataViews({{odmtProject, [this] { OpenItem(); }},

@@ -55,7 +55,6 @@ void ReportProjectMissing(quint32 AProjectId) {
 
 T_frmProjectItem::T_frmProjectItem(QWidget* AParent)
     : TKVBookListFrame<TKVProjectItemList>(ProjectItemBook(), AParent) {
-    setObjectName(QStringLiteral("_frmProjectItem1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
     // After the frame's own handler, which enables Copy for any selection.

@@ -515,7 +515,12 @@ public:
     }
 
 protected:
-    using TBase::TBase;
+    // The frame's component name follows its book's: "_frm" + Name + "1" ("_frmUnit1").
+    template <class... TArgs>
+    explicit TKVBookListFrame(TKVListBook ABook, TArgs&&... AArgs)
+        : TBase(std::move(ABook), std::forward<TArgs>(AArgs)...) {
+        this->setObjectName(QStringLiteral("_frm") + this->Book().Name + QStringLiteral("1"));
+    }
 
     // The list; nullptr before Init and after UnInit.
     TList* List() const { return FList.get(); }

@@ -36,9 +36,6 @@ TKVListBook ElementAnalogBook() {
     book.DeleteFailedText = T_frmElementAnalog::tr("Запись не была удалена");
     book.ManageObjType = otAnalogList;
     book.SelectObjType = otAnalogList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -46,7 +43,6 @@ TKVListBook ElementAnalogBook() {
 
 T_frmElementAnalog::T_frmElementAnalog(QWidget* AParent)
     : TKVBookListFrame<TKVElementAnalogList>(ElementAnalogBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementAnalog1"));
     // Both names go to the clipboard.
     if (QAction* item = MenuItem(QStringLiteral("pmiCopyName"))) {
         item->setText(tr("&Скопировать названия"));
@@ -59,16 +55,14 @@ void T_frmElementAnalog::Init(TKVElementAnalogListSelectDataMode AMode,
                               quint32 APrimaryElementTypeDBId, quint32 APrimaryElementTypeId,
                               quint32 AAnalogElementTypeDBId, quint32 AAnalogElementTypeId) {
     FMode = AMode;
-    FPrimaryDBId = APrimaryElementTypeDBId;
-    FPrimaryId = APrimaryElementTypeId;
-    FAnalogDBId = AAnalogElementTypeDBId;
-    FAnalogId = AAnalogElementTypeId;
+    FPrimary = {APrimaryElementTypeDBId, APrimaryElementTypeId};
+    FAnalog = {AAnalogElementTypeDBId, AAnalogElementTypeId};
     TKVListFrame::Init(true);
 }
 
 std::unique_ptr<TKVElementAnalogList> T_frmElementAnalog::NewList() const {
-    return std::make_unique<TKVElementAnalogList>(FMode, FPrimaryDBId, FPrimaryId, FAnalogDBId,
-                                                  FAnalogId);
+    return std::make_unique<TKVElementAnalogList>(FMode, FPrimary.DBId, FPrimary.Id, FAnalog.DBId,
+                                                  FAnalog.Id);
 }
 
 QString T_frmElementAnalog::PrimaryElementTypeName() const {
@@ -76,8 +70,7 @@ QString T_frmElementAnalog::PrimaryElementTypeName() const {
 }
 
 bool T_frmElementAnalog::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    return FMode == eansdmAnalogs && AItemType == itElementType && ADBId == FPrimaryDBId &&
-           AId == FPrimaryId;
+    return FMode == eansdmAnalogs && AItemType == itElementType && TKVDBKey{ADBId, AId} == FPrimary;
 }
 
 // ------------------------------------------------------------------------------- SQL
@@ -93,7 +86,7 @@ void T_frmElementAnalog::LoadContext(TIBQuery& AQuery) {
     BindContext(AQuery);
     AQuery.Open();
     if (AQuery.Eof()) {
-        ShowObjectNotFound(FPrimaryDBId, FPrimaryId);
+        ShowObjectNotFound(FPrimary.DBId, FPrimary.Id);
     } else {
         List()->SetPrimaryElementTypeName(AQuery.FieldByName("S_TYPENAME").AsString());
         List()->SetPrimaryElementTypeClassData(FieldKey(AQuery, "CLASSDBID"),
@@ -128,8 +121,8 @@ QString T_frmElementAnalog::SelectOneSQL() const {
 void T_frmElementAnalog::BindContext(TIBQuery& AQuery) {
     if (FMode != eansdmAnalogs)
         return;
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FPrimaryDBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FPrimaryId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FPrimary.DBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FPrimary.Id);
 }
 
 // ---------------------------------------------------------------------------- rows
@@ -162,7 +155,7 @@ bool T_frmElementAnalog::RecordMatchesText(const TKVElementAnalog& ARecord) cons
 T_frmElementAnalog::TLayoutKey T_frmElementAnalog::LayoutContextKey() const {
     if (FMode != eansdmAnalogs)
         return {};
-    return TKVDBKey{FPrimaryDBId, FPrimaryId};
+    return FPrimary;
 }
 
 std::optional<int> T_frmElementAnalog::LayoutObjMode() const {
@@ -192,10 +185,10 @@ void T_frmElementAnalog::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFl
     if (FMode == eansdmCurrAnalogFor && ACreateCopyFlag)
         return;
     if (AId == 0)
-        OpenCardElementAnalog(0, 0, false, FPrimaryDBId, FPrimaryId, 0, 0);
+        OpenCardElementAnalog(0, 0, false, FPrimary.DBId, FPrimary.Id, 0, 0);
     else if (ACreateCopyFlag)
-        OpenCardElementAnalog(ADBId, AId, true, FMode == eansdmAnalogs ? FPrimaryDBId : 0,
-                              FMode == eansdmAnalogs ? FPrimaryId : 0, 0, 0);
+        OpenCardElementAnalog(ADBId, AId, true, FMode == eansdmAnalogs ? FPrimary.DBId : 0,
+                              FMode == eansdmAnalogs ? FPrimary.Id : 0, 0, 0);
     else
         OpenCardElementAnalog(ADBId, AId, false, 0, 0, 0, 0);
 }

@@ -21,18 +21,13 @@ public:
               quint32 AAnalogElementTypeId);
 
     TKVElementAnalogListSelectDataMode ListSelectDataMode() const { return FMode; }
-    quint32 PrimaryElementTypeDBId() const { return FPrimaryDBId; }
-    quint32 PrimaryElementTypeId() const { return FPrimaryId; }
+    const TKVDBKey& PrimaryElementType() const { return FPrimary; }
     QString PrimaryElementTypeName() const;
     TKVElementAnalogList* ElementAnalogList() const { return List(); }
 
     // The selected row's primary name, followed by " - " and its analog name when that is not
     // empty, on the clipboard; false without a selection.
     bool CopyName();
-
-    // Names of the types changed elsewhere: the list keeps its own until it is refreshed.
-    void ExternalUpdatePrimaryElementTypeName(const QString&) {}
-    void ExternalUpdateAnalogElementTypeName(const QString&) {}
 
     // The window closes with its primary type.
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
@@ -55,8 +50,6 @@ protected:
 
 private:
     TKVElementAnalogListSelectDataMode FMode = eansdmAnalogs;
-    quint32 FPrimaryDBId = 0;
-    quint32 FPrimaryId = 0;
-    quint32 FAnalogDBId = 0;
-    quint32 FAnalogId = 0;
+    TKVDBKey FPrimary;
+    TKVDBKey FAnalog;
 };

@@ -33,9 +33,7 @@ TKVListBook ElementSupplierBook() {
     book.DeleteFailedText = T_frmElementSupplier::tr("Запись не была удалена");
     book.ManageObjType = otPriceList;
     book.SelectObjType = otPriceList;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -43,7 +41,6 @@ TKVListBook ElementSupplierBook() {
 
 T_frmElementSupplier::T_frmElementSupplier(QWidget* AParent)
     : TKVBookListFrame<TKVElementSupplierList>(ElementSupplierBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementSupplier1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 }
@@ -52,10 +49,9 @@ void T_frmElementSupplier::Init(TKVElementSupplierListSelectDataMode AMode,
                                 quint32 AElementTypeDBId, quint32 AElementTypeId,
                                 quint32 AESClassDBId, quint32 AESClassId, quint32 ASupplierId) {
     FMode = AMode;
-    FElementTypeDBId = AMode == essdmOnElementType ? AElementTypeDBId : 0;
-    FElementTypeId = AMode == essdmOnElementType ? AElementTypeId : 0;
-    FClassDBId = AMode == essdmOnClass ? AESClassDBId : 0;
-    FClassId = AMode == essdmOnClass ? AESClassId : 0;
+    FElementType =
+        AMode == essdmOnElementType ? TKVDBKey{AElementTypeDBId, AElementTypeId} : TKVDBKey();
+    FClass = AMode == essdmOnClass ? TKVDBKey{AESClassDBId, AESClassId} : TKVDBKey();
     FSupplierId = AMode == essdmOnSupplier ? ASupplierId : 0;
     TKVListFrame::Init(true);
 }
@@ -65,11 +61,11 @@ std::unique_ptr<TKVElementSupplierList> T_frmElementSupplier::NewList() const {
     case essdmOnSupplier:
         return TKVElementSupplierList::CreateOnSupplier(FSupplierId);
     case essdmOnClass:
-        return TKVElementSupplierList::CreateOnClass(FClassDBId, FClassId);
+        return TKVElementSupplierList::CreateOnClass(FClass.DBId, FClass.Id);
     case essdmOnElementType:
         break;
     }
-    return TKVElementSupplierList::CreateOnElementType(FElementTypeDBId, FElementTypeId);
+    return TKVElementSupplierList::CreateOnElementType(FElementType.DBId, FElementType.Id);
 }
 
 QString T_frmElementSupplier::ElementTypeName() const {
@@ -85,11 +81,11 @@ QString T_frmElementSupplier::ESClassName() const {
 bool T_frmElementSupplier::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
     switch (FMode) {
     case essdmOnElementType:
-        return AItemType == itElementType && ADBId == FElementTypeDBId && AId == FElementTypeId;
+        return AItemType == itElementType && TKVDBKey{ADBId, AId} == FElementType;
     case essdmOnSupplier:
         return AItemType == itSupplier && AId == FSupplierId;
     case essdmOnClass:
-        return AItemType == itClass && ADBId == FClassDBId && AId == FClassId;
+        return AItemType == itClass && TKVDBKey{ADBId, AId} == FClass;
     }
     return false;
 }
@@ -113,7 +109,7 @@ void T_frmElementSupplier::LoadContext(TIBQuery& AQuery) {
     switch (FMode) {
     case essdmOnElementType:
         if (const auto name =
-                ReadContextName(AQuery, itElementType, FElementTypeDBId, FElementTypeId))
+                ReadContextName(AQuery, itElementType, FElementType.DBId, FElementType.Id))
             List()->SetElementTypeName(*name);
         break;
     case essdmOnSupplier:
@@ -121,7 +117,7 @@ void T_frmElementSupplier::LoadContext(TIBQuery& AQuery) {
             List()->SetSupplierName(*name);
         break;
     case essdmOnClass:
-        if (const auto name = ReadContextName(AQuery, itClass, FClassDBId, FClassId))
+        if (const auto name = ReadContextName(AQuery, itClass, FClass.DBId, FClass.Id))
             List()->SetESClassName(*name);
         break;
     }
@@ -147,15 +143,15 @@ QString T_frmElementSupplier::SelectOneSQL() const {
 void T_frmElementSupplier::BindContext(TIBQuery& AQuery) {
     switch (FMode) {
     case essdmOnElementType:
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementTypeDBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementTypeId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementType.Id);
         break;
     case essdmOnSupplier:
         AQuery.ParamByName("VAR_SUPPLIERID").SetAsInt64(FSupplierId);
         break;
     case essdmOnClass:
-        AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(FClassDBId);
-        AQuery.ParamByName("VAR_CLASSID").SetAsInt64(FClassId);
+        AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(FClass.DBId);
+        AQuery.ParamByName("VAR_CLASSID").SetAsInt64(FClass.Id);
         break;
     }
 }
@@ -179,7 +175,7 @@ bool T_frmElementSupplier::RecordMatchesText(const TKVElementSupplier& ARecord) 
 T_frmElementSupplier::TLayoutKey T_frmElementSupplier::LayoutContextKey() const {
     // Every mode keys its layout by the element type; windows of a supplier or a class share
     // the rows of type (0, 0).
-    return TKVDBKey{FElementTypeDBId, FElementTypeId};
+    return FElementType;
 }
 
 QString T_frmElementSupplier::ExportDataSetName() const {
@@ -192,8 +188,8 @@ void T_frmElementSupplier::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) 
     if (AId != 0)
         OpenCardElementSupplier(AId, ACreateCopyFlag, 0, 0, 0, 0, 0);
     else
-        OpenCardElementSupplier(0, false, FElementTypeDBId, FElementTypeId, FSupplierId, FClassDBId,
-                                FClassId);
+        OpenCardElementSupplier(0, false, FElementType.DBId, FElementType.Id, FSupplierId,
+                                FClass.DBId, FClass.Id);
 }
 
 const TKVElementSupplier* T_frmElementSupplier::SelectedRecord() const {

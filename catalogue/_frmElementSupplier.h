@@ -22,13 +22,11 @@ public:
 
     // --- What the list was opened on
     TKVElementSupplierListSelectDataMode ListSelectDataMode() const { return FMode; }
-    quint32 ElementTypeDBId() const { return FElementTypeDBId; }
-    quint32 ElementTypeId() const { return FElementTypeId; }
+    const TKVDBKey& ElementType() const { return FElementType; }
     QString ElementTypeName() const;
     quint32 SupplierId() const { return FSupplierId; }
     QString SupplierName() const;
-    quint32 ESClassDBId() const { return FClassDBId; }
-    quint32 ESClassId() const { return FClassId; }
+    const TKVDBKey& ESClass() const { return FClass; }
     QString ESClassName() const;
     TKVElementSupplierList* ElementSupplierList() const { return List(); }
 
@@ -58,9 +56,7 @@ private:
     const TKVElementSupplier* SelectedRecord() const;
 
     TKVElementSupplierListSelectDataMode FMode = essdmOnElementType;
-    quint32 FElementTypeDBId = 0;
-    quint32 FElementTypeId = 0;
-    quint32 FClassDBId = 0;
-    quint32 FClassId = 0;
+    TKVDBKey FElementType;
+    TKVDBKey FClass;
     quint32 FSupplierId = 0;
 };

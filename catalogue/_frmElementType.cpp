@@ -59,9 +59,7 @@ TKVListBook ElementTypeBook() {
                        ":VAR_ID) OR (AELEMENTTYPEDBID = :VAR_DBID AND AELEMENTTYPEID = :VAR_ID)")};
     book.ManageObjType = otElementTypeList;
     book.SelectObjType = otElementTypeSelect;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 620;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -69,7 +67,6 @@ TKVListBook ElementTypeBook() {
 
 T_frmElementType::T_frmElementType(QWidget* AParent)
     : TKVBookListFrame<TKVElementTypeList>(ElementTypeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementType1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 

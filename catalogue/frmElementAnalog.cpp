@@ -29,8 +29,8 @@ void ShowElementAnalogs(quint32 AElementTypeDBId, quint32 AElementTypeId) {
                        [&](const TfrmElementAnalog& AHost) {
                            const T_frmElementAnalog* frame = AHost.BookFrame();
                            return frame && frame->ListSelectDataMode() == eansdmAnalogs &&
-                                  frame->PrimaryElementTypeDBId() == AElementTypeDBId &&
-                                  frame->PrimaryElementTypeId() == AElementTypeId;
+                                  frame->PrimaryElementType() ==
+                                      TKVDBKey{AElementTypeDBId, AElementTypeId};
                        }))
         return;
     OpenRBElementAnalog(AElementTypeDBId, AElementTypeId);

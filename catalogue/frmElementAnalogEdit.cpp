@@ -143,10 +143,8 @@ void TfrmElementAnalogEdit::FillSimilarityCombos() {
 bool TfrmElementAnalogEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
                                  quint32 APrimaryElementTypeDBId, quint32 APrimaryElementTypeId,
                                  quint32 AAnalogElementTypeDBId, quint32 AAnalogElementTypeId) {
-    FInitPrimaryDBId = APrimaryElementTypeDBId;
-    FInitPrimaryId = APrimaryElementTypeId;
-    FInitAnalogDBId = AAnalogElementTypeDBId;
-    FInitAnalogId = AAnalogElementTypeId;
+    FInitPrimary = {APrimaryElementTypeDBId, APrimaryElementTypeId};
+    FInitAnalog = {AAnalogElementTypeDBId, AAnalogElementTypeId};
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
 
@@ -154,11 +152,13 @@ bool TfrmElementAnalogEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
                                            quint32 AId) const {
     switch (AItemType) {
     case itElementType:
-        return LinkIs(PrimaryElementTypeDBId(), PrimaryElementTypeId(), ADBId, AId) ||
-               LinkIs(AnalogElementTypeDBId(), AnalogElementTypeId(), ADBId, AId);
+        return LinkIs(Row()->PrimaryElementTypeDBId(), Row()->PrimaryElementTypeId(), ADBId, AId) ||
+               LinkIs(Row()->AnalogElementTypeDBId(), Row()->AnalogElementTypeId(), ADBId, AId);
     case itClass:
-        return LinkIs(PrimaryElementTypeClassDBId(), PrimaryElementTypeClassId(), ADBId, AId) ||
-               LinkIs(AnalogElementTypeClassDBId(), AnalogElementTypeClassId(), ADBId, AId);
+        return LinkIs(Row()->PrimaryElementTypeClassDBId(), Row()->PrimaryElementTypeClassId(),
+                      ADBId, AId) ||
+               LinkIs(Row()->AnalogElementTypeClassDBId(), Row()->AnalogElementTypeClassId(), ADBId,
+                      AId);
     default:
         return false;
     }
@@ -169,8 +169,8 @@ bool TfrmElementAnalogEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
 void TfrmElementAnalogEdit::CreateRecord(quint32 ADBId, quint32 AId) {
     SetRow(std::make_unique<TKVElementAnalog>(ADBId, AId));
     if (AId == 0) {
-        Row()->UpdatePrimaryElementTypeData(FInitPrimaryDBId, FInitPrimaryId, QString());
-        Row()->UpdateAnalogElementTypeData(FInitAnalogDBId, FInitAnalogId, QString());
+        Row()->UpdatePrimaryElementTypeData(FInitPrimary.DBId, FInitPrimary.Id, QString());
+        Row()->UpdateAnalogElementTypeData(FInitAnalog.DBId, FInitAnalog.Id, QString());
     }
 }
 

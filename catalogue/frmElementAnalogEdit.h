@@ -25,39 +25,8 @@ public:
               quint32 AAnalogElementTypeId);
 
     const TKVElementAnalog* ElementAnalog() const { return Row(); }
-    quint32 PrimaryElementTypeDBId() const { return Row() ? Row()->PrimaryElementTypeDBId() : 0; }
-    quint32 PrimaryElementTypeId() const { return Row() ? Row()->PrimaryElementTypeId() : 0; }
-    quint32 PrimaryElementTypeClassDBId() const {
-        return Row() ? Row()->PrimaryElementTypeClassDBId() : 0;
-    }
-    quint32 PrimaryElementTypeClassId() const {
-        return Row() ? Row()->PrimaryElementTypeClassId() : 0;
-    }
-    quint32 AnalogElementTypeDBId() const { return Row() ? Row()->AnalogElementTypeDBId() : 0; }
-    quint32 AnalogElementTypeId() const { return Row() ? Row()->AnalogElementTypeId() : 0; }
-    quint32 AnalogElementTypeClassDBId() const {
-        return Row() ? Row()->AnalogElementTypeClassDBId() : 0;
-    }
-    quint32 AnalogElementTypeClassId() const {
-        return Row() ? Row()->AnalogElementTypeClassId() : 0;
-    }
     // The card closes when one of its types or their classes is deleted.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
-
-    // Names changed elsewhere: the card keeps its own.
-    void ExternalUpdatePrimaryElementTypeName(const QString&) {}
-    void ExternalUpdateAnalogElementTypeName(const QString&) {}
-
-    // --- Components
-    TKVButtonEdit* ElementAnalogPrimaryClass_ButtonEdit() const { return FPrimaryClassEdit; }
-    TKVButtonEdit* ElementAnalogPrimaryType_ButtonEdit() const { return FPrimaryTypeEdit; }
-    TKVButtonEdit* ElementAnalogClass_ButtonEdit() const { return FAnalogClassEdit; }
-    TKVButtonEdit* ElementAnalogType_ButtonEdit() const { return FAnalogTypeEdit; }
-    QComboBox* ElementAnalogFunctionalType_ComboBox() const { return FFunctionalCombo; }
-    QComboBox* ElementAnalogFeaturesType_ComboBox() const { return FFeaturesCombo; }
-    QComboBox* ElementAnalogCaseType_ComboBox() const { return FCaseCombo; }
-    QComboBox* ElementAnalogPinoutType_ComboBox() const { return FPinoutCombo; }
-    QLineEdit* ElementAnalogText_TextEdit() const { return FTextEdit; }
 
 protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;
@@ -81,10 +50,9 @@ private:
                   quint32 AOtherDBId, quint32 AOtherId, TKVButtonEdit* AClassEdit,
                   TKVSelectedItemDBData& AResult);
 
-    quint32 FInitPrimaryDBId = 0;
-    quint32 FInitPrimaryId = 0;
-    quint32 FInitAnalogDBId = 0;
-    quint32 FInitAnalogId = 0;
+    // The types a new relation starts with (Init).
+    TKVDBKey FInitPrimary;
+    TKVDBKey FInitAnalog;
 
     TKVButtonEdit* FPrimaryClassEdit = nullptr;
     TKVButtonEdit* FPrimaryTypeEdit = nullptr;

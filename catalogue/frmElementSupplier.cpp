@@ -53,8 +53,7 @@ TfrmElementSupplier* OpenRBElementSupplierOnClass(quint32 AESClassDBId, quint32 
 void ShowPricesOfElementType(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     if (!BringToFront([&](const T_frmElementSupplier& AFrame) {
             return AFrame.ListSelectDataMode() == essdmOnElementType &&
-                   AFrame.ElementTypeDBId() == AElementTypeDBId &&
-                   AFrame.ElementTypeId() == AElementTypeId;
+                   AFrame.ElementType() == TKVDBKey{AElementTypeDBId, AElementTypeId};
         }))
         OpenRBElementSupplierOnElementType(AElementTypeDBId, AElementTypeId);
 }
@@ -70,7 +69,7 @@ void ShowPricesOfSupplier(quint32 ASupplierId) {
 void ShowPricesOfClass(quint32 AESClassDBId, quint32 AESClassId) {
     if (!BringToFront([&](const T_frmElementSupplier& AFrame) {
             return AFrame.ListSelectDataMode() == essdmOnClass &&
-                   AFrame.ESClassDBId() == AESClassDBId && AFrame.ESClassId() == AESClassId;
+                   AFrame.ESClass() == TKVDBKey{AESClassDBId, AESClassId};
         }))
         OpenRBElementSupplierOnClass(AESClassDBId, AESClassId);
 }

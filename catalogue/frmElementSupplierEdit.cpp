@@ -120,12 +120,10 @@ TfrmElementSupplierEdit::TfrmElementSupplierEdit(QWidget* AParent)
 bool TfrmElementSupplierEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
                                    quint32 AElementTypeDBId, quint32 AElementTypeId,
                                    quint32 ASupplierId, quint32 AESClassDBId, quint32 AESClassId) {
-    FInitElementTypeDBId = AElementTypeDBId;
-    FInitElementTypeId = AElementTypeId;
+    FInitElementType = {AElementTypeDBId, AElementTypeId};
     FInitSupplierId = ASupplierId;
     // The class is a default only for a price without a type.
-    FInitClassDBId = AElementTypeId == 0 ? AESClassDBId : 0;
-    FInitClassId = AElementTypeId == 0 ? AESClassId : 0;
+    FInitClass = AElementTypeId == 0 ? TKVDBKey{AESClassDBId, AESClassId} : TKVDBKey();
     FCurrencyLabel->setText(dmMain ? QString(dmMain->CurrencyName()) : QString());
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
@@ -134,9 +132,9 @@ bool TfrmElementSupplierEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBI
                                              quint32 AId) const {
     switch (AItemType) {
     case itElementType:
-        return LinkIs(ElementTypeDBId(), ElementTypeId(), ADBId, AId);
+        return LinkIs(Row()->ElementTypeDBId(), Row()->ElementTypeId(), ADBId, AId);
     case itSupplier:
-        return SupplierId() != 0 && SupplierId() == AId;
+        return Row()->SupplierId() != 0 && Row()->SupplierId() == AId;
     default:
         return false;
     }
@@ -148,9 +146,9 @@ void TfrmElementSupplierEdit::CreateRecord(quint32, quint32 AId) {
     SetRow(std::make_unique<TKVElementSupplier>(AId, 0, 0));
     if (AId != 0)
         return;
-    Row()->UpdateElementTypeData(FInitElementTypeDBId, FInitElementTypeId, QString());
+    Row()->UpdateElementTypeData(FInitElementType.DBId, FInitElementType.Id, QString());
     Row()->UpdateSupplierData(FInitSupplierId, QString());
-    Row()->UpdateClassData(FInitClassDBId, FInitClassId, QString());
+    Row()->UpdateClassData(FInitClass.DBId, FInitClass.Id, QString());
     Row()->UpdateData(QVariant(0.0), QString(), 0, 0, -1);
 }
 

@@ -29,22 +29,8 @@ public:
               quint32 AESClassId);
 
     const TKVElementSupplier* ElementSupplier() const { return Row(); }
-    quint32 ElementTypeDBId() const { return Row() ? Row()->ElementTypeDBId() : 0; }
-    quint32 ElementTypeId() const { return Row() ? Row()->ElementTypeId() : 0; }
-    quint32 SupplierId() const { return Row() ? Row()->SupplierId() : 0; }
-    quint32 ESClassDBId() const { return Row() ? Row()->ESClassDBId() : 0; }
-    quint32 ESClassId() const { return Row() ? Row()->ESClassId() : 0; }
     // The card closes when its element type or its supplier is deleted.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
-
-    // --- Components
-    TKVButtonEdit* ElementSupplierClass_ButtonEdit() const { return FClassEdit; }
-    TKVButtonEdit* ElementSupplierType_ButtonEdit() const { return FTypeEdit; }
-    TKVButtonEdit* ElementSupplierSupplier_ButtonEdit() const { return FSupplierEdit; }
-    QCheckBox* ElementSupplierPrice_CheckBox() const { return FPriceCheck; }
-    QLineEdit* ElementSupplierPrice_CurrencyEdit() const { return FPriceEdit; }
-    QLabel* ElementSupplierCurrStr_Label() const { return FCurrencyLabel; }
-    QLineEdit* ElementSupplierDesk_TextEdit() const { return FTextEdit; }
 
 protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;
@@ -60,11 +46,10 @@ protected:
 private:
     void PriceChanged();
 
-    quint32 FInitElementTypeDBId = 0;
-    quint32 FInitElementTypeId = 0;
+    // The links a new price starts with (Init).
+    TKVDBKey FInitElementType;
     quint32 FInitSupplierId = 0;
-    quint32 FInitClassDBId = 0;
-    quint32 FInitClassId = 0;
+    TKVDBKey FInitClass;
     // The price CheckEditors read from the editor.
     double FCheckedPrice = 0;
 

@@ -114,10 +114,8 @@ QAction* TfrmElementTypeEdit::pmiOpenImage() const {
 bool TfrmElementTypeEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
                                quint32 AETClassDBId, quint32 AETClassId, quint32 AMakerDBId,
                                quint32 AMakerId) {
-    FInitClassDBId = AETClassDBId;
-    FInitClassId = AETClassId;
-    FInitMakerDBId = AMakerDBId;
-    FInitMakerId = AMakerId;
+    FInitClass = {AETClassDBId, AETClassId};
+    FInitMaker = {AMakerDBId, AMakerId};
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
 
@@ -125,11 +123,11 @@ bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
                                          quint32 AId) const {
     switch (AItemType) {
     case itClass:
-        return LinkIs(ETClassDBId(), ETClassId(), ADBId, AId);
+        return LinkIs(Row()->ETClassDBId(), Row()->ETClassId(), ADBId, AId);
     case itCase:
-        return LinkIs(CaseDBId(), CaseId(), ADBId, AId);
+        return LinkIs(Row()->CaseDBId(), Row()->CaseId(), ADBId, AId);
     case itMaker:
-        return LinkIs(MakerDBId(), MakerId(), ADBId, AId);
+        return LinkIs(Row()->MakerDBId(), Row()->MakerId(), ADBId, AId);
     default:
         return false;
     }
@@ -138,18 +136,16 @@ bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
 // ------------------------------------------------------------------------- the record
 
 void TfrmElementTypeEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVElementType>(ADBId, AId, FInitClassDBId, FInitClassId));
-    if (AId == 0 && FInitMakerId != 0)
-        Row()->UpdateMakerData(FInitMakerDBId, FInitMakerId, QString());
-    FOldETClassDBId = 0;
-    FOldETClassId = 0;
+    SetRow(std::make_unique<TKVElementType>(ADBId, AId, FInitClass.DBId, FInitClass.Id));
+    if (AId == 0 && FInitMaker.Id != 0)
+        Row()->UpdateMakerData(FInitMaker.DBId, FInitMaker.Id, QString());
+    FOldETClass = {};
 }
 
 bool TfrmElementTypeEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
     if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
         return false;
-    FOldETClassDBId = Row()->ETClassDBId();
-    FOldETClassId = Row()->ETClassId();
+    FOldETClass = {Row()->ETClassDBId(), Row()->ETClassId()};
     return true;
 }
 
@@ -188,8 +184,7 @@ void TfrmElementTypeEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) c
 }
 
 bool TfrmElementTypeEdit::ClassChanged() const {
-    return Id() != 0 &&
-           (Row()->ETClassDBId() != FOldETClassDBId || Row()->ETClassId() != FOldETClassId);
+    return Id() != 0 && TKVDBKey{Row()->ETClassDBId(), Row()->ETClassId()} != FOldETClass;
 }
 
 bool TfrmElementTypeEdit::PrepareSave() {
@@ -226,8 +221,7 @@ int TfrmElementTypeEdit::ExecUpdate(TIBQuery& AQuery) {
 void TfrmElementTypeEdit::RecordCommitted() {
     ReportCarried(FRebinding);
     FRebinding = {};
-    FOldETClassDBId = Row()->ETClassDBId();
-    FOldETClassId = Row()->ETClassId();
+    FOldETClass = {Row()->ETClassDBId(), Row()->ETClassId()};
 }
 
 // ------------------------------------------------------------------------------- editors
@@ -263,7 +257,8 @@ QString TfrmElementTypeEdit::RecordCardName() const {
 }
 
 void TfrmElementTypeEdit::OpenCopy() {
-    OpenCardElementType(DBId(), Id(), true, ETClassDBId(), ETClassId(), MakerDBId(), MakerId());
+    OpenCardElementType(DBId(), Id(), true, Row()->ETClassDBId(), Row()->ETClassId(),
+                        Row()->MakerDBId(), Row()->MakerId());
 }
 
 bool TfrmElementTypeEdit::eventFilter(QObject* AObject, QEvent* AEvent) {

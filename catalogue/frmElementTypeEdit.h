@@ -32,32 +32,12 @@ public:
     bool Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AETClassDBId,
               quint32 AETClassId, quint32 AMakerDBId, quint32 AMakerId);
 
-    // --- The records the card refers to (0, 0: none), read by other windows
-    quint32 ETClassDBId() const { return Row() ? Row()->ETClassDBId() : 0; }
-    quint32 ETClassId() const { return Row() ? Row()->ETClassId() : 0; }
-    quint32 CaseDBId() const { return Row() ? Row()->CaseDBId() : 0; }
-    quint32 CaseId() const { return Row() ? Row()->CaseId() : 0; }
-    quint32 MakerDBId() const { return Row() ? Row()->MakerDBId() : 0; }
-    quint32 MakerId() const { return Row() ? Row()->MakerId() : 0; }
     // The class the stored type had when it was last loaded or saved.
-    quint32 OldETClassDBId() const { return FOldETClassDBId; }
-    quint32 OldETClassId() const { return FOldETClassId; }
+    const TKVDBKey& OldETClass() const { return FOldETClass; }
     // The card closes when its class, case or maker is deleted.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
-    // Names of the records the card refers to, changed elsewhere: the card keeps its own.
-    void ExternalUpdateClassName(const QString&) {}
-    void ExternalUpdateCaseName(const QString&) {}
-    void ExternalUpdateMakerName(const QString&) {}
-
     // --- Components
-    QLineEdit* ElementTypeName_TextEdit() const { return FNameEdit; }
-    QLineEdit* ElementTypeMarking_TextEdit() const { return FMarkingEdit; }
-    QPlainTextEdit* ElementTypeDesc_Memo() const { return FDescMemo; }
-    TKVButtonEdit* ElementTypeClass_ButtonEdit() const { return FClassEdit; }
-    TKVButtonEdit* ElementTypeCase_ButtonEdit() const { return FCaseEdit; }
-    TKVButtonEdit* ElementTypeMaker_ButtonEdit() const { return FMakerEdit; }
-    TKVButtonEdit* ElementTypeDS_ButtonEdit() const { return FDataSheetEdit; }
     TKVPictureBox* ElementType_Image() const { return PictureBox(); }
     QAction* pmiOpenImage() const;
 
@@ -90,12 +70,9 @@ private:
     // The stored type is moving to another class.
     bool ClassChanged() const;
     // The context of a new type (Init's arguments).
-    quint32 FInitClassDBId = 0;
-    quint32 FInitClassId = 0;
-    quint32 FInitMakerDBId = 0;
-    quint32 FInitMakerId = 0;
-    quint32 FOldETClassDBId = 0;
-    quint32 FOldETClassId = 0;
+    TKVDBKey FInitClass;
+    TKVDBKey FInitMaker;
+    TKVDBKey FOldETClass;
     // The binding of the values to the new class, decided by PrepareSave.
     TCarriedChange FRebinding;
 

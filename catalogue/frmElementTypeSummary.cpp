@@ -65,29 +65,29 @@ TfrmElementTypeSummary::TfrmElementTypeSummary(QWidget* AParent) : TKVMDIChild(A
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FToolBar = new QToolBar(this);
-    FToolBar->setObjectName(QStringLiteral("ElementTypeSummary_ToolBar"));
-    FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(FToolBar);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ElementTypeSummary_ToolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(toolBar);
     for (size_t i = 0; i < FPageButtons.size(); ++i) {
-        auto* button = new QToolButton(FToolBar);
+        auto* button = new QToolButton(toolBar);
         button->setObjectName(QLatin1String(kPageButtons[i].Name));
         button->setText(Tr(kPageButtons[i].Caption));
         button->setToolTip(Tr(kPageButtons[i].Hint));
         button->setCheckable(true);
         button->setAutoRaise(true);
-        FToolBar->addWidget(button);
+        toolBar->addWidget(button);
         connect(button, &QToolButton::clicked, this,
                 [this, i] { SelectPage(static_cast<int>(i)); });
         FPageButtons[i] = button;
     }
-    FToolBar->addSeparator();
-    FRefreshButton = new QToolButton(FToolBar);
+    toolBar->addSeparator();
+    FRefreshButton = new QToolButton(toolBar);
     FRefreshButton->setObjectName(QStringLiteral("Refresh_ToolButton"));
     FRefreshButton->setText(tr("Обновить"));
     FRefreshButton->setToolTip(tr("Обновить данные"));
     FRefreshButton->setAutoRaise(true);
-    FToolBar->addWidget(FRefreshButton);
+    toolBar->addWidget(FRefreshButton);
     connect(FRefreshButton, &QToolButton::clicked, this,
             &TfrmElementTypeSummary::Refresh_ToolButtonClick);
 

@@ -14,7 +14,6 @@
 
 class QLabel;
 class QStackedWidget;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class TKVPictureBox;
@@ -80,7 +79,6 @@ private:
     QString FCardName;
     TKVElementTypeSummary FSummary;
 
-    QToolBar* FToolBar = nullptr;
     std::array<QToolButton*, 7> FPageButtons{};
     QToolButton* FRefreshButton = nullptr;
     QStackedWidget* FNotebook = nullptr;

@@ -56,9 +56,6 @@ TKVListBook ParamBook() {
     book.DeleteFailedText = T_frmParam::tr("Запись не была удалена");
     book.ManageObjType = otParamList;
     book.SelectObjType = otParamList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -75,14 +72,12 @@ int ParamImageIndex(quint32 AFlags) {
 }
 
 T_frmParam::T_frmParam(QWidget* AParent) : TKVBookListFrame<TKVParamList>(ParamBook(), AParent) {
-    setObjectName(QStringLiteral("_frmParam1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ParamImgList);
 }
 
 void T_frmParam::Init(quint32 AElementTypeDBId, quint32 AElementTypeId) {
-    FElementTypeDBId = AElementTypeDBId;
-    FElementTypeId = AElementTypeId;
+    FElementType = {AElementTypeDBId, AElementTypeId};
     TKVListFrame::Init(true);
     const bool writable = Writable();
     FpmiAddOnBaseParam->setEnabled(writable);
@@ -94,7 +89,7 @@ QString T_frmParam::ElementTypeName() const {
 }
 
 std::unique_ptr<TKVParamList> T_frmParam::NewList() const {
-    return std::make_unique<TKVParamList>(FElementTypeDBId, FElementTypeId);
+    return std::make_unique<TKVParamList>(FElementType.DBId, FElementType.Id);
 }
 
 void T_frmParam::LoadContext(TIBQuery& AQuery) {
@@ -105,11 +100,10 @@ void T_frmParam::LoadContext(TIBQuery& AQuery) {
     AQuery.Open();
     if (AQuery.Eof()) {
         // The list shows whatever values carry the key; its name stays empty.
-        ShowObjectNotFound(FElementTypeDBId, FElementTypeId);
+        ShowObjectNotFound(FElementType.DBId, FElementType.Id);
     } else {
         FElementTypeName = KVName(AQuery.FieldByName("S_TYPENAME").AsString());
-        FElementTypeClassDBId = FieldKey(AQuery, "CLASSDBID");
-        FElementTypeClassId = FieldKey(AQuery, "CLASSID");
+        FElementTypeClass = {FieldKey(AQuery, "CLASSDBID"), FieldKey(AQuery, "CLASSID")};
         if (List())
             List()->SetElementTypeName(FElementTypeName);
     }
@@ -117,8 +111,8 @@ void T_frmParam::LoadContext(TIBQuery& AQuery) {
 }
 
 void T_frmParam::BindContext(TIBQuery& AQuery) {
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementTypeDBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementTypeId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementType.DBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementType.Id);
 }
 
 TKVListRow T_frmParam::MakeRow(const TKVParam& ARecord) const {
@@ -152,20 +146,20 @@ void T_frmParam::FillListView() {
 }
 
 bool T_frmParam::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    return AItemType == itElementType && ADBId == FElementTypeDBId && AId == FElementTypeId;
+    return AItemType == itElementType && TKVDBKey{ADBId, AId} == FElementType;
 }
 
 void T_frmParam::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardParam(ADBId, AId, ACreateCopyFlag, FElementTypeDBId, FElementTypeId, 0, 0);
+    OpenCardParam(ADBId, AId, ACreateCopyFlag, FElementType.DBId, FElementType.Id, 0, 0);
 }
 
 void T_frmParam::NewItemOnBaseParam() {
     if (!ActionState() || !Connected() || !Writable())
         return;
     TKVSelectedItemDBData selected;
-    SelectBaseParam(FElementTypeClassDBId, FElementTypeClassId, 0, 0, selected);
+    SelectBaseParam(FElementTypeClass.DBId, FElementTypeClass.Id, 0, 0, selected);
     if (selected.Select)
-        OpenCardParam(0, 0, false, FElementTypeDBId, FElementTypeId, selected.DBId, selected.Id);
+        OpenCardParam(0, 0, false, FElementType.DBId, FElementType.Id, selected.DBId, selected.Id);
 }
 
 void T_frmParam::AddExtraCommands(QMenu* AMenu) {
@@ -176,20 +170,20 @@ void T_frmParam::AddExtraCommands(QMenu* AMenu) {
     // Right after "&Добавить".
     AMenu->insertAction(MenuItem(QStringLiteral("pmiCopy")), FpmiAddOnBaseParam);
 
-    FAddMenu = new QMenu(this);
-    FAddMenu->setObjectName(QStringLiteral("ParamAdd_PopupMenu"));
-    Fpmi0AddOnBaseParam = FAddMenu->addAction(caption);
+    auto* addMenu = new QMenu(this);
+    addMenu->setObjectName(QStringLiteral("ParamAdd_PopupMenu"));
+    Fpmi0AddOnBaseParam = addMenu->addAction(caption);
     Fpmi0AddOnBaseParam->setObjectName(QStringLiteral("pmi0AddOnBaseParam"));
     connect(Fpmi0AddOnBaseParam, &QAction::triggered, this, &T_frmParam::NewItemOnBaseParam);
     if (QToolButton* add = ToolButton(QStringLiteral("Add_ToolButton"))) {
-        add->setMenu(FAddMenu);
+        add->setMenu(addMenu);
         add->setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
 
 void T_frmParam::RecordDeleted(const TKVDBKey&) {
     // The element-type lists show the type's values.
-    NotifyRecordChanged(itElementType, FElementTypeDBId, FElementTypeId, iatChange);
+    NotifyRecordChanged(itElementType, FElementType.DBId, FElementType.Id, iatChange);
 }
 
 QString T_frmParam::ExportDataSetName() const {
@@ -211,8 +205,7 @@ TfrmParam* OpenRBParam(quint32 AElementTypeDBId, quint32 AElementTypeId) {
 
 void ShowParamsOfElementType(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     if (frmMain && frmMain->BringToFrontMDIChildren<TfrmParam>([&](const TfrmParam& AHost) {
-            return AHost.ElementTypeDBId() == AElementTypeDBId &&
-                   AHost.ElementTypeId() == AElementTypeId;
+            return AHost.BookFrame()->ElementType() == TKVDBKey{AElementTypeDBId, AElementTypeId};
         }))
         return;
     OpenRBParam(AElementTypeDBId, AElementTypeId);

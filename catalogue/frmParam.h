@@ -25,17 +25,12 @@ public:
     // Sets the frame up for the element type (AElementTypeDBId, AElementTypeId), in manage mode.
     void Init(quint32 AElementTypeDBId, quint32 AElementTypeId);
 
-    quint32 ElementTypeDBId() const { return FElementTypeDBId; }
-    quint32 ElementTypeId() const { return FElementTypeId; }
+    const TKVDBKey& ElementType() const { return FElementType; }
     QString ElementTypeName() const;
-    quint32 ElementTypeClassDBId() const { return FElementTypeClassDBId; }
-    quint32 ElementTypeClassId() const { return FElementTypeClassId; }
     TKVParamList* ParamList() const { return List(); }
 
     // Asks for a base parameter of the type's class and opens a new value's card on it.
     void NewItemOnBaseParam();
-    // The drop-down menu of the add button.
-    QMenu* ParamAddPopupMenu() const { return FAddMenu; }
 
     // The window closes with its element type.
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
@@ -49,21 +44,17 @@ protected:
     void BindContext(TIBQuery& AQuery) override;
     TKVListRow MakeRow(const TKVParam& ARecord) const override;
     bool RecordMatchesText(const TKVParam& ARecord) const override;
-    TLayoutKey LayoutContextKey() const override {
-        return TKVDBKey{FElementTypeDBId, FElementTypeId};
-    }
+    TLayoutKey LayoutContextKey() const override { return FElementType; }
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
     void RecordDeleted(const TKVDBKey& AKey) override;
     QString ExportDataSetName() const override;
 
 private:
-    quint32 FElementTypeDBId = 0;
-    quint32 FElementTypeId = 0;
-    quint32 FElementTypeClassDBId = 0;
-    quint32 FElementTypeClassId = 0;
+    TKVDBKey FElementType;
+    // The type's class, whose base parameters a new value may start on.
+    TKVDBKey FElementTypeClass;
     QString FElementTypeName;
-    QMenu* FAddMenu = nullptr;
     QAction* FpmiAddOnBaseParam = nullptr;
     QAction* Fpmi0AddOnBaseParam = nullptr;
 };
@@ -72,9 +63,6 @@ class TfrmParam : public TKVBookHost<T_frmParam> {
     Q_OBJECT
 public:
     explicit TfrmParam(QWidget* AParent = nullptr);
-
-    quint32 ElementTypeDBId() const { return BookFrame()->ElementTypeDBId(); }
-    quint32 ElementTypeId() const { return BookFrame()->ElementTypeId(); }
 };
 
 // The item image of a value's flags: 0 NLTBP alone, 1 UN alone, 2 both, -1 neither.

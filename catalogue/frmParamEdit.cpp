@@ -173,17 +173,17 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
     });
 
     // "Доп." between the close button and the record details.
-    FAddFunctMenu = new QMenu(this);
-    FAddFunctMenu->setObjectName(QStringLiteral("AddFunct_PopupMenu"));
+    auto* addFunctMenu = new QMenu(this);
+    addFunctMenu->setObjectName(QStringLiteral("AddFunct_PopupMenu"));
     for (int i = 0; i < 6; ++i) {
-        QAction* item = FAddFunctMenu->addAction(tr(kFlagItems[i].Caption));
+        QAction* item = addFunctMenu->addAction(tr(kFlagItems[i].Caption));
         item->setObjectName(QLatin1String(kFlagItems[i].Name));
         item->setCheckable(kFlagItems[i].Checkable);
         const auto command = static_cast<TKVParamFlagCommand>(i);
         connect(item, &QAction::triggered, this, [this, command] { RunFlagCommand(command); });
         FCommandItems[i] = item;
         if (command == pfcSetValNum) {
-            FValPrecItem = FAddFunctMenu->addAction(tr("&Указать точность параметра"));
+            FValPrecItem = addFunctMenu->addAction(tr("&Указать точность параметра"));
             FValPrecItem->setObjectName(QStringLiteral("pmiAddFunct_ValPrec"));
             FValPrecItem->setCheckable(true);
             connect(FValPrecItem, &QAction::triggered, this,
@@ -204,7 +204,7 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
     FAddFunctButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     FAddFunctButton->setMinimumSize(close ? close->minimumSize() : QSize(75, 36));
     FAddFunctButton->setAutoRaise(true);
-    FAddFunctButton->setMenu(FAddFunctMenu);
+    FAddFunctButton->setMenu(addFunctMenu);
     FAddFunctButton->setPopupMode(QToolButton::InstantPopup);
     auto* divider = new QWidget(ToolBar());
     divider->setObjectName(QStringLiteral("Div1_Tools"));
@@ -216,11 +216,9 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
 bool TfrmParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
                          quint32 AElementTypeDBId, quint32 AElementTypeId,
                          quint32 ABaseParamDBId, quint32 ABaseParamId) {
-    FInitElementTypeDBId = AElementTypeDBId;
-    FInitElementTypeId = AElementTypeId;
+    FInitElementType = {AElementTypeDBId, AElementTypeId};
     const bool newOnBaseParam = AId == 0 && ABaseParamId != 0;
-    FInitBaseParamDBId = newOnBaseParam ? ABaseParamDBId : 0;
-    FInitBaseParamId = newOnBaseParam ? ABaseParamId : 0;
+    FInitBaseParam = newOnBaseParam ? TKVDBKey{ABaseParamDBId, ABaseParamId} : TKVDBKey();
     if (!TKVBookCard::Init(ADBId, AId, ACreateCopyFlag))
         return false;
     FAddFunctButton->setEnabled(!ReadOnly());
@@ -230,11 +228,11 @@ bool TfrmParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
 bool TfrmParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
     switch (AItemType) {
     case itElementType:
-        return ElementTypeId() == AId && ElementTypeDBId() == ADBId;
+        return Row()->ElementTypeId() == AId && Row()->ElementTypeDBId() == ADBId;
     case itUnit:
-        return LinkIs(UnitDBId(), UnitId(), ADBId, AId);
+        return LinkIs(Row()->UnitDBId(), Row()->UnitId(), ADBId, AId);
     case itBaseParam:
-        return LinkIs(BaseParamDBId(), BaseParamId(), ADBId, AId);
+        return LinkIs(Row()->BaseParamDBId(), Row()->BaseParamId(), ADBId, AId);
     default:
         return false;
     }
@@ -243,15 +241,15 @@ bool TfrmParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32
 // ------------------------------------------------------------------------- the record
 
 void TfrmParamEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVParam>(ADBId, AId, FInitElementTypeDBId, FInitElementTypeId));
+    SetRow(std::make_unique<TKVParam>(ADBId, AId, FInitElementType.DBId, FInitElementType.Id));
 }
 
 bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
     const auto bindType = [&] {
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FInitElementTypeDBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FInitElementTypeId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FInitElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FInitElementType.Id);
     };
-    if (FInitBaseParamId == 0) {
+    if (FInitBaseParam.Id == 0) {
         AQuery.SetSQL(QStringLiteral(
             "SELECT FIRST 1 SKIP 0 TET.S_TYPENAME, TC.DBID AS ELEMENTTYPECLASSDBID, TC.ID AS "
             "ELEMENTTYPECLASSID FROM T_ELEMENT_TYPE TET LEFT JOIN T_CLASS TC ON TC.DBID = "
@@ -261,7 +259,7 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
         AQuery.Open();
         if (AQuery.Eof())
             return false;
-        Row()->UpdateElementTypeData(FInitElementTypeDBId, FInitElementTypeId,
+        Row()->UpdateElementTypeData(FInitElementType.DBId, FInitElementType.Id,
                                      AQuery.FieldByName("S_TYPENAME").AsString());
         Row()->UpdateElementTypeClassData(FieldKey(AQuery, "ELEMENTTYPECLASSDBID"),
                                           FieldKey(AQuery, "ELEMENTTYPECLASSID"), QString());
@@ -277,17 +275,17 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
         "ON TU.DBID = TBP.UNITDBID AND TU.ID = TBP.UNITID WHERE TET.DBID = :VAR_ELEMENTTYPEDBID "
         "AND TET.ID = :VAR_ELEMENTTYPEID;"));
     bindType();
-    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(FInitBaseParamDBId);
-    AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(FInitBaseParamId);
+    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(FInitBaseParam.DBId);
+    AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(FInitBaseParam.Id);
     AQuery.Open();
     // A value prefilled from a base parameter that is gone would be bound to nothing.
     if (AQuery.Eof() || AQuery.FieldByName("BASEPARAMID").IsNull())
         return false;
     const auto key = [&AQuery](const char* AName) { return FieldKey(AQuery, AName); };
     const QString name = AQuery.FieldByName("BASEPARAMNAME").AsString();
-    Row()->UpdateData(FInitBaseParamDBId, FInitBaseParamId, key("UNITDBID"), key("UNITID"), name,
-                      AQuery.FieldByName("BASEPARAMDESCRIPTION").AsString(), QVariant(),
-                      QVariant(), QVariant(), QString(), QVariant(), QString(),
+    Row()->UpdateData(FInitBaseParam.DBId, FInitBaseParam.Id, key("UNITDBID"), key("UNITID"), name,
+                      AQuery.FieldByName("BASEPARAMDESCRIPTION").AsString(), QVariant(), QVariant(),
+                      QVariant(), QString(), QVariant(), QString(),
                       AQuery.FieldByName("BASEPARAMUPID").AsString(), 0, 0, 0, 0,
                       AQuery.FieldByName("S_TYPENAME").AsString(), key("ELEMENTTYPECLASSDBID"),
                       key("ELEMENTTYPECLASSID"), QString(),
@@ -329,7 +327,7 @@ void TfrmParamEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
 
 void TfrmParamEdit::RecordCommitted() {
     // The element-type lists show the type's values.
-    NotifyRecordChanged(itElementType, ElementTypeDBId(), ElementTypeId(), iatChange);
+    NotifyRecordChanged(itElementType, Row()->ElementTypeDBId(), Row()->ElementTypeId(), iatChange);
 }
 
 // ------------------------------------------------------------------------------- editors
@@ -403,11 +401,11 @@ void TfrmParamEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDat
 
 QLineEdit* TfrmParamEdit::NewRecordEditor() const {
     // A value prefilled from a base parameter shows that one's name.
-    return FInitBaseParamId != 0 ? nullptr : TKVBookCard::NewRecordEditor();
+    return FInitBaseParam.Id != 0 ? nullptr : TKVBookCard::NewRecordEditor();
 }
 
 void TfrmParamEdit::OpenCopy() {
-    OpenCardParam(DBId(), Id(), true, ElementTypeDBId(), ElementTypeId(), 0, 0);
+    OpenCardParam(DBId(), Id(), true, Row()->ElementTypeDBId(), Row()->ElementTypeId(), 0, 0);
 }
 
 // ------------------------------------------------------------------- unit, base parameter

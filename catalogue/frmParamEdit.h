@@ -35,14 +35,6 @@ public:
               quint32 AElementTypeId, quint32 ABaseParamDBId, quint32 ABaseParamId);
 
     const TKVParam* Param() const { return Row(); }
-    quint32 ElementTypeDBId() const { return Row() ? Row()->ElementTypeDBId() : 0; }
-    quint32 ElementTypeId() const { return Row() ? Row()->ElementTypeId() : 0; }
-    quint32 ElementTypeClassDBId() const { return Row() ? Row()->ElementTypeClassDBId() : 0; }
-    quint32 ElementTypeClassId() const { return Row() ? Row()->ElementTypeClassId() : 0; }
-    quint32 UnitDBId() const { return Row() ? Row()->UnitDBId() : 0; }
-    quint32 UnitId() const { return Row() ? Row()->UnitId() : 0; }
-    quint32 BaseParamDBId() const { return Row() ? Row()->BaseParamDBId() : 0; }
-    quint32 BaseParamId() const { return Row() ? Row()->BaseParamId() : 0; }
     // The card closes when its element type, unit or base parameter is deleted.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
@@ -59,22 +51,6 @@ public:
     // "&Указать точность параметра": the tolerance dialog and its results.
     void pmiAddFunct_ValPrecClick();
 
-    // --- Components
-    QLineEdit* ParamName_TextEdit() const { return FNameEdit; }
-    QLineEdit* ParamDesc_TextEdit() const { return FDescEdit; }
-    QCheckBox* ParamMinVal_CheckBox() const { return FValues[0].Check; }
-    QLineEdit* ParamMinVal_SpinEdit() const { return FValues[0].Edit; }
-    QCheckBox* ParamTypeVal_CheckBox() const { return FValues[1].Check; }
-    QLineEdit* ParamTypeVal_SpinEdit() const { return FValues[1].Edit; }
-    QCheckBox* ParamMaxVal_CheckBox() const { return FValues[2].Check; }
-    QLineEdit* ParamMaxVal_SpinEdit() const { return FValues[2].Edit; }
-    QLineEdit* ParamStrVal_TextEdit() const { return FStrValEdit; }
-    QComboBox* ParamBoolVal_ComboBox() const { return FBoolCombo; }
-    TKVButtonEdit* ParamUnit_ButtonEdit() const { return FUnitEdit; }
-    QLineEdit* ParamTestCond_TextEdit() const { return FTestCondEdit; }
-    TKVButtonEdit* ParamBP_ButtonEdit() const { return FBPEdit; }
-    QLineEdit* ParamParamUPID_TextEdit() const { return FUPIDEdit; }
-    QMenu* AddFunct_PopupMenu() const { return FAddFunctMenu; }
     // The menu item of a command (pfcSetValNum ...), or of the tolerance for nullopt.
     QAction* FlagItem(std::optional<TKVParamFlagCommand> ACommand) const;
 
@@ -104,10 +80,9 @@ private:
     void SetUnit(quint32 ADBId, quint32 AId, const QString& APrefix);
     void ApplyFlagChecks();
 
-    quint32 FInitElementTypeDBId = 0;
-    quint32 FInitElementTypeId = 0;
-    quint32 FInitBaseParamDBId = 0;
-    quint32 FInitBaseParamId = 0;
+    // The element type of a new value and the base parameter it starts on (Init).
+    TKVDBKey FInitElementType;
+    TKVDBKey FInitBaseParam;
     quint32 FFlags = 0;
     TKVParamFlagChecks FChecks;
     // The numbers CheckEditors read (nullopt: not in use).
@@ -124,7 +99,6 @@ private:
     TKVButtonEdit* FBPEdit = nullptr;
     QLineEdit* FUPIDEdit = nullptr;
     QToolButton* FAddFunctButton = nullptr;
-    QMenu* FAddFunctMenu = nullptr;
     QAction* FValPrecItem = nullptr;
     QAction* FCommandItems[6] = {};
 };

@@ -30,21 +30,15 @@ TKVListBook PinBook() {
                         QStringLiteral(" AND DBID = :VAR_DBID AND ID = :VAR_ID;");
     book.ManageObjType = otPinList;
     book.SelectObjType = otPinList;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
 } // namespace
 
-T_frmPin::T_frmPin(QWidget* AParent) : TKVBookListFrame<TKVPinList>(PinBook(), AParent) {
-    setObjectName(QStringLiteral("_frmPin1"));
-}
+T_frmPin::T_frmPin(QWidget* AParent) : TKVBookListFrame<TKVPinList>(PinBook(), AParent) {}
 
 void T_frmPin::Init(quint32 AElementTypeDBId, quint32 AElementTypeId) {
-    FElementTypeDBId = AElementTypeDBId;
-    FElementTypeId = AElementTypeId;
+    FElementType = {AElementTypeDBId, AElementTypeId};
     TKVListFrame::Init(true);
 }
 
@@ -53,12 +47,12 @@ QString T_frmPin::Caption() const {
 }
 
 bool T_frmPin::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    return (AItemType == itElementType && ADBId == FElementTypeDBId && AId == FElementTypeId) ||
+    return (AItemType == itElementType && TKVDBKey{ADBId, AId} == FElementType) ||
            TKVBookListFrame<TKVPinList>::BoundToRecord(AItemType, ADBId, AId);
 }
 
 std::unique_ptr<TKVPinList> T_frmPin::NewList() const {
-    return std::make_unique<TKVPinList>(FElementTypeDBId, FElementTypeId);
+    return std::make_unique<TKVPinList>(FElementType.DBId, FElementType.Id);
 }
 
 TKVListRow T_frmPin::MakeRow(const TKVPin& ARecord) const {
@@ -73,7 +67,7 @@ bool T_frmPin::RecordMatchesText(const TKVPin& ARecord) const {
 }
 
 void T_frmPin::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardPin(ADBId, AId, ACreateCopyFlag, FElementTypeDBId, FElementTypeId);
+    OpenCardPin(ADBId, AId, ACreateCopyFlag, FElementType.DBId, FElementType.Id);
 }
 
 void T_frmPin::LoadContext(TIBQuery& AQuery) {
@@ -86,7 +80,7 @@ void T_frmPin::LoadContext(TIBQuery& AQuery) {
     if (AQuery.Eof()) {
         FElementTypeName.clear();
         FPinCount = 0;
-        ShowObjectNotFound(FElementTypeDBId, FElementTypeId);
+        ShowObjectNotFound(FElementType.DBId, FElementType.Id);
     } else {
         FElementTypeName = AQuery.FieldByName("S_TYPENAME").AsString();
         const TIBField& count = AQuery.FieldByName("CASEPINCOUNT");
@@ -101,9 +95,9 @@ void T_frmPin::LoadContext(TIBQuery& AQuery) {
 
 void T_frmPin::BindContext(TIBQuery& AQuery) {
     if (TIBParam* dbId = AQuery.FindParam(QStringLiteral("VAR_ELEMENTTYPEDBID")))
-        dbId->SetAsInt64(FElementTypeDBId);
+        dbId->SetAsInt64(FElementType.DBId);
     if (TIBParam* id = AQuery.FindParam(QStringLiteral("VAR_ELEMENTTYPEID")))
-        id->SetAsInt64(FElementTypeId);
+        id->SetAsInt64(FElementType.Id);
 }
 
 void T_frmPin::LoadRecordDetails() {
@@ -131,8 +125,8 @@ TfrmPin* OpenRBPin(quint32 AElementTypeDBId, quint32 AElementTypeId) {
 
 void ShowPinsOfElementType(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     if (frmMain && frmMain->BringToFrontMDIChildren<TfrmPin>([&](const TfrmPin& AHost) {
-            return AHost.BookFrame() && AHost.BookFrame()->ElementTypeDBId() == AElementTypeDBId &&
-                   AHost.BookFrame()->ElementTypeId() == AElementTypeId;
+            return AHost.BookFrame() &&
+                   AHost.BookFrame()->ElementType() == TKVDBKey{AElementTypeDBId, AElementTypeId};
         }))
         return;
     OpenRBPin(AElementTypeDBId, AElementTypeId);

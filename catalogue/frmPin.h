@@ -18,8 +18,7 @@ public:
     // Opens the list on the pins of the element type.
     void Init(quint32 AElementTypeDBId, quint32 AElementTypeId);
 
-    quint32 ElementTypeDBId() const { return FElementTypeDBId; }
-    quint32 ElementTypeId() const { return FElementTypeId; }
+    const TKVDBKey& ElementType() const { return FElementType; }
     const QString& ElementTypeName() const { return FElementTypeName; }
     // The pin count of the element type's case; 0 without a case.
     quint16 PinCount() const { return FPinCount; }
@@ -37,14 +36,11 @@ protected:
     void LoadContext(TIBQuery& AQuery) override;
     void BindContext(TIBQuery& AQuery) override;
     void LoadRecordDetails() override;
-    TLayoutKey LayoutContextKey() const override {
-        return TKVDBKey{FElementTypeDBId, FElementTypeId};
-    }
+    TLayoutKey LayoutContextKey() const override { return FElementType; }
     QString ExportDataSetName() const override;
 
 private:
-    quint32 FElementTypeDBId = 0;
-    quint32 FElementTypeId = 0;
+    TKVDBKey FElementType;
     QString FElementTypeName;
     quint16 FPinCount = 0;
 };

@@ -64,13 +64,12 @@ TfrmPinEdit::TfrmPinEdit(QWidget* AParent) : TKVBookCard(PinCardBook(), AParent)
 
 bool TfrmPinEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
                        quint32 AElementTypeId) {
-    FElementTypeDBId = AElementTypeDBId;
-    FElementTypeId = AElementTypeId;
+    FElementType = {AElementTypeDBId, AElementTypeId};
     return TKVRecordCard::Init(ADBId, AId, ACreateCopyFlag);
 }
 
 bool TfrmPinEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    return AItemType == itElementType && ADBId == FElementTypeDBId && AId == FElementTypeId;
+    return AItemType == itElementType && TKVDBKey{ADBId, AId} == FElementType;
 }
 
 QStringList TfrmPinEdit::StandardNames() const {
@@ -91,7 +90,7 @@ void TfrmPinEdit::PinName_MRUEditPropertiesButtonClick() {
 }
 
 void TfrmPinEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVPin>(ADBId, AId, FElementTypeDBId, FElementTypeId));
+    SetRow(std::make_unique<TKVPin>(ADBId, AId, FElementType.DBId, FElementType.Id));
 }
 
 quint16 TfrmPinEdit::NextPinNum(TIBQuery& AQuery) const {
@@ -99,8 +98,8 @@ quint16 TfrmPinEdit::NextPinNum(TIBQuery& AQuery) const {
     AQuery.SetSQL(QStringLiteral(
         "SELECT MAX(V_NUM) AS MAXNUM FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID "
         "AND ELEMENTTYPEID = :VAR_ELEMENTTYPEID;"));
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementTypeDBId);
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementTypeId);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementType.DBId);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementType.Id);
     AQuery.Open();
     const TIBField& top = AQuery.FieldByName("MAXNUM");
     const qint64 largest = top.IsNull() ? 0 : top.AsInt64();
@@ -120,7 +119,7 @@ bool TfrmPinEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
 
 bool TfrmPinEdit::ReadNewRecord(TIBQuery& AQuery) {
     const std::optional<QString> typeName =
-        ReadRecordName(AQuery, itElementType, FElementTypeDBId, FElementTypeId);
+        ReadRecordName(AQuery, itElementType, FElementType.DBId, FElementType.Id);
     if (!typeName)
         return false;
     Row()->UpdateData(NextPinNum(AQuery), QString(), QString(), ptUnknown, 0, 0, 0, *typeName);
@@ -129,9 +128,9 @@ bool TfrmPinEdit::ReadNewRecord(TIBQuery& AQuery) {
 
 void TfrmPinEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
     if (TIBParam* dbId = AQuery.FindParam(APrefix + QStringLiteral("ELEMENTTYPEDBID")))
-        dbId->SetAsInt64(FElementTypeDBId);
+        dbId->SetAsInt64(FElementType.DBId);
     if (TIBParam* id = AQuery.FindParam(APrefix + QStringLiteral("ELEMENTTYPEID")))
-        id->SetAsInt64(FElementTypeId);
+        id->SetAsInt64(FElementType.Id);
     AQuery.ParamByName(APrefix + QStringLiteral("V_NUM")).SetAsInteger(Row()->Num());
     AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
     SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
@@ -178,8 +177,8 @@ bool TfrmPinEdit::CheckEditors() {
                 "SELECT FIRST 1 SKIP 0 ID FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID "
                 "AND ELEMENTTYPEID = :VAR_ELEMENTTYPEID AND V_NUM = :VAR_V_NUM AND NOT (DBID = "
                 ":VAR_DBID AND ID = :VAR_ID);"));
-            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementTypeDBId);
-            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementTypeId);
+            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementType.DBId);
+            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementType.Id);
             query.ParamByName(QStringLiteral("VAR_V_NUM")).SetAsInteger(num);
             query.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(DBId());
             query.ParamByName(QStringLiteral("VAR_ID")).SetAsInt64(Id());
@@ -205,7 +204,7 @@ void TfrmPinEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateT
 
 void TfrmPinEdit::OpenCopy() {
     if (Id() != 0)
-        OpenCardPin(DBId(), Id(), true, FElementTypeDBId, FElementTypeId);
+        OpenCardPin(DBId(), Id(), true, FElementType.DBId, FElementType.Id);
 }
 
 QString TfrmPinEdit::LoadedCardName() const {

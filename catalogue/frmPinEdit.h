@@ -21,16 +21,9 @@ public:
     bool Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
               quint32 AElementTypeId);
 
-    quint32 ElementTypeDBId() const { return FElementTypeDBId; }
-    quint32 ElementTypeId() const { return FElementTypeId; }
-    quint16 PinNum() const { return Row() ? Row()->Num() : 0; }
     const TKVPin* Pin() const { return Row(); }
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
-    QSpinBox* PinNum_SpinEdit() const { return FNumEdit; }
-    TKVButtonEdit* PinName_MRUEdit() const { return FNameEdit; }
-    QLineEdit* PinDesc_TextEdit() const { return FDescEdit; }
-    QComboBox* PinAssign_ComboBox() const { return FTypeBox; }
     // The standard names the name editor offers.
     QStringList StandardNames() const;
 
@@ -56,8 +49,8 @@ private:
     quint16 NextPinNum(TIBQuery& AQuery) const;
     void SetStandardNames(const QStringList& ANames);
 
-    quint32 FElementTypeDBId = 0;
-    quint32 FElementTypeId = 0;
+    // The element type of the pin (Init).
+    TKVDBKey FElementType;
     QSpinBox* FNumEdit = nullptr;
     TKVButtonEdit* FNameEdit = nullptr;
     QLineEdit* FDescEdit = nullptr;

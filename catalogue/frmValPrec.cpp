@@ -65,12 +65,12 @@ TfrmValPrec::TfrmValPrec(QWidget* AParent)
     row(3, tr("Формат отображения"), FViewTypeCombo, false);
     grid->setColumnStretch(1, 1);
 
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->CancelBtn()->setAutoDefault(false);
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->CancelBtn()->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(393, 177);
 
     // The caller's values.

@@ -10,7 +10,6 @@
 
 class QComboBox;
 class QLineEdit;
-class T_frmOkCancel;
 
 // What passes between the dialog and its caller: set by ShowValPrecDlg before the dialog is
 // shown; after OK, the typical value and view type confirmed and the minimum and maximum
@@ -32,12 +31,6 @@ public:
     // Takes its values from ValPrecData.
     explicit TfrmValPrec(QWidget* AParent = nullptr);
 
-    QLineEdit* PrecMinVal_SpinEdit() const { return FPrecMinEdit; }
-    QLineEdit* ValueTypeVal_SpinEdit() const { return FTypeEdit; }
-    QLineEdit* PrecMaxVal_SpinEdit() const { return FPrecMaxEdit; }
-    QComboBox* PrecViewType_ComboBox() const { return FViewTypeCombo; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
-
     // OK checks the numbers (a message and the dialog stays when one is not a number) and
     // writes the results into ValPrecData.
     void done(int AResult) override;
@@ -50,7 +43,6 @@ private:
     QLineEdit* FTypeEdit = nullptr;
     QLineEdit* FPrecMaxEdit = nullptr;
     QComboBox* FViewTypeCombo = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // Stores the values in ValPrecData and shows the dialog modally; 1 for OK (the results are then

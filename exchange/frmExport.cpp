@@ -62,26 +62,27 @@ TfrmExport::TfrmExport(QWidget* AParent)
     FExport_ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FExport_ListView->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    FAddClass_Button =
+    QPushButton* addClass =
         AddButton("AddClass_Button", tr("&Класс"), tr("Добавить класс"), kClassImage);
     FDelete_Button = AddButton("Delete_Button", tr("&Удалить"), tr("Удалить"), kDeleteImage);
-    FSave_Button =
+    QPushButton* save =
         AddButton("Save_Button", tr("&Файл эксп."), tr("Выбрать файл для экспорта"), kSaveImage);
-    FMode_Button = AddButton("Mode_Button", tr("&Режим отобр."), tr("Выбор данных для экспорта"));
+    QPushButton* mode =
+        AddButton("Mode_Button", tr("&Режим отобр."), tr("Выбор данных для экспорта"));
     FSaveLog_Button = AddButton("SaveLog_Button", tr("&Сохран. журнал"), tr("Сохранить журнал"));
     FExport_Button =
         AddButton("Export_Button", tr("&Экспорт"), tr("Экспортировать данные"), kExportImage);
     FExport_Button->setDefault(true);
 
     QStackedWidget* notebook =
-        MakeModePages(FExport_ListView, "ExportModeNotebook", FMode_Button, "ExportMode_PopupMenu",
+        MakeModePages(FExport_ListView, "ExportModeNotebook", mode, "ExportMode_PopupMenu",
                       tr("&Выбор данных для экспорта"), tr("&Журнал экспорта"));
     notebook->setMinimumSize(594, 180);
     SetMainWidget(notebook);
 
-    connect(FAddClass_Button, &QPushButton::clicked, this, &TfrmExport::AddClass_ButtonClick);
+    connect(addClass, &QPushButton::clicked, this, &TfrmExport::AddClass_ButtonClick);
     connect(FDelete_Button, &QPushButton::clicked, this, &TfrmExport::DeleteItem);
-    connect(FSave_Button, &QPushButton::clicked, this, &TfrmExport::Save_ButtonClick);
+    connect(save, &QPushButton::clicked, this, &TfrmExport::Save_ButtonClick);
     connect(FSaveLog_Button, &QPushButton::clicked, this, &TfrmExport::SaveLog_ButtonClick);
     connect(FExport_Button, &QPushButton::clicked, this, &TfrmExport::Export_ButtonClick);
     connect(FExport_ListView, &QTreeWidget::itemSelectionChanged, this,

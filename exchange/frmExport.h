@@ -37,10 +37,7 @@ public:
     bool ExportData();
 
     QTreeWidget* ExportListView() const { return FExport_ListView; }
-    QPushButton* AddClassButton() const { return FAddClass_Button; }
     QPushButton* DeleteButton() const { return FDelete_Button; }
-    QPushButton* SaveButton() const { return FSave_Button; }
-    QPushButton* ModeButton() const { return FMode_Button; }
     QPushButton* SaveLogButton() const { return FSaveLog_Button; }
     QPushButton* ExportButton() const { return FExport_Button; }
 
@@ -58,10 +55,7 @@ private:
     TDateTime FExportPackageDateTime = 0;
 
     QTreeWidget* FExport_ListView = nullptr;
-    QPushButton* FAddClass_Button = nullptr;
     QPushButton* FDelete_Button = nullptr;
-    QPushButton* FSave_Button = nullptr;
-    QPushButton* FMode_Button = nullptr;
     QPushButton* FSaveLog_Button = nullptr;
     QPushButton* FExport_Button = nullptr;
 };

@@ -31,7 +31,7 @@ TfrmImport::TfrmImport(QWidget* AParent)
     setWindowTitle(tr("Импорт данных"));
     SetMainWidget(LogMemo());
 
-    FOpen_Button =
+    QPushButton* openButton =
         AddButton("Open_Button", tr("&Открыть"), tr("Выбрать пакет для импорта"), kOpenImage);
     FPackageInfo_Button = AddButton("PackageInfo_Button", tr("&Инфо о пак."),
                                     tr("Получить информацию о пакете"), kInfoImage);
@@ -42,13 +42,13 @@ TfrmImport::TfrmImport(QWidget* AParent)
 
     auto* modeMenu = new QMenu(this);
     modeMenu->setObjectName(QStringLiteral("ImportMode_PopupMenu"));
-    FpmiTestImport = AddMenuItem(modeMenu, "pmiTestImport", tr("&Тестовый импорт"));
-    FpmiImport = AddMenuItem(modeMenu, "pmiImport", tr("&Импорт"));
+    QAction* testImportItem = AddMenuItem(modeMenu, "pmiTestImport", tr("&Тестовый импорт"));
+    QAction* importItem = AddMenuItem(modeMenu, "pmiImport", tr("&Импорт"));
     FImport_Button->setMenu(modeMenu);
-    connect(FpmiTestImport, &QAction::triggered, this, [this] { Import(true); });
-    connect(FpmiImport, &QAction::triggered, this, [this] { Import(false); });
+    connect(testImportItem, &QAction::triggered, this, [this] { Import(true); });
+    connect(importItem, &QAction::triggered, this, [this] { Import(false); });
 
-    connect(FOpen_Button, &QPushButton::clicked, this, &TfrmImport::Open_ButtonClick);
+    connect(openButton, &QPushButton::clicked, this, &TfrmImport::Open_ButtonClick);
     connect(FPackageInfo_Button, &QPushButton::clicked, this, &TfrmImport::PackageInfo_ButtonClick);
     connect(FSaveLog_Button, &QPushButton::clicked, this, &TfrmImport::SaveLog_ButtonClick);
 

@@ -26,12 +26,9 @@ public:
     // The run itself: true when no error line was written.
     bool ImportData(bool ATestImport);
 
-    QPushButton* OpenButton() const { return FOpen_Button; }
     QPushButton* PackageInfoButton() const { return FPackageInfo_Button; }
     QPushButton* SaveLogButton() const { return FSaveLog_Button; }
     QPushButton* ImportButton() const { return FImport_Button; }
-    QAction* TestImportItem() const { return FpmiTestImport; }
-    QAction* ImportItem() const { return FpmiImport; }
 
 public slots:
     void Open_ButtonClick();
@@ -46,12 +43,9 @@ private:
     // The refusal of the whole package by the last run, shown in place of the outcome.
     QString FRefusalText;
 
-    QPushButton* FOpen_Button = nullptr;
     QPushButton* FPackageInfo_Button = nullptr;
     QPushButton* FSaveLog_Button = nullptr;
     QPushButton* FImport_Button = nullptr;
-    QAction* FpmiTestImport = nullptr;
-    QAction* FpmiImport = nullptr;
 };
 
 // Shows the import dialog modally; returns the modal result.

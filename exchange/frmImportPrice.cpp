@@ -48,9 +48,9 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
             &TfrmImportPrice::SelectSupplier_Click);
 
     FSaveLog_Button = AddButton("SaveLog_Button", tr("&Сохран. журнал"), tr("Сохранить журнал"));
-    FCreatePattern_Button = AddButton("CreatePattern_Button", tr("Со&здать шаблон"),
-                                      tr("Создать шаблон для импорта"));
-    FAddFunct_Button =
+    QPushButton* createPattern =
+        AddButton("CreatePattern_Button", tr("Со&здать шаблон"), tr("Создать шаблон для импорта"));
+    QPushButton* addFunct =
         AddButton("AddFunct_Button", tr("&Доп. функц."), tr("Дополнительные функции"));
     FImport_Button =
         AddButton("Import_Button", tr("&Импорт"), tr("Импортировать данные"), kImportImage);
@@ -71,21 +71,21 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
 
     auto* functMenu = new QMenu(this);
     functMenu->setObjectName(QStringLiteral("AddFunct_PopupMenu"));
-    FpmiClearNames =
+    QAction* clearNames =
         AddMenuItem(functMenu, "pmiClearElementTypeNames", tr("Очистить названия типов элементов"));
-    FAddFunct_Button->setMenu(functMenu);
-    connect(FpmiClearNames, &QAction::triggered, this, &TfrmImportPrice::ClearElementTypeNames);
+    addFunct->setMenu(functMenu);
+    connect(clearNames, &QAction::triggered, this, &TfrmImportPrice::ClearElementTypeNames);
 
     auto* importMenu = new QMenu(this);
     importMenu->setObjectName(QStringLiteral("ImportMode_PopupMenu"));
-    FpmiTestImport = AddMenuItem(importMenu, "pmiTestImport", tr("&Тестовый импорт"));
-    FpmiImport = AddMenuItem(importMenu, "pmiImport", tr("&Импорт"));
+    QAction* testImportItem = AddMenuItem(importMenu, "pmiTestImport", tr("&Тестовый импорт"));
+    QAction* importItem = AddMenuItem(importMenu, "pmiImport", tr("&Импорт"));
     FImport_Button->setMenu(importMenu);
-    connect(FpmiTestImport, &QAction::triggered, this, [this] { Import(true); });
-    connect(FpmiImport, &QAction::triggered, this, [this] { Import(false); });
+    connect(testImportItem, &QAction::triggered, this, [this] { Import(true); });
+    connect(importItem, &QAction::triggered, this, [this] { Import(false); });
 
     connect(FSaveLog_Button, &QPushButton::clicked, this, &TfrmImportPrice::SaveLog_ButtonClick);
-    connect(FCreatePattern_Button, &QPushButton::clicked, this, &TfrmImportPrice::CreatePattern);
+    connect(createPattern, &QPushButton::clicked, this, &TfrmImportPrice::CreatePattern);
 
     FImport_Button->setEnabled(false);
     FSaveLog_Button->setEnabled(false);
@@ -94,8 +94,7 @@ TfrmImportPrice::TfrmImportPrice(QWidget* AParent)
 }
 
 void TfrmImportPrice::SetClass(quint32 AClassDBId, quint32 AClassId, const QString& AName) {
-    FClassDBId = AClassDBId;
-    FClassId = AClassId;
+    FClass = {AClassDBId, AClassId};
     FClass_ButtonEdit->setText(AClassDBId == 0 && AClassId == 0 ? QString() : AName);
     FImport_Button->setEnabled(FSupplierId != 0);
 }
@@ -108,7 +107,7 @@ void TfrmImportPrice::SetSupplier(quint32 ASupplierId, const QString& AName) {
 
 void TfrmImportPrice::SelectClass_Click() {
     TKVSelectedItemDBData selected;
-    SelectClass(FClassDBId, FClassId, 0, 0, selected);
+    SelectClass(FClass.DBId, FClass.Id, 0, 0, selected);
     if (selected.Select)
         SetClass(selected.DBId, selected.Id, selected.Name);
 }
@@ -174,7 +173,7 @@ bool TfrmImportPrice::ImportPriceData(bool ATestImport) {
     SpreadSheetBook()->CommitEdit();
     TWaitCursor wait;
     TKVPriceImporter importer(*dmMain, *this);
-    importer.SetClass(FClassDBId, FClassId);
+    importer.SetClass(FClass.DBId, FClass.Id);
     importer.SetSupplier(FSupplierId);
     const bool result = importer.ImportPriceData(SpreadSheetBook()->ActiveSheet(), ATestImport);
     FSkippedCount = importer.SkippedCount();

@@ -4,6 +4,7 @@
 // a class of element types), opens or writes a workbook in the grid, may make the empty
 // template or shorten the type names, runs a test import or the import, and may save the log.
 
+#include "core/KVList.h"
 #include "exchange/KVWorkbookDialog.h"
 
 class TKVButtonEdit;
@@ -13,8 +14,7 @@ class TfrmImportPrice : public TKVWorkbookDialog {
 public:
     explicit TfrmImportPrice(QWidget* AParent = nullptr);
 
-    quint32 ClassDBId() const { return FClassDBId; }
-    quint32 ClassId() const { return FClassId; }
+    const TKVDBKey& Class() const { return FClass; }
     quint32 SupplierId() const { return FSupplierId; }
     // The choices as the pickers make them; (0, 0) or 0 clears a choice and its text. Import
     // is enabled exactly while a supplier is chosen.
@@ -33,14 +33,8 @@ public:
     // The rows the last run skipped.
     int SkippedCount() const { return FSkippedCount; }
 
-    TKVButtonEdit* ClassEdit() const { return FClass_ButtonEdit; }
-    TKVButtonEdit* SupplierEdit() const { return FSupplier_ButtonEdit; }
     QPushButton* SaveLogButton() const { return FSaveLog_Button; }
-    QPushButton* CreatePatternButton() const { return FCreatePattern_Button; }
     QPushButton* ImportButton() const { return FImport_Button; }
-    QAction* ClearNamesItem() const { return FpmiClearNames; }
-    QAction* TestImportItem() const { return FpmiTestImport; }
-    QAction* ImportItem() const { return FpmiImport; }
 
 public slots:
     void SaveLog_ButtonClick();
@@ -51,8 +45,7 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-    quint32 FClassDBId = 0;
-    quint32 FClassId = 0;
+    TKVDBKey FClass;
     quint32 FSupplierId = 0;
     int FSkippedCount = 0;
     int FDataRowCount = 0;
@@ -60,12 +53,7 @@ private:
     TKVButtonEdit* FClass_ButtonEdit = nullptr;
     TKVButtonEdit* FSupplier_ButtonEdit = nullptr;
     QPushButton* FSaveLog_Button = nullptr;
-    QPushButton* FCreatePattern_Button = nullptr;
-    QPushButton* FAddFunct_Button = nullptr;
     QPushButton* FImport_Button = nullptr;
-    QAction* FpmiClearNames = nullptr;
-    QAction* FpmiTestImport = nullptr;
-    QAction* FpmiImport = nullptr;
 };
 
 // Shows the price-list import dialog modally; returns the modal result.

@@ -69,10 +69,7 @@ TfrmPackageInfo::TfrmPackageInfo(QWidget* AParent)
 
     const TKVInfoWindowButtons buttons =
         LayOutInfoWindow(this, FPageControl, MainToolIcon(kCopyImage));
-    FCopyToClipboard_Btn = buttons.Copy;
-    FOkBtn = buttons.Ok;
-    connect(FCopyToClipboard_Btn, &QPushButton::clicked, this,
-            &TfrmPackageInfo::CopyToClipboard_BtnClick);
+    connect(buttons.Copy, &QPushButton::clicked, this, &TfrmPackageInfo::CopyToClipboard_BtnClick);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(497, 305)));
     resize(minimumSize());
 }

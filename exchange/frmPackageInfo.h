@@ -8,7 +8,6 @@
 #include "shell/KVDialog.h"
 
 class QListWidget;
-class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -22,13 +21,6 @@ public:
     // Fills the four pages from PackageInfo.
     void LoadPackageInfo();
 
-    QTabWidget* PageControl() const { return FPageControl; }
-    QTreeWidget* GeneralListView() const { return FGeneralPackageInfo_ListView; }
-    QListWidget* IncludeListBox() const { return FIncludePackageInfo_ListBox; }
-    QListWidget* RelationListBox() const { return FRelationPackageInfo_ListBox; }
-    QTreeWidget* CompositionListView() const { return FICPackageInfo_ListView; }
-    QPushButton* CopyToClipboardBtn() const { return FCopyToClipboard_Btn; }
-
 public slots:
     void CopyToClipboard_BtnClick();
 
@@ -39,8 +31,6 @@ private:
     QListWidget* FIncludePackageInfo_ListBox = nullptr;
     QListWidget* FRelationPackageInfo_ListBox = nullptr;
     QTreeWidget* FICPackageInfo_ListView = nullptr;
-    QPushButton* FCopyToClipboard_Btn = nullptr;
-    QPushButton* FOkBtn = nullptr;
 };
 
 // Shows the information of APackageInfo modally; returns the modal result.

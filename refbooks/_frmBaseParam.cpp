@@ -38,18 +38,13 @@ TKVListBook BaseParamBook() {
         ReferenceProbe("T_PARAM WHERE BASEPARAMDBID = :VAR_DBID AND BASEPARAMID = :VAR_ID")};
     book.ManageObjType = otBaseParamList;
     book.SelectObjType = otBaseParamSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
 } // namespace
 
 T_frmBaseParam::T_frmBaseParam(QWidget* AParent)
-    : TKVBookListFrame<TKVBaseParamList>(BaseParamBook(), AParent) {
-    setObjectName(QStringLiteral("_frmBaseParam1"));
-}
+    : TKVBookListFrame<TKVBaseParamList>(BaseParamBook(), AParent) {}
 
 void T_frmBaseParam::Init(bool AActionState, quint32 AClassDBId, quint32 AClassId) {
     FClassDBId = AClassDBId;

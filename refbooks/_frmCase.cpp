@@ -33,16 +33,15 @@ TKVListBook CaseBook() {
         ReferenceProbe("T_ELEMENT_TYPE WHERE CASEDBID = :VAR_DBID AND CASEID = :VAR_ID")};
     book.ManageObjType = otCaseList;
     book.SelectObjType = otCaseSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardCase(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
 } // namespace
 
 T_frmCase::T_frmCase(QWidget* AParent) : TKVBookListFrame<TKVCaseList>(CaseBook(), AParent) {
-    setObjectName(QStringLiteral("_frmCase1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->CaseImageList);
     // This book's copy item has no mnemonic.
@@ -70,10 +69,6 @@ TKVListRow T_frmCase::MakeRow(const TKVCase& ARecord) const {
 
 bool T_frmCase::RecordMatchesText(const TKVCase& ARecord) const {
     return MatchesFilter(ARecord.TypeName());
-}
-
-void T_frmCase::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardCase(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmCase::AddExtraCommands(QMenu* AMenu) {

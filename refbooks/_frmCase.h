@@ -27,7 +27,6 @@ public:
 protected:
     TKVListRow MakeRow(const TKVCase& ARecord) const override;
     bool RecordMatchesText(const TKVCase& ARecord) const override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
 
 private:

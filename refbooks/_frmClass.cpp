@@ -47,6 +47,9 @@ TKVListBook ClassBook() {
     book.SelectObjType = otClassSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardClass(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -90,17 +93,12 @@ public:
 
 T_frmClass::T_frmClass(QWidget* AParent)
     : TKVBookTreeFrame<TKVClassList>(ClassBook(), ClassTreeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmClass1"));
     SetDataViews({{odmtClass, [this] { OpenItem(); }},
                   {odmtElementTypesOnClass, [this] { OpenReferenceBook_ElementTypesByClass(); },
                    [] { return TKVOpener<TOpenElementTypesOfClass>::Registered(); }},
                   {odmtBaseParamsOnClass, [this] { OpenReferenceBook_BaseParams(); }},
                   {odmtElementSupplierOnClass, [this] { OpenReferenceBook_ElementSupplier(); },
                    [] { return TKVOpener<TOpenPricesOfClass>::Registered(); }}});
-}
-
-void T_frmClass::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardClass(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmClass::AddExtraCommands(QMenu* AMenu) {

@@ -49,6 +49,5 @@ public:
     void CopyBaseParamFromClass();
 
 protected:
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
 };

@@ -24,16 +24,16 @@ TKVListBook MakerBook() {
         ReferenceProbe("T_ELEMENT_TYPE WHERE MAKERDBID = :VAR_DBID AND MAKERID = :VAR_ID")};
     book.ManageObjType = otMakerList;
     book.SelectObjType = otMakerSelect;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 400;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardMaker(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
 } // namespace
 
 T_frmMaker::T_frmMaker(QWidget* AParent) : TKVBookListFrame<TKVMakerList>(MakerBook(), AParent) {
-    setObjectName(QStringLiteral("_frmMaker1"));
     SetDataViews({{odmtMaker, [this] { OpenItem(); }},
                   {odmtElementTypesOnMaker, [this] { OpenReferenceBook_ElementTypesByMaker(); },
                    [] { return TKVOpener<TOpenElementTypesOfMaker>::Registered(); }}});
@@ -47,10 +47,6 @@ TKVListRow T_frmMaker::MakeRow(const TKVMaker& ARecord) const {
 
 bool T_frmMaker::RecordMatchesText(const TKVMaker& ARecord) const {
     return MatchesFilter(ARecord.Name());
-}
-
-void T_frmMaker::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardMaker(ADBId, AId, ACreateCopyFlag);
 }
 
 void T_frmMaker::AddExtraCommands(QMenu* AMenu) {

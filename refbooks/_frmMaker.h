@@ -22,5 +22,4 @@ protected:
     void AddExtraCommands(QMenu* AMenu) override;
     TKVListRow MakeRow(const TKVMaker& ARecord) const override;
     bool RecordMatchesText(const TKVMaker& ARecord) const override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
 };

@@ -35,6 +35,9 @@ TKVListBook StorageBook() {
     book.SelectObjType = otStorageSelect;
     book.DefaultWidth = 270;
     book.DefaultHeight = 300;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardStorage(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -54,16 +57,11 @@ TKVTreeBook StorageTreeBook() {
 
 T_frmStorage::T_frmStorage(QWidget* AParent)
     : TKVBookTreeFrame<TKVStorageList>(StorageBook(), StorageTreeBook(), AParent) {
-    setObjectName(QStringLiteral("_frmStorage1"));
     if (QAction* edit = MenuItem(QStringLiteral("pmiEdit")))
         edit->setText(tr("&Редактировать"));
     SetDataViews({{odmtStorage, [this] { OpenItem(); }},
                   {odmtElementAvailsOnStorage, [this] { OpenReferenceBook_ElementAvail(); },
                    [] { return TKVOpener<TOpenStockOfStorage>::Registered(); }}});
-}
-
-void T_frmStorage::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardStorage(AId, ACreateCopyFlag);
 }
 
 void T_frmStorage::DeleteRelatedRows(TIBQuery& AQuery, const TKVDBKey& AKey) {

@@ -44,7 +44,6 @@ public:
 
 protected:
     void AddExtraCommands(QMenu* AMenu) override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void DeleteRelatedRows(TIBQuery& AQuery, const TKVDBKey& AKey) override;
     void RecordDeleted(const TKVDBKey& AKey) override;
 

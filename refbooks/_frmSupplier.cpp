@@ -24,9 +24,9 @@ TKVListBook SupplierBook() {
     book.DeleteProbes = {ReferenceProbe("T_ELEMENT_SUPPLIER WHERE SUPPLIERID = :VAR_ID")};
     book.ManageObjType = otSupplierList;
     book.SelectObjType = otSupplierSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardSupplier(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -34,7 +34,6 @@ TKVListBook SupplierBook() {
 
 T_frmSupplier::T_frmSupplier(QWidget* AParent)
     : TKVBookListFrame<TKVSupplierList>(SupplierBook(), AParent) {
-    setObjectName(QStringLiteral("_frmSupplier1"));
     SetDataViews({{odmtSupplier, [this] { OpenItem(); }},
                   {odmtElementSupplierOnSupplier, [this] { OpenReferenceBook_ElementSupplier(); },
                    [] { return TKVOpener<TOpenPricesOfSupplier>::Registered(); }}});
@@ -48,10 +47,6 @@ TKVListRow T_frmSupplier::MakeRow(const TKVSupplier& ARecord) const {
 
 bool T_frmSupplier::RecordMatchesText(const TKVSupplier& ARecord) const {
     return MatchesFilter(ARecord.Name());
-}
-
-void T_frmSupplier::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardSupplier(AId, ACreateCopyFlag);
 }
 
 void T_frmSupplier::AddExtraCommands(QMenu* AMenu) {

@@ -28,17 +28,16 @@ TKVListBook UnitBook() {
                        "(UNITCOUNTDBID = :VAR_DBID AND UNITCOUNTID = :VAR_ID)")};
     book.ManageObjType = otUnitList;
     book.SelectObjType = otUnitSelect;
-    book.StoreColumnWidths = true;
     book.DefaultWidth = 300;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardUnit(ADBId, AId, ACreateCopyFlag);
+    };
     return book;
 }
 
 } // namespace
 
-T_frmUnit::T_frmUnit(QWidget* AParent) : TKVBookListFrame<TKVUnitList>(UnitBook(), AParent) {
-    setObjectName(QStringLiteral("_frmUnit1"));
-}
+T_frmUnit::T_frmUnit(QWidget* AParent) : TKVBookListFrame<TKVUnitList>(UnitBook(), AParent) {}
 
 QString T_frmUnit::FactorText(double AFactor) {
     return AFactor > 0 ? FloatToStrKV(AFactor) : QString();
@@ -101,8 +100,4 @@ bool T_frmUnit::RecordMatchesText(const TKVUnit& ARecord) const {
     const auto matches = [this](const QString& AText) { return MatchesFilter(AText); };
     return ARecord.Texts().UseText(TKVUnit::tPrefix, matches) ||
            ARecord.Texts().UseText(TKVUnit::tName, matches);
-}
-
-void T_frmUnit::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardUnit(ADBId, AId, ACreateCopyFlag);
 }

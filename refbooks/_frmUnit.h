@@ -20,5 +20,4 @@ protected:
     TKVListRow MakeRow(const TKVUnit& ARecord) const override;
     void UseRowCell(const TKVUnit& ARecord, int AColumn, const TKVCellUse& AUse) const override;
     bool RecordMatchesText(const TKVUnit& ARecord) const override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
 };

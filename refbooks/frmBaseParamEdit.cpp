@@ -90,8 +90,7 @@ void TfrmBaseParamEdit::FillValTypeComboBox() {
 
 bool TfrmBaseParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AClassDBId,
                              quint32 AClassId) {
-    FClassDBId = AClassDBId;
-    FClassId = AClassId;
+    FClass = {AClassDBId, AClassId};
     FillValTypeComboBox();
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
@@ -99,9 +98,9 @@ bool TfrmBaseParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, q
 bool TfrmBaseParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
     switch (AItemType) {
     case itClass:
-        return ClassDBId() == ADBId && ClassId() == AId;
+        return Row()->BPClassDBId() == ADBId && Row()->BPClassId() == AId;
     case itUnit:
-        return LinkIs(UnitDBId(), UnitId(), ADBId, AId);
+        return LinkIs(Row()->UnitDBId(), Row()->UnitId(), ADBId, AId);
     default:
         return false;
     }
@@ -110,10 +109,9 @@ bool TfrmBaseParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, qui
 // ------------------------------------------------------------------------- the record
 
 void TfrmBaseParamEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVBaseParam>(ADBId, AId, FClassDBId, FClassId));
+    SetRow(std::make_unique<TKVBaseParam>(ADBId, AId, FClass.DBId, FClass.Id));
     FOldUPID.clear();
-    FOldUnitDBId = 0;
-    FOldUnitId = 0;
+    FOldUnit = {};
 }
 
 bool TfrmBaseParamEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
@@ -159,7 +157,7 @@ bool TfrmBaseParamEdit::PrepareSave() {
     // it on purpose, and values without a unit have none to follow, so both keep theirs. A base
     // parameter that had no unit therefore has nothing to carry.
     const bool unitChanged =
-        FOldUnitId != 0 && (Row()->UnitDBId() != FOldUnitDBId || Row()->UnitId() != FOldUnitId);
+        FOldUnit.Id != 0 && TKVDBKey{Row()->UnitDBId(), Row()->UnitId()} != FOldUnit;
     const bool upidChanged = Row()->UPId() != FOldUPID;
     if (!unitChanged && !upidChanged)
         return true;
@@ -209,8 +207,8 @@ void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
         SetLinkOrNull(AQuery.ParamByName("VAR_UNITDBID"), AQuery.ParamByName("VAR_UNITID"),
                       Row()->UnitDBId(), Row()->UnitId());
         bindBaseParam();
-        AQuery.ParamByName("VAR_OLDUNITDBID").SetAsInt64(FOldUnitDBId);
-        AQuery.ParamByName("VAR_OLDUNITID").SetAsInt64(FOldUnitId);
+        AQuery.ParamByName("VAR_OLDUNITDBID").SetAsInt64(FOldUnit.DBId);
+        AQuery.ParamByName("VAR_OLDUNITID").SetAsInt64(FOldUnit.Id);
         AQuery.ExecSQL();
         FUnitCarry.Count = AQuery.RowsAffected();
         AQuery.Close();
@@ -236,8 +234,7 @@ void TfrmBaseParamEdit::RecordCommitted() {
 
 void TfrmBaseParamEdit::RememberStored() {
     FOldUPID = Row()->UPId();
-    FOldUnitDBId = Row()->UnitDBId();
-    FOldUnitId = Row()->UnitId();
+    FOldUnit = {Row()->UnitDBId(), Row()->UnitId()};
 }
 
 // ------------------------------------------------------------------------------- editors
@@ -258,7 +255,7 @@ void TfrmBaseParamEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdat
 }
 
 void TfrmBaseParamEdit::OpenCopy() {
-    OpenCardBaseParam(DBId(), Id(), true, ClassDBId(), ClassId());
+    OpenCardBaseParam(DBId(), Id(), true, Row()->BPClassDBId(), Row()->BPClassId());
 }
 
 TfrmBaseParamEdit* OpenCardBaseParam(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,

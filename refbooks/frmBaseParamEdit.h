@@ -23,26 +23,14 @@ public:
     bool Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AClassDBId,
               quint32 AClassId);
 
-    quint32 ClassDBId() const { return Row() ? Row()->BPClassDBId() : FClassDBId; }
-    quint32 ClassId() const { return Row() ? Row()->BPClassId() : FClassId; }
-    quint32 UnitDBId() const { return Row() ? Row()->UnitDBId() : 0; }
-    quint32 UnitId() const { return Row() ? Row()->UnitId() : 0; }
     const TKVBaseParam* BaseParam() const { return Row(); }
     // The UPID and unit as last read or saved: a save carries changes against these into the
     // parameter values.
     const TKVSmallName& OldUPID() const { return FOldUPID; }
-    quint32 OldUnitDBId() const { return FOldUnitDBId; }
-    quint32 OldUnitId() const { return FOldUnitId; }
+    const TKVDBKey& OldUnit() const { return FOldUnit; }
 
     // The card of a base parameter is bound to its class and to its unit.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
-
-    QLineEdit* BaseParamClass_TextEdit() const { return FClassEdit; }
-    QLineEdit* BaseParamName_TextEdit() const { return FNameEdit; }
-    QLineEdit* BaseParamDesc_TextEdit() const { return FDescEdit; }
-    TKVButtonEdit* BaseParamUnit_ButtonEdit() const { return FUnitEdit; }
-    QComboBox* BaseParamParamValType_ComboBox() const { return FValTypeCombo; }
-    QLineEdit* BaseParamParamUPID_TextEdit() const { return FUPIDEdit; }
 
 protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;
@@ -67,11 +55,10 @@ private:
     // The unit and UPID of the stored record, which a save compares with.
     void RememberStored();
 
-    quint32 FClassDBId = 0;
-    quint32 FClassId = 0;
+    // The class of the base parameter (Init).
+    TKVDBKey FClass;
     TKVSmallName FOldUPID;
-    quint32 FOldUnitDBId = 0;
-    quint32 FOldUnitId = 0;
+    TKVDBKey FOldUnit;
     TCarriedChange FUnitCarry;
     TCarriedChange FUPIDCarry;
     QLineEdit* FClassEdit = nullptr;

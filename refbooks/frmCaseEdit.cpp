@@ -69,12 +69,12 @@ TfrmCaseEdit::TfrmCaseEdit(QWidget* AParent) : TKVBookCard(CaseCardBook(), APare
             &TfrmCaseEdit::TextEditPropertiesChange);
     AddEditorRow(tr("Визуализация"), FVisualTypeBox);
 
-    FParamsPanel = new QWidget(this);
-    FParamsPanel->setObjectName(QStringLiteral("CasePttVisualParams_Panel"));
-    auto* params = new QHBoxLayout(FParamsPanel);
+    auto* paramsPanel = new QWidget(this);
+    paramsPanel->setObjectName(QStringLiteral("CasePttVisualParams_Panel"));
+    auto* params = new QHBoxLayout(paramsPanel);
     params->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 3; ++i) {
-        auto* editor = new TKVIntSpinEdit(FParamsPanel);
+        auto* editor = new TKVIntSpinEdit(paramsPanel);
         editor->setObjectName(QStringLiteral("CasePttVisualParam%1_SpinEdit").arg(i));
         editor->setRange(0, 255);
         editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -85,7 +85,7 @@ TfrmCaseEdit::TfrmCaseEdit(QWidget* AParent) : TKVBookCard(CaseCardBook(), APare
         FParamEdits[i] = editor;
     }
     params->addStretch(1);
-    AddEditorRow(tr("Параметры A, B, C"), FParamsPanel);
+    AddEditorRow(tr("Параметры A, B, C"), paramsPanel);
 
     AddPicture(QStringLiteral("Case"), kImageBoxSize, kImageTop);
 }

@@ -27,11 +27,6 @@ public:
     TKVPictureBox* Case_Image() const { return PictureBox(); }
     QAction* pmiOpenImage() const;
 
-    QLineEdit* CaseType_TextEdit() const { return FTypeEdit; }
-    QLineEdit* CaseDesc_TextEdit() const { return FDescEdit; }
-    QSpinBox* CasePinCount_SpinEdit() const { return FPinCountEdit; }
-    QComboBox* CaseMountType_ComboBox() const { return FMountTypeBox; }
-    QComboBox* CasePttVisualType_ComboBox() const { return FVisualTypeBox; }
     // AIndex 0, 1, 2: parameter A, B, C.
     QSpinBox* CasePttVisualParam_SpinEdit(int AIndex) const;
 
@@ -56,7 +51,6 @@ private:
     QSpinBox* FPinCountEdit = nullptr;
     QComboBox* FMountTypeBox = nullptr;
     QComboBox* FVisualTypeBox = nullptr;
-    QWidget* FParamsPanel = nullptr;
     QSpinBox* FParamEdits[3] = {};
 };
 

@@ -23,13 +23,13 @@ TfrmCaseMountType::TfrmCaseMountType(QWidget* AParent)
     for (int i = cmtUnknown; i <= cmtSwitching; ++i)
         FComboBox->addItem(CaseMountTypeToStr(i));
     FComboBox->setCurrentIndex(-1);
-    FOkCancel = new T_frmOkCancel(this);
+    auto* okCancel = new T_frmOkCancel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 8);
     layout->addWidget(FComboBox);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(217, 105);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

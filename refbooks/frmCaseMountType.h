@@ -9,7 +9,6 @@
 #include "views/KVListFrame.h"
 
 class QComboBox;
-class T_frmOkCancel;
 
 // The mount type last accepted in the picker; cmtUnknown before the first.
 extern TKVCaseMountType SelectedCaseMountType;
@@ -19,15 +18,11 @@ class TfrmCaseMountType : public TKVDialog {
 public:
     explicit TfrmCaseMountType(QWidget* AParent = nullptr);
 
-    QComboBox* CaseMountType_ComboBox() const { return FComboBox; }
-    T_frmOkCancel* OkCancelFrame() const { return FOkCancel; }
-
     // OK stores the chosen mount type (no line chosen: cmtUnknown).
     void done(int AResult) override;
 
 private:
     QComboBox* FComboBox = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // Runs the picker; returns its modal result (mrOk: the choice is in SelectedCaseMountType).

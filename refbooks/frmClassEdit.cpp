@@ -39,7 +39,7 @@ TfrmClassEdit::TfrmClassEdit(QWidget* AParent) : TKVBookCard(ClassCardBook(), AP
     parent.Pick = [this](TKVSelectedItemDBData& AResult) {
         // The current parent preselected; the class itself and its subtree are not offered,
         // so a class never becomes its own ancestor.
-        SelectClass(ParentClassDBId(), ParentClassId(), DBId(), Id(), AResult);
+        SelectClass(Row()->ParentDBId(), Row()->ParentId(), DBId(), Id(), AResult);
     };
     parent.Set = [this](quint32 ADBId, quint32 AId, const QString& AName) {
         Row()->UpdateParentClassData(ADBId, AId, AName);

@@ -16,18 +16,11 @@ class TfrmClassEdit : public TKVBookCard<TKVClass> {
 public:
     explicit TfrmClassEdit(QWidget* AParent = nullptr);
 
-    quint32 ParentClassDBId() const { return Row() ? Row()->ParentDBId() : 0; }
-    quint32 ParentClassId() const { return Row() ? Row()->ParentId() : 0; }
     const TKVClass* Class() const { return Row(); }
 
     // The description of class icon AIndex: line AIndex of the user's list of icon
     // descriptions when it is there and not empty, else "Иконка " and the number.
     static QString IconDescription(int AIndex);
-
-    QLineEdit* ClassName_TextEdit() const { return FNameEdit; }
-    QLineEdit* ClassDesc_TextEdit() const { return FDescEdit; }
-    TKVButtonEdit* ClassParentClass_ButtonEdit() const { return FParentEdit; }
-    QComboBox* ClassIcon_ImageComboBox() const { return FIconCombo; }
 
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;

@@ -17,10 +17,6 @@ public:
 
     const TKVMaker* Maker() const { return Row(); }
 
-    QLineEdit* MakerName_TextEdit() const { return FNameEdit; }
-    TKVButtonEdit* MakerUrl_ButtonEdit() const { return FUrlEdit; }
-    QPlainTextEdit* MakerDesc_Memo() const { return FDescMemo; }
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

@@ -54,7 +54,7 @@ TfrmStorageEdit::TfrmStorageEdit(QWidget* AParent) : TKVBookCard(StorageCardBook
     TKVCardLink parent;
     parent.Pick = [this](TKVSelectedItemDBData& AResult) {
         TKVSelectedLocalItemDBData picked;
-        TfrmSelectStorage::SelectStorage(ParentStorageId(), Id(), picked);
+        TfrmSelectStorage::SelectStorage(Row()->ParentId(), Id(), picked);
         AResult = SetSelectedItemDBData(picked.Select, 0, picked.Id, picked.Tag, picked.Name);
     };
     parent.Set = [this](quint32, quint32 AId, const QString& AName) {

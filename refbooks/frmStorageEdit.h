@@ -21,14 +21,7 @@ public:
 
     explicit TfrmStorageEdit(QWidget* AParent = nullptr);
 
-    quint32 ParentStorageId() const { return Row() ? Row()->ParentId() : 0; }
     const TKVStorage* Storage() const { return Row(); }
-
-    QLineEdit* StorageName_TextEdit() const { return FNameEdit; }
-    QLineEdit* StorageDesc_TextEdit() const { return FDescEdit; }
-    QPlainTextEdit* StorageCellList_Memo() const { return FCellListMemo; }
-    TKVButtonEdit* StorageParentStorage_ButtonEdit() const { return FParentEdit; }
-    QComboBox* StorageIcon_ImageComboBox() const { return FIconCombo; }
 
     // The cell list as stored: every line of the memo followed by CR LF; empty for an empty
     // memo. A memo that ends with a line break has no empty last line.

@@ -23,12 +23,6 @@ public:
         return TKVRecordCard::Init(0, AId, ACreateCopyFlag);
     }
 
-    QLineEdit* SupplierName_TextEdit() const { return FNameEdit; }
-    QLineEdit* SupplierAddress_TextEdit() const { return FAddressEdit; }
-    QLineEdit* SupplierPhone_TextEdit() const { return FPhoneEdit; }
-    TKVButtonEdit* SupplierUrl_ButtonEdit() const { return FUrlEdit; }
-    QPlainTextEdit* SupplierDesc_Memo() const { return FDescMemo; }
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

@@ -13,12 +13,6 @@ public:
 
     const TKVUnit* Unit() const { return Row(); }
 
-    QLineEdit* UnitPrefix_TextEdit() const { return FPrefixEdit; }
-    QLineEdit* UnitNameDef_TextEdit() const { return FNameDefEdit; }
-    QLineEdit* UnitName_TextEdit() const { return FNameEdit; }
-    QLineEdit* UnitDesc_TextEdit() const { return FDescEdit; }
-    QLineEdit* UnitFactor_SpinEdit() const { return FFactorEdit; }
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

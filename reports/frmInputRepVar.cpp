@@ -80,11 +80,11 @@ TfrmInputRepVar::TfrmInputRepVar(QWidget* AParent)
     (new QVBoxLayout(stringPage))->addWidget(FStrVal);
     FNotebook->addWidget(stringPage);
 
-    FOkCancel = new T_frmOkCancel(this);
+    auto* okCancel = new T_frmOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FNotebook);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
 
     SetInputRepValType(irvtInt);
     FitWindowToContent(this, QSize(233, 121), QSize(233, 121));

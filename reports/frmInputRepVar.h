@@ -12,7 +12,6 @@
 class QLineEdit;
 class QStackedWidget;
 class TKVDateEdit;
-class T_frmOkCancel;
 
 class TfrmInputRepVar : public TKVDialog {
     Q_OBJECT
@@ -31,7 +30,6 @@ public:
     TKVDateEdit* BeginDateVal_DateEdit() const { return FBeginDate; }
     TKVDateEdit* EndDateVal_DateEdit() const { return FEndDate; }
     QLineEdit* StrVal_TextEdit() const { return FStrVal; }
-    T_frmOkCancel* OkCancelFrame() const { return FOkCancel; }
 
     void done(int AResult) override;
 
@@ -47,7 +45,6 @@ private:
     TKVDateEdit* FBeginDate = nullptr;
     TKVDateEdit* FEndDate = nullptr;
     QLineEdit* FStrVal = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // Runs the dialog for AValType; returns its modal result (mrOk: the answer is stored).

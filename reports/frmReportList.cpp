@@ -37,23 +37,23 @@ TfrmReportList::TfrmReportList(const QString& AFolder, QWidget* AParent)
     FOkBtn->setObjectName(QStringLiteral("OkBtn"));
     FOkBtn->setDefault(true);
     FOkBtn->setEnabled(false);
-    FCancelBtn = new QPushButton(tr("Отмена"), this);
-    FCancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    FRefreshBtn = new QPushButton(tr("Обновить"), this);
-    FRefreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
+    auto* cancel = new QPushButton(tr("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    auto* refresh = new QPushButton(tr("Обновить"), this);
+    refresh->setObjectName(QStringLiteral("RefreshBtn"));
 
     connect(FOkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(FCancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(FRefreshBtn, &QPushButton::clicked, this, &TfrmReportList::RefreshList);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(refresh, &QPushButton::clicked, this, &TfrmReportList::RefreshList);
     connect(FListView, &QTreeWidget::itemSelectionChanged, this,
             [this] { FOkBtn->setEnabled(!FListView->selectedItems().isEmpty()); });
     connect(FListView, &QTreeWidget::itemDoubleClicked, this, [this] { done(mrOk); });
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FRefreshBtn);
+    buttons->addWidget(refresh);
     buttons->addStretch(1);
     buttons->addWidget(FOkBtn);
-    buttons->addWidget(FCancelBtn);
+    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FListView, 1);
     layout->addLayout(buttons);

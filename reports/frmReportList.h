@@ -16,11 +16,6 @@ public:
     // Lists the plug-ins again.
     void RefreshList();
 
-    QTreeWidget* Reports_ListView() const { return FListView; }
-    QPushButton* OkBtn() const { return FOkBtn; }
-    QPushButton* CancelBtn() const { return FCancelBtn; }
-    QPushButton* RefreshBtn() const { return FRefreshBtn; }
-
     // OK takes the selected plug-in's file name; without a selected row the dialog stays.
     void done(int AResult) override;
 
@@ -28,8 +23,6 @@ private:
     QString FFolder;
     QTreeWidget* FListView = nullptr;
     QPushButton* FOkBtn = nullptr;
-    QPushButton* FCancelBtn = nullptr;
-    QPushButton* FRefreshBtn = nullptr;
 };
 
 // The file name (without folder) of the plug-in chosen by the last list closed with OK; empty

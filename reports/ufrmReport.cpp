@@ -86,11 +86,11 @@ TfrmReport::TfrmReport(QWidget* AParent) : TKVMDIChild(AParent) {
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(tr("Отчет"));
 
-    FToolBar = new QToolBar(this);
-    FToolBar->setObjectName(QStringLiteral("ToolBar"));
-    FExportButton = AddCaptionToolButton(FToolBar, "Export_ToolButton", tr("Экспорт"),
-                                         tr("Экспорт отчета"), 65, QSize(57, 36));
-    connect(FExportButton, &QToolButton::clicked, this, &TfrmReport::Export_ToolButtonClick);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    QToolButton* exportButton = AddCaptionToolButton(toolBar, "Export_ToolButton", tr("Экспорт"),
+                                                     tr("Экспорт отчета"), 65, QSize(57, 36));
+    connect(exportButton, &QToolButton::clicked, this, &TfrmReport::Export_ToolButtonClick);
 
     FModel = new TKVReportModel(this);
     FListView = new QTreeView(this);
@@ -122,7 +122,7 @@ TfrmReport::TfrmReport(QWidget* AParent) : TKVMDIChild(AParent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FToolBar);
+    layout->addWidget(toolBar);
     layout->addWidget(FListView, 1);
     setMinimumSize(500, 300);
     resize(492, 273);

@@ -9,8 +9,6 @@
 #include <QAbstractTableModel>
 
 class QMenu;
-class QToolBar;
-class QToolButton;
 class QTreeView;
 
 // The rows of a report: texts only, one per column.
@@ -54,9 +52,7 @@ public:
     // Builds the report: the questions through AAsker, the outcome's message in a box.
     void BuildReport(TKVReportAsker& AAsker);
 
-    QTreeView* Report_ListView() const { return FListView; }
     TKVReportModel* ReportModel() const { return FModel; }
-    QToolButton* Export_ToolButton() const { return FExportButton; }
 
     // A click on column AColumn: ascending, then descending on the next click.
     void Report_ListViewColumnClick(int AColumn);
@@ -69,8 +65,6 @@ private:
     QString FReportDll;
     QString FReportName;
     int FSortedType = 0;
-    QToolBar* FToolBar = nullptr;
-    QToolButton* FExportButton = nullptr;
     QTreeView* FListView = nullptr;
     TKVReportModel* FModel = nullptr;
     QMenu* FPopupMenu = nullptr;

@@ -6,12 +6,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -286,4 +287,17 @@ TKVInfoWindowButtons LayOutInfoWindow(QDialog* ADialog, QTabWidget* APages,
     layout->addWidget(APages, 1);
     layout->addLayout(buttons);
     return {copy, ok};
+}
+
+QAction* AddHelpPopupMenu(QWidget* AWindow, QWidget* AArea, const char* AMenuName) {
+    auto* menu = new QMenu(AWindow);
+    menu->setObjectName(QLatin1String(AMenuName));
+    QAction* help = menu->addAction(MainToolIcon(46), QObject::tr("&Помощь"));
+    help->setObjectName(QStringLiteral("pmiHelpContext"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    AWindow->addAction(help); // F1 anywhere in the window
+    AArea->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(AArea, &QWidget::customContextMenuRequested, menu,
+                     [menu, AArea](const QPoint& APos) { menu->popup(AArea->mapToGlobal(APos)); });
+    return help;
 }

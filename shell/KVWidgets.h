@@ -10,6 +10,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QAction;
 class QDialog;
 class QHeaderView;
 class QObject;
@@ -99,3 +100,8 @@ struct TKVInfoWindowButtons {
 };
 TKVInfoWindowButtons LayOutInfoWindow(QDialog* ADialog, QTabWidget* APages,
                                       const QIcon& ACopyIcon = QIcon());
+
+// Gives AWindow the pop-up menu AMenuName, shown by a right click on AArea, with the item
+// "&Помощь" (pmiHelpContext, main tool image 46), whose key F1 works anywhere in the window.
+// Returns the item, for the window to connect to its help topic.
+QAction* AddHelpPopupMenu(QWidget* AWindow, QWidget* AArea, const char* AMenuName);

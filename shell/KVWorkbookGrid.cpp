@@ -334,6 +334,8 @@ TKVWorkbookGrid::TKVWorkbookGrid(QWidget* AParent) : QWidget(AParent) {
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("WorkbookGrid_PopupMenu"));
+    // The row commands are the grid's own actions (their keys work in the grid) and the items of
+    // its pop-up menu.
     const auto command = [this](const char* AName, const QString& ACaption,
                                 const QList<QKeySequence>& AKeys,
                                 void (TKVWorkbookGrid::*ASlot)()) {
@@ -345,17 +347,14 @@ TKVWorkbookGrid::TKVWorkbookGrid(QWidget* AParent) : QWidget(AParent) {
         addAction(action);
         FPopupMenu->addAction(action);
         connect(action, &QAction::triggered, this, ASlot);
-        return action;
     };
-    FInsertRowAction =
-        command("pmiInsertRow", tr("Вставить &строку"), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-                &TKVWorkbookGrid::InsertRows);
-    FDeleteRowAction =
-        command("pmiDeleteRow", tr("&Удалить строку"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-                &TKVWorkbookGrid::DeleteRows);
+    command("pmiInsertRow", tr("Вставить &строку"), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+            &TKVWorkbookGrid::InsertRows);
+    command("pmiDeleteRow", tr("&Удалить строку"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+            &TKVWorkbookGrid::DeleteRows);
     FPopupMenu->addSeparator();
-    FPasteAction = command("pmiPaste", tr("&Вставить"),
-                           QKeySequence::keyBindings(QKeySequence::Paste), &TKVWorkbookGrid::Paste);
+    command("pmiPaste", tr("&Вставить"), QKeySequence::keyBindings(QKeySequence::Paste),
+            &TKVWorkbookGrid::Paste);
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
         FPopupMenu->popup(FView->viewport()->mapToGlobal(APos));
     });
@@ -377,7 +376,7 @@ void TKVWorkbookGrid::SetRowEditing(bool AOn) {
     CommitEdit();
     FView->SetEnterMovesDown(AOn);
     FView->setContextMenuPolicy(AOn ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
-    for (QAction* action : {FInsertRowAction, FDeleteRowAction, FPasteAction})
+    for (QAction* action : actions())
         action->setEnabled(AOn);
     FResettingView = true;
     FModel->SetOpenEnd(AOn);

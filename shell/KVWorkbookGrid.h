@@ -25,7 +25,6 @@
 
 #include <functional>
 
-class QAction;
 class QMenu;
 class QTabBar;
 
@@ -114,16 +113,14 @@ public:
     QTabBar* SheetTabs() const { return FSheetTabs; }
 
     // Turns row editing on or off (off at first): the empty row at the end, Enter moving down,
-    // and the pop-up menu of the grid with its keys.
+    // and the pop-up menu of the grid (WorkbookGrid_PopupMenu) with its commands and their keys:
+    // "Вставить строку" (pmiInsertRow, Ctrl++), "Удалить строку" (pmiDeleteRow, Ctrl+-) and
+    // "Вставить" (pmiPaste, Ctrl+V, Shift+Ins).
     void SetRowEditing(bool AOn);
     // The columns whose typed texts stay texts; every other column reads numbers and dates.
     void SetTextColumns(const QSet<int>& AColumns);
-    // The grid's pop-up menu and its commands: "Вставить строку" (Ctrl++), "Удалить строку"
-    // (Ctrl+-) and "Вставить" (Ctrl+V, Shift+Ins).
+    // The grid's pop-up menu.
     QMenu* PopupMenu() const { return FPopupMenu; }
-    QAction* InsertRowAction() const { return FInsertRowAction; }
-    QAction* DeleteRowAction() const { return FDeleteRowAction; }
-    QAction* PasteAction() const { return FPasteAction; }
 
     // Shows the workbook anew after it was changed other than through the grid (sheets added
     // or removed, cells, widths or heights set).
@@ -167,8 +164,5 @@ private:
     TKVSheetView* FView = nullptr;
     QTabBar* FSheetTabs = nullptr;
     QMenu* FPopupMenu = nullptr;
-    QAction* FInsertRowAction = nullptr;
-    QAction* FDeleteRowAction = nullptr;
-    QAction* FPasteAction = nullptr;
     bool FResettingView = false;
 };

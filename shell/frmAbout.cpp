@@ -87,14 +87,14 @@ TfrmAbout::TfrmAbout(QWidget* AParent) : QDialog(AParent), FVersionInfo(AppVersi
     FAboutProjectDebugLabel->hide();
     FAboutDBVersionLabel = label("AboutDBVersionLabel", 80);
 
-    FVersionHelp_Btn = new QPushButton(tr("О версиях"), this);
-    FVersionHelp_Btn->setObjectName(QStringLiteral("VersionHelp_Btn"));
-    FVersionHelp_Btn->setGeometry(214, 99, std::max(67, FVersionHelp_Btn->sizeHint().width()),
-                                  std::max(22, FVersionHelp_Btn->sizeHint().height()));
-    FVersionHelp_Btn->setFlat(true);
-    FVersionHelp_Btn->setFocusPolicy(Qt::NoFocus);
-    FVersionHelp_Btn->setAutoDefault(false);
-    connect(FVersionHelp_Btn, &QPushButton::clicked, this, &TfrmAbout::VersionHelp_BtnClick);
+    auto* versionHelp = new QPushButton(tr("О версиях"), this);
+    versionHelp->setObjectName(QStringLiteral("VersionHelp_Btn"));
+    versionHelp->setGeometry(214, 99, std::max(67, versionHelp->sizeHint().width()),
+                             std::max(22, versionHelp->sizeHint().height()));
+    versionHelp->setFlat(true);
+    versionHelp->setFocusPolicy(Qt::NoFocus);
+    versionHelp->setAutoDefault(false);
+    connect(versionHelp, &QPushButton::clicked, this, &TfrmAbout::VersionHelp_BtnClick);
 
     FAboutUrlLabel = new TKVLinkLabel(QString(), this);
     FAboutUrlLabel->setObjectName(QStringLiteral("AboutUrlLabel"));

@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QLabel>
 
-class QPushButton;
-
 // A label that looks and acts like a link: underlined, in the highlight colour, with the hand
 // cursor; a click with the left button emits Clicked.
 class TKVLinkLabel : public QLabel {
@@ -46,14 +44,6 @@ public:
     // Esc and the caption's close button give Cancel (2).
     void reject() override;
 
-    QLabel* ProjectVersionLabel() const { return FAboutProjectVersionLabel; }
-    QLabel* ProjectBuildNumLabel() const { return FAboutProjectBuildNumLabel; }
-    QLabel* ProjectDebugLabel() const { return FAboutProjectDebugLabel; }
-    QLabel* DBVersionLabel() const { return FAboutDBVersionLabel; }
-    TKVLinkLabel* UrlLabel() const { return FAboutUrlLabel; }
-    QLabel* CopyrightLabel() const { return FAboutCopyrightLabel; }
-    QPushButton* VersionHelpBtn() const { return FVersionHelp_Btn; }
-
 protected:
     void showEvent(QShowEvent* AEvent) override;
 
@@ -67,7 +57,6 @@ private:
     QLabel* FAboutProjectBuildNumLabel = nullptr;
     QLabel* FAboutProjectDebugLabel = nullptr;
     QLabel* FAboutDBVersionLabel = nullptr;
-    QPushButton* FVersionHelp_Btn = nullptr;
     TKVLinkLabel* FAboutUrlLabel = nullptr;
     QLabel* FAboutCopyrightLabel = nullptr;
 };

@@ -25,8 +25,8 @@ TfrmAliasEdit::TfrmAliasEdit(QWidget* AParent)
     FDBFile_ButtonEdit = new TKVButtonEdit(this);
     FDBFile_ButtonEdit->setObjectName(QStringLiteral("DBFile_ButtonEdit"));
     AddFieldRow(fields, "DBFile_Label", tr("Файл базы данных"), FDBFile_ButtonEdit);
-    F_frmOkCancel1 = new T_frmOkCancel(this);
-    LayOutFieldRows(fields, F_frmOkCancel1, QSize(353, 121));
+    auto* okCancel = new T_frmOkCancel(this);
+    LayOutFieldRows(fields, okCancel, QSize(353, 121));
     setTabOrder(FAliasName_TextEdit, FDBFile_ButtonEdit->LineEdit());
 
     connect(FDBFile_ButtonEdit, &TKVButtonEdit::ButtonClick, this,

@@ -10,7 +10,6 @@
 
 class QLineEdit;
 class TKVButtonEdit;
-class T_frmOkCancel;
 
 // The name and the file of the last alias accepted with OK, as typed; a cancel leaves them.
 extern QString AliasEditName;
@@ -23,7 +22,6 @@ public:
 
     QLineEdit* NameEdit() const { return FAliasName_TextEdit; }
     TKVButtonEdit* FileEdit() const { return FDBFile_ButtonEdit; }
-    T_frmOkCancel* OkCancel() const { return F_frmOkCancel1; }
 
     // OK: both texts must hold more than blanks; they are then stored as typed.
     void accept() override;
@@ -34,7 +32,6 @@ public:
 private:
     QLineEdit* FAliasName_TextEdit = nullptr;
     TKVButtonEdit* FDBFile_ButtonEdit = nullptr;
-    T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };
 
 // Shows the alias editor with AName and AFileName modally; returns 1 for OK (the texts are then

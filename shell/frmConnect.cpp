@@ -24,8 +24,8 @@ TfrmConnect::TfrmConnect(QWidget* AParent)
     FDatabase_ButtonEdit = new TKVButtonEdit(this);
     FDatabase_ButtonEdit->setObjectName(QStringLiteral("Database_ButtonEdit"));
     AddFieldRow(fields, "DataBase_Label", tr("База данных"), FDatabase_ButtonEdit);
-    F_frmOkCancel1 = new T_frmOkCancel(this);
-    LayOutFieldRows(fields, F_frmOkCancel1, QSize(393, 121));
+    auto* okCancel = new T_frmOkCancel(this);
+    LayOutFieldRows(fields, okCancel, QSize(393, 121));
     setTabOrder(FAlias_ImageComboBox, FDatabase_ButtonEdit->LineEdit());
 
     if (dmMain) {

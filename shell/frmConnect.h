@@ -10,7 +10,6 @@
 
 class QComboBox;
 class TKVButtonEdit;
-class T_frmOkCancel;
 
 // The trimmed file name accepted by the last OK of the connect dialog (empty at start).
 extern QString ConnectDataBaseFileName;
@@ -19,10 +18,6 @@ class TfrmConnect : public TKVDialog {
     Q_OBJECT
 public:
     explicit TfrmConnect(QWidget* AParent = nullptr);
-
-    QComboBox* AliasComboBox() const { return FAlias_ImageComboBox; }
-    TKVButtonEdit* DatabaseEdit() const { return FDatabase_ButtonEdit; }
-    T_frmOkCancel* OkCancel() const { return F_frmOkCancel1; }
 
     // OK: stores the trimmed file name; an empty name keeps the dialog open with the focus in
     // the file editor.
@@ -34,7 +29,6 @@ private:
 
     QComboBox* FAlias_ImageComboBox = nullptr;
     TKVButtonEdit* FDatabase_ButtonEdit = nullptr;
-    T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };
 
 // Shows the connect dialog modally; returns 1 for OK, 2 for Cancel.

@@ -37,11 +37,11 @@ TfrmDBInfo::TfrmDBInfo(QWidget* AParent)
     setObjectName(QStringLiteral("frmDBInfo"));
     setWindowTitle(tr("Информация о базе данных"));
 
-    FPageControl = new QTabWidget(this);
-    FPageControl->setObjectName(QStringLiteral("DBInfo_PageControl"));
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("DBInfo_PageControl"));
 
-    const auto page = [this](const char* AName) {
-        auto* p = new QWidget(FPageControl);
+    const auto page = [pages](const char* AName) {
+        auto* p = new QWidget(pages);
         p->setObjectName(QLatin1String(AName));
         auto* layout = new QVBoxLayout(p);
         layout->setContentsMargins(4, 4, 4, 4);
@@ -59,13 +59,13 @@ TfrmDBInfo::TfrmDBInfo(QWidget* AParent)
     FDataBaseInfo_ListView->setColumnWidth(0, 200);
     FDataBaseInfo_ListView->setColumnWidth(1, 240);
     infoLayout->addWidget(FDataBaseInfo_ListView);
-    FPageControl->addTab(infoPage, tr("Общая информация"));
+    pages->addTab(infoPage, tr("Общая информация"));
 
     auto [includePage, includeLayout] = page("IncludeData_TabSheet");
     FIncludeData_ListBox = new QListWidget(includePage);
     FIncludeData_ListBox->setObjectName(QStringLiteral("IncludeData_ListBox"));
     includeLayout->addWidget(FIncludeData_ListBox);
-    FPageControl->addTab(includePage, tr("Список обновлений"));
+    pages->addTab(includePage, tr("Список обновлений"));
 
     auto [statPage, statLayout] = page("StatDBInfo_TabSheet");
     FStatDBInfo_TreeView = new QTreeWidget(statPage);
@@ -73,13 +73,10 @@ TfrmDBInfo::TfrmDBInfo(QWidget* AParent)
     FStatDBInfo_TreeView->setHeaderHidden(true);
     FStatDBInfo_TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statLayout->addWidget(FStatDBInfo_TreeView);
-    FPageControl->addTab(statPage, tr("Состав БД"));
+    pages->addTab(statPage, tr("Состав БД"));
 
-    const TKVInfoWindowButtons buttons = LayOutInfoWindow(this, FPageControl);
-    FCopyToClipboard_Btn = buttons.Copy;
-    FOkBtn = buttons.Ok;
-    connect(FCopyToClipboard_Btn, &QPushButton::clicked, this,
-            &TfrmDBInfo::CopyToClipboard_BtnClick);
+    const TKVInfoWindowButtons buttons = LayOutInfoWindow(this, pages);
+    connect(buttons.Copy, &QPushButton::clicked, this, &TfrmDBInfo::CopyToClipboard_BtnClick);
 
     resize(497, 305);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(497, 305)));
@@ -92,8 +89,8 @@ TfrmDBInfo::TfrmDBInfo(QWidget* AParent)
     LoadIncludeDataInfo();
     LoadStatData();
     if (dmMain)
-        FCopyToClipboard_Btn->setIcon(dmMain->MainToolImgList.Icon(kCopyImage));
-    FPageControl->setCurrentIndex(0);
+        buttons.Copy->setIcon(dmMain->MainToolImgList.Icon(kCopyImage));
+    pages->setCurrentIndex(0);
 }
 
 TfrmDBInfo::~TfrmDBInfo() = default;

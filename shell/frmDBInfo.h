@@ -13,8 +13,6 @@
 #include <memory>
 
 class QListWidget;
-class QPushButton;
-class QTabWidget;
 class QTreeWidget;
 class TIBQuery;
 
@@ -32,12 +30,6 @@ public:
     // The three pages as the copy to the clipboard writes them, one entry per line.
     QStringList InfoLines() const;
 
-    QTabWidget* PageControl() const { return FPageControl; }
-    QTreeWidget* DataBaseInfoListView() const { return FDataBaseInfo_ListView; }
-    QListWidget* IncludeDataListBox() const { return FIncludeData_ListBox; }
-    QTreeWidget* StatDBInfoTreeView() const { return FStatDBInfo_TreeView; }
-    QPushButton* CopyToClipboardBtn() const { return FCopyToClipboard_Btn; }
-
 public slots:
     // Puts InfoLines on the clipboard, each line followed by a line break.
     void CopyToClipboard_BtnClick();
@@ -45,12 +37,9 @@ public slots:
 private:
     void AddInfoRow(const QString& AName, const QString& AValue);
 
-    QTabWidget* FPageControl = nullptr;
     QTreeWidget* FDataBaseInfo_ListView = nullptr;
     QListWidget* FIncludeData_ListBox = nullptr;
     QTreeWidget* FStatDBInfo_TreeView = nullptr;
-    QPushButton* FOkBtn = nullptr;
-    QPushButton* FCopyToClipboard_Btn = nullptr;
     std::unique_ptr<TIBQuery> FDBInfo_IBQuery; // on the data module's database and transaction
 };
 

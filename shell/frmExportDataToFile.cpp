@@ -277,37 +277,37 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
     Workbook().AddSheet(QStringLiteral("Лист1"));
     FGrid->WorkbookChanged();
 
-    FToolBar = new QToolBar(this);
-    FToolBar->setObjectName(QStringLiteral("ParamSearch_ToolBar"));
-    FToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    FToolBar->setMovable(false);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ParamSearch_ToolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setMovable(false);
 
     const auto toolIcon = [](int AIndex) {
         return dmMain != nullptr ? dmMain->MainToolImgList.Icon(AIndex) : QIcon();
     };
 
-    FSelColButton = new QToolButton(FToolBar);
-    FSelColButton->setObjectName(QStringLiteral("SelCol_ToolButton"));
-    FSelColButton->setText(tr("Выбор полей"));
-    FSelColButton->setToolTip(tr("Выбор полей для экспорта"));
-    FSelColButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    FSelColButton->setPopupMode(QToolButton::MenuButtonPopup);
-    FSelColButton->setMinimumSize(72, 36);
-    FSelColButton->setEnabled(false);
-    FToolBar->addWidget(FSelColButton);
+    auto* selCol = new QToolButton(toolBar);
+    selCol->setObjectName(QStringLiteral("SelCol_ToolButton"));
+    selCol->setText(tr("Выбор полей"));
+    selCol->setToolTip(tr("Выбор полей для экспорта"));
+    selCol->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    selCol->setPopupMode(QToolButton::MenuButtonPopup);
+    selCol->setMinimumSize(72, 36);
+    selCol->setEnabled(false);
+    toolBar->addWidget(selCol);
 
-    FToolBar->addSeparator()->setObjectName(QStringLiteral("Div0_Tools"));
+    toolBar->addSeparator()->setObjectName(QStringLiteral("Div0_Tools"));
 
-    FSaveButton = new QToolButton(FToolBar);
-    FSaveButton->setObjectName(QStringLiteral("Save_ToolButton"));
-    FSaveButton->setText(tr("Сохранить"));
-    FSaveButton->setToolTip(tr("Сохранить данные в файл"));
-    FSaveButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    FSaveButton->setIcon(toolIcon(37));
-    FSaveButton->setMinimumSize(72, 36);
-    FToolBar->addWidget(FSaveButton);
-    ShowAllToolBarCommands(FToolBar);
-    connect(FSaveButton, &QToolButton::clicked, this, &TfrmExportDataToFile::Save_ToolButtonClick);
+    auto* save = new QToolButton(toolBar);
+    save->setObjectName(QStringLiteral("Save_ToolButton"));
+    save->setText(tr("Сохранить"));
+    save->setToolTip(tr("Сохранить данные в файл"));
+    save->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    save->setIcon(toolIcon(37));
+    save->setMinimumSize(72, 36);
+    toolBar->addWidget(save);
+    ShowAllToolBarCommands(toolBar);
+    connect(save, &QToolButton::clicked, this, &TfrmExportDataToFile::Save_ToolButtonClick);
 
     FGrid->View()->setObjectName(QStringLiteral("ExportDataToFile_SpreadSheet"));
     FGrid->View()->setFont(QFont(QStringLiteral("Tahoma")));
@@ -315,19 +315,11 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FToolBar);
+    layout->addWidget(toolBar);
     layout->addWidget(FGrid, 1);
 
-    FPopupMenu = new QMenu(this);
-    FPopupMenu->setObjectName(QStringLiteral("ExportDataToFile_PopupMenu"));
-    FHelpAction = FPopupMenu->addAction(toolIcon(46), tr("&Помощь"));
-    FHelpAction->setObjectName(QStringLiteral("pmiHelpContext"));
-    FHelpAction->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(FHelpAction); // F1 anywhere in the window
-    connect(FHelpAction, &QAction::triggered, this, &TfrmExportDataToFile::pmiHelpContextClick);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { FPopupMenu->popup(mapToGlobal(APos)); });
+    connect(AddHelpPopupMenu(this, this, "ExportDataToFile_PopupMenu"), &QAction::triggered, this,
+            &TfrmExportDataToFile::pmiHelpContextClick);
 }
 
 TfrmExportDataToFile::~TfrmExportDataToFile() = default;

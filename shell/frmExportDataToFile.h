@@ -20,11 +20,7 @@
 #include <vector>
 
 class QAbstractItemModel;
-class QAction;
 class QHeaderView;
-class QMenu;
-class QToolBar;
-class QToolButton;
 
 // A file that cannot be created or written.
 KV_DECLARE_EXCEPTION(EInOutError, Exception)
@@ -128,12 +124,7 @@ private:
     QString FDataSetName;
     QString FFileName;
 
-    QToolBar* FToolBar = nullptr;
-    QToolButton* FSelColButton = nullptr;
-    QToolButton* FSaveButton = nullptr;
     TKVWorkbookGrid* FGrid = nullptr;
-    QMenu* FPopupMenu = nullptr;
-    QAction* FHelpAction = nullptr;
 };
 
 // Shows the export window modally for the columns and rows of a list; returns the modal

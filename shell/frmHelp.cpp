@@ -23,17 +23,17 @@ TfrmHelp::TfrmHelp(QWidget* AParent) : QWidget(AParent, Qt::Window) {
     // The program ends with its main window, also while help is open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    FContentsButton = new QToolButton(this);
-    FContentsButton->setObjectName(QStringLiteral("Contents_Button"));
-    FContentsButton->setText(tr("Содержание"));
-    FBackButton = new QToolButton(this);
-    FBackButton->setObjectName(QStringLiteral("Back_Button"));
-    FBackButton->setText(tr("Назад"));
-    FBackButton->setEnabled(false);
-    FForwardButton = new QToolButton(this);
-    FForwardButton->setObjectName(QStringLiteral("Forward_Button"));
-    FForwardButton->setText(tr("Вперёд"));
-    FForwardButton->setEnabled(false);
+    auto* contents = new QToolButton(this);
+    contents->setObjectName(QStringLiteral("Contents_Button"));
+    contents->setText(tr("Содержание"));
+    auto* back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("Back_Button"));
+    back->setText(tr("Назад"));
+    back->setEnabled(false);
+    auto* forward = new QToolButton(this);
+    forward->setObjectName(QStringLiteral("Forward_Button"));
+    forward->setText(tr("Вперёд"));
+    forward->setEnabled(false);
 
     FBrowser = new THelpTextBrowser(this);
     FBrowser->setObjectName(QStringLiteral("Help_TextBrowser"));
@@ -43,20 +43,20 @@ TfrmHelp::TfrmHelp(QWidget* AParent) : QWidget(AParent, Qt::Window) {
 
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(FContentsButton);
-    tools->addWidget(FBackButton);
-    tools->addWidget(FForwardButton);
+    tools->addWidget(contents);
+    tools->addWidget(back);
+    tools->addWidget(forward);
     tools->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(tools);
     layout->addWidget(FBrowser, 1);
 
-    connect(FContentsButton, &QToolButton::clicked, this, [this] { ShowTopic(HelpContentsTopic); });
-    connect(FBackButton, &QToolButton::clicked, FBrowser, &QTextBrowser::backward);
-    connect(FForwardButton, &QToolButton::clicked, FBrowser, &QTextBrowser::forward);
-    connect(FBrowser, &QTextBrowser::backwardAvailable, FBackButton, &QToolButton::setEnabled);
-    connect(FBrowser, &QTextBrowser::forwardAvailable, FForwardButton, &QToolButton::setEnabled);
+    connect(contents, &QToolButton::clicked, this, [this] { ShowTopic(HelpContentsTopic); });
+    connect(back, &QToolButton::clicked, FBrowser, &QTextBrowser::backward);
+    connect(forward, &QToolButton::clicked, FBrowser, &QTextBrowser::forward);
+    connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
+    connect(FBrowser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
     connect(FBrowser, &QTextBrowser::sourceChanged, this, [this] { UpdateCaption(); });
 
     resize(720, 560);

@@ -7,8 +7,6 @@
 #include <QTextBrowser>
 #include <QWidget>
 
-class QToolButton;
-
 // The page viewer: a page that a link names but that does not exist shows the missing-page
 // message in place of an empty view.
 class THelpTextBrowser : public QTextBrowser {
@@ -38,7 +36,4 @@ private:
     void UpdateCaption();
 
     THelpTextBrowser* FBrowser = nullptr;
-    QToolButton* FContentsButton = nullptr;
-    QToolButton* FBackButton = nullptr;
-    QToolButton* FForwardButton = nullptr;
 };

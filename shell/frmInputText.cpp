@@ -28,15 +28,15 @@ TfrmInputText::TfrmInputText(const QString& ACaption, const QString& AText, int 
     }
     FInputText_TextEdit->setText(AText);
 
-    F_frmOkCancel1 = new T_frmOkCancel(this);
+    auto* okCancel = new T_frmOkCancel(this);
     // Enter on "Отмена" accepts as everywhere else in the dialog: the key goes on to the
     // default button.
-    F_frmOkCancel1->CancelBtn()->setAutoDefault(false);
+    okCancel->CancelBtn()->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FInputText_TextEdit);
     layout->addStretch(1);
-    layout->addWidget(F_frmOkCancel1);
+    layout->addWidget(okCancel);
 
     resize(313, 97);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(313, 97)));

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QLineEdit;
-class T_frmOkCancel;
 
 // The text of the last input dialog closed with OK, as typed (not trimmed).
 extern QString InputTextValue;
@@ -21,7 +20,6 @@ public:
                   QWidget* AParent = nullptr);
 
     QLineEdit* TextEdit() const { return FInputText_TextEdit; }
-    T_frmOkCancel* OkCancel() const { return F_frmOkCancel1; }
 
     // With OK the editor's text goes to InputTextValue.
     void done(int AResult) override;
@@ -33,7 +31,6 @@ protected:
 
 private:
     QLineEdit* FInputText_TextEdit = nullptr;
-    T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };
 
 // Shows the input modally; 1 for OK (the text is then in InputTextValue) or 2 for Cancel.

@@ -104,11 +104,11 @@ TfrmItemInfo::TfrmItemInfo(QWidget* AParent) : QDialog(AParent) {
         return dmMain != nullptr ? dmMain->MainToolImgList.Icon(AIndex) : QIcon();
     };
 
-    FPageControl = new QTabWidget(this);
-    FPageControl->setObjectName(QStringLiteral("ItemInfo_PageControl"));
-    FPageControl->setMinimumSize(481, 258);
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("ItemInfo_PageControl"));
+    pages->setMinimumSize(481, 258);
 
-    auto* infoPage = new QWidget(FPageControl);
+    auto* infoPage = new QWidget(pages);
     infoPage->setObjectName(QStringLiteral("lItemInfo_TabSheet"));
     FListView = new QTreeWidget(infoPage);
     FListView->setObjectName(QStringLiteral("ItemInfo_ListView"));
@@ -123,9 +123,9 @@ TfrmItemInfo::TfrmItemInfo(QWidget* AParent) : QDialog(AParent) {
     auto* infoLayout = new QVBoxLayout(infoPage);
     infoLayout->setContentsMargins(4, 4, 4, 4);
     infoLayout->addWidget(FListView);
-    FPageControl->addTab(infoPage, tr("Общая информация"));
+    pages->addTab(infoPage, tr("Общая информация"));
 
-    auto* dependingPage = new QWidget(FPageControl);
+    auto* dependingPage = new QWidget(pages);
     dependingPage->setObjectName(QStringLiteral("ItemDepending_TabSheet"));
     FTreeView = new QTreeWidget(dependingPage);
     FTreeView->setObjectName(QStringLiteral("ItemDepending_TreeView"));
@@ -134,26 +134,16 @@ TfrmItemInfo::TfrmItemInfo(QWidget* AParent) : QDialog(AParent) {
     auto* dependingLayout = new QVBoxLayout(dependingPage);
     dependingLayout->setContentsMargins(4, 4, 4, 4);
     dependingLayout->addWidget(FTreeView);
-    FPageControl->addTab(dependingPage, tr("Связи записей"));
-    FPageControl->setTabEnabled(1, false);
-    FPageControl->setCurrentIndex(0);
+    pages->addTab(dependingPage, tr("Связи записей"));
+    pages->setTabEnabled(1, false);
+    pages->setCurrentIndex(0);
 
-    const TKVInfoWindowButtons buttons = LayOutInfoWindow(this, FPageControl, toolIcon(32));
-    FCopyBtn = buttons.Copy;
-    FOkBtn = buttons.Ok;
-    connect(FCopyBtn, &QPushButton::clicked, this, &TfrmItemInfo::CopyToClipboard_BtnClick);
+    const TKVInfoWindowButtons buttons = LayOutInfoWindow(this, pages, toolIcon(32));
+    connect(buttons.Copy, &QPushButton::clicked, this, &TfrmItemInfo::CopyToClipboard_BtnClick);
     layout()->setContentsMargins(8, 8, 8, 8);
 
-    FPopupMenu = new QMenu(this);
-    FPopupMenu->setObjectName(QStringLiteral("ItemInfo_PopupMenu"));
-    FHelpAction = FPopupMenu->addAction(toolIcon(46), tr("&Помощь"));
-    FHelpAction->setObjectName(QStringLiteral("pmiHelpContext"));
-    FHelpAction->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(FHelpAction); // F1 anywhere in the window
-    connect(FHelpAction, &QAction::triggered, this, &TfrmItemInfo::pmiHelpContextClick);
-    FPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPageControl, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { FPopupMenu->popup(FPageControl->mapToGlobal(APos)); });
+    connect(AddHelpPopupMenu(this, pages, "ItemInfo_PopupMenu"), &QAction::triggered, this,
+            &TfrmItemInfo::pmiHelpContextClick);
 
     if (dmMain != nullptr)
         FQuery = std::make_unique<TIBQuery>(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);

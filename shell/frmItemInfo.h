@@ -14,10 +14,6 @@
 
 #include <memory>
 
-class QAction;
-class QMenu;
-class QPushButton;
-class QTabWidget;
 class QTreeWidget;
 class TIBQuery;
 
@@ -47,13 +43,8 @@ private:
     void AddRow(const QString& ACaption);
     void AddRow(const QString& ACaption, const QString& AValue);
 
-    QTabWidget* FPageControl = nullptr;
     QTreeWidget* FListView = nullptr;
     QTreeWidget* FTreeView = nullptr;
-    QPushButton* FOkBtn = nullptr;
-    QPushButton* FCopyBtn = nullptr;
-    QMenu* FPopupMenu = nullptr;
-    QAction* FHelpAction = nullptr;
     std::unique_ptr<TIBQuery> FQuery; // on the data module's database and transaction
 };
 

@@ -27,13 +27,13 @@ TfrmListItemSelect::TfrmListItemSelect(const QString& ACaption, const QStringLis
     if (AItemIndex >= 0 && AItemIndex < FListItems_ListBox->count())
         FListItems_ListBox->setCurrentRow(AItemIndex);
 
-    F_frmOkCancel1 = new T_frmOkCancel(this);
+    auto* okCancel = new T_frmOkCancel(this);
     // Enter on "Отмена" accepts as everywhere else in the dialog.
-    F_frmOkCancel1->CancelBtn()->setAutoDefault(false);
+    okCancel->CancelBtn()->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FListItems_ListBox, 1);
-    layout->addWidget(F_frmOkCancel1);
+    layout->addWidget(okCancel);
     resize(305, 233);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(305, 233)));
     FListItems_ListBox->setFocus();

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 class QListWidget;
-class T_frmOkCancel;
 
 // The index of the line chosen in the last picker closed with OK, -1 when none was selected.
 extern int SelectedListItemIndex;
@@ -24,7 +23,6 @@ public:
                        bool AMustSelect, QWidget* AParent = nullptr);
 
     QListWidget* ListBox() const { return FListItems_ListBox; }
-    T_frmOkCancel* OkCancel() const { return F_frmOkCancel1; }
     bool CompSelect() const { return FCompSelect; }
 
     // OK: the selected line goes to SelectedListItemIndex and SelectedListItemText, and the
@@ -38,7 +36,6 @@ protected:
 
 private:
     QListWidget* FListItems_ListBox = nullptr;
-    T_frmOkCancel* F_frmOkCancel1 = nullptr;
     bool FCompSelect = false;
 };
 

@@ -23,29 +23,29 @@ TfrmLogo::TfrmLogo(QWidget* AParent) : QDialog(AParent, Qt::Dialog | Qt::Framele
     setPalette(white);
     setAutoFillBackground(true);
 
-    FLogo_Image = new QLabel(this);
-    FLogo_Image->setObjectName(QStringLiteral("Logo_Image"));
-    FLogo_Image->setGeometry(0, 0, 400, 250);
-    FLogo_Image->setPixmap(ResourcePicture(QStringLiteral("logo")));
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Logo_Image"));
+    image->setGeometry(0, 0, 400, 250);
+    image->setPixmap(ResourcePicture(QStringLiteral("logo")));
 
     const TVersionInfo& version = AppVersionInfo();
-    FVersionInfo_Label = new QLabel(tr("Версия %1.%2.%3 %4")
-                                        .arg(version.viMajorVersion)
-                                        .arg(version.viMinorVersion)
-                                        .arg(version.viBuildVersion)
-                                        .arg(version.viBuildDescription),
-                                    this);
-    FVersionInfo_Label->setObjectName(QStringLiteral("VersionInfo_Label"));
-    QPalette grey = FVersionInfo_Label->palette();
+    auto* versionInfo = new QLabel(tr("Версия %1.%2.%3 %4")
+                                       .arg(version.viMajorVersion)
+                                       .arg(version.viMinorVersion)
+                                       .arg(version.viBuildVersion)
+                                       .arg(version.viBuildDescription),
+                                   this);
+    versionInfo->setObjectName(QStringLiteral("VersionInfo_Label"));
+    QPalette grey = versionInfo->palette();
     grey.setColor(QPalette::WindowText, QColor(100, 100, 100));
-    FVersionInfo_Label->setPalette(grey);
-    FVersionInfo_Label->move(229, 120);
-    FVersionInfo_Label->adjustSize();
+    versionInfo->setPalette(grey);
+    versionInfo->move(229, 120);
+    versionInfo->adjustSize();
 
-    FCopyright_Label = new QLabel(version.viCopyright, this);
-    FCopyright_Label->setObjectName(QStringLiteral("Copyright_Label"));
-    FCopyright_Label->move(35, 224);
-    FCopyright_Label->adjustSize();
+    auto* copyright = new QLabel(version.viCopyright, this);
+    copyright->setObjectName(QStringLiteral("Copyright_Label"));
+    copyright->move(35, 224);
+    copyright->adjustSize();
 
     FLogoTimer = new QTimer(this);
     FLogoTimer->setObjectName(QStringLiteral("LogoTimer"));

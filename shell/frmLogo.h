@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QTimer;
 
 class TfrmLogo : public QDialog {
@@ -13,9 +12,6 @@ class TfrmLogo : public QDialog {
 public:
     explicit TfrmLogo(QWidget* AParent = nullptr);
 
-    QLabel* VersionInfoLabel() const { return FVersionInfo_Label; }
-    QLabel* CopyrightLabel() const { return FCopyright_Label; }
-    QTimer* LogoTimer() const { return FLogoTimer; }
     quint8 TimerCounter() const { return FTimerCounter; }
 
 public slots:
@@ -27,9 +23,6 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
-    QLabel* FLogo_Image = nullptr;
-    QLabel* FVersionInfo_Label = nullptr;
-    QLabel* FCopyright_Label = nullptr;
     QTimer* FLogoTimer = nullptr;
     quint8 FTimerCounter = 0;
 };

@@ -54,28 +54,27 @@ TfrmNews::TfrmNews(QWidget* AParent) : TKVMDIChild(AParent) {
     FNewsText_Label->setMinimumSize(376, 56);
 
     // Looks like a link but leads nowhere yet.
-    FNewsNext_Label = new TKVLinkLabel(tr("Следующая новость"), this);
-    FNewsNext_Label->setObjectName(QStringLiteral("NewsNext_Label"));
-    FNewsNext_Label->setEnabled(false);
+    auto* next = new TKVLinkLabel(tr("Следующая новость"), this);
+    next->setObjectName(QStringLiteral("NewsNext_Label"));
+    next->setEnabled(false);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(FNewsTitle_Label, 0, 0);
     layout->addWidget(FNewsDate_Label, 0, 1);
     layout->addWidget(FNewsText_Label, 1, 0, 1, 2);
-    layout->addWidget(FNewsNext_Label, 2, 1, Qt::AlignRight);
+    layout->addWidget(next, 2, 1, Qt::AlignRight);
     layout->setRowStretch(1, 1);
     layout->setColumnStretch(0, 1);
 
     FNews_PopupMenu = new QMenu(this);
     FNews_PopupMenu->setObjectName(QStringLiteral("News_PopupMenu"));
-    FpmiHelpContext = new QAction(tr("Помощь"), this);
-    FpmiHelpContext->setObjectName(QStringLiteral("pmiHelpContext"));
+    auto* help = new QAction(tr("Помощь"), this);
+    help->setObjectName(QStringLiteral("pmiHelpContext"));
     if (dmMain)
-        FpmiHelpContext->setIcon(dmMain->MainToolImgList.Icon(kHelpImage));
-    connect(FpmiHelpContext, &QAction::triggered, this,
-            [] { ShowHelpTopic(QStringLiteral("News")); });
-    FNews_PopupMenu->addAction(FpmiHelpContext);
+        help->setIcon(dmMain->MainToolImgList.Icon(kHelpImage));
+    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("News")); });
+    FNews_PopupMenu->addAction(help);
 }
 
 bool TfrmNews::LoadLastNews() {

@@ -6,10 +6,8 @@
 
 #include "shell/KVMDIChild.h"
 
-class QAction;
 class QLabel;
 class QMenu;
-class TKVLinkLabel;
 
 class TfrmNews : public TKVMDIChild {
     Q_OBJECT
@@ -23,13 +21,6 @@ public:
     // Returns whether an item was shown.
     bool LoadLastNews();
 
-    QLabel* TitleLabel() const { return FNewsTitle_Label; }
-    QLabel* DateLabel() const { return FNewsDate_Label; }
-    QLabel* TextLabel() const { return FNewsText_Label; }
-    TKVLinkLabel* NextLabel() const { return FNewsNext_Label; }
-    QMenu* PopupMenu() const { return FNews_PopupMenu; }
-    QAction* HelpContextAction() const { return FpmiHelpContext; }
-
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
@@ -38,9 +29,7 @@ private:
     QLabel* FNewsTitle_Label = nullptr;
     QLabel* FNewsDate_Label = nullptr;
     QLabel* FNewsText_Label = nullptr;
-    TKVLinkLabel* FNewsNext_Label = nullptr;
     QMenu* FNews_PopupMenu = nullptr;
-    QAction* FpmiHelpContext = nullptr;
     bool FShown = false;
 };
 

@@ -85,19 +85,19 @@ TfrmSetup::TfrmSetup(QWidget* AParent)
     FPageControl->addTab(CreateAliasPage(), tr("Базы данных"));
     FPageControl->addTab(CreateNetworkPage(), tr("Подключение к сети"));
 
-    FOkBtn = new QPushButton(tr("Применить"), this);
-    FOkBtn->setObjectName(QStringLiteral("OkBtn"));
-    FOkBtn->setDefault(true);
-    connect(FOkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    FCancelBtn = new QPushButton(tr("Отмена"), this);
-    FCancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    FCancelBtn->setAutoDefault(false);
-    connect(FCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    auto* ok = new QPushButton(tr("Применить"), this);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(tr("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(FOkBtn);
-    buttons->addWidget(FCancelBtn);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FPageControl, 1);
     layout->addLayout(buttons);

@@ -17,7 +17,6 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -139,9 +138,6 @@ private:
     QLineEdit* FAPIC_ProxyPassword_TextEdit = nullptr;
     QCheckBox* FAPIC_RequestPassword_CheckBox = nullptr;
     QCheckBox* FAPN_ShowNewsOnStart_CheckBox = nullptr;
-
-    QPushButton* FOkBtn = nullptr;
-    QPushButton* FCancelBtn = nullptr;
 };
 
 // Shows the options dialog modally and returns the modal result. While the dialog is open, a

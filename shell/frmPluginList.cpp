@@ -34,17 +34,17 @@ TfrmPluginList::TfrmPluginList(QWidget* AParent)
     FUse_Button->setObjectName(QStringLiteral("Use_Button"));
     FUse_Button->setDefault(true);
     FUse_Button->setEnabled(false);
-    FCancel_Button = new QPushButton(tr("Отмена"), this);
-    FCancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-    FRefresh_Button = new QPushButton(tr("Обновить"), this);
-    FRefresh_Button->setObjectName(QStringLiteral("Refresh_Button"));
-    FRefresh_Button->setAutoDefault(false);
+    auto* cancel = new QPushButton(tr("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("Cancel_Button"));
+    auto* refresh = new QPushButton(tr("Обновить"), this);
+    refresh->setObjectName(QStringLiteral("Refresh_Button"));
+    refresh->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FRefresh_Button);
+    buttons->addWidget(refresh);
     buttons->addStretch(1);
     buttons->addWidget(FUse_Button);
-    buttons->addWidget(FCancel_Button);
+    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FPlugins_ListView, 1);
     layout->addLayout(buttons);
@@ -54,8 +54,8 @@ TfrmPluginList::TfrmPluginList(QWidget* AParent)
     connect(FPlugins_ListView, &QTreeWidget::itemSelectionChanged, this,
             &TfrmPluginList::Plugins_ListViewSelectionChanged);
     connect(FUse_Button, &QPushButton::clicked, this, &TfrmPluginList::accept);
-    connect(FCancel_Button, &QPushButton::clicked, this, &TfrmPluginList::reject);
-    connect(FRefresh_Button, &QPushButton::clicked, this, &TfrmPluginList::RefreshList);
+    connect(cancel, &QPushButton::clicked, this, &TfrmPluginList::reject);
+    connect(refresh, &QPushButton::clicked, this, &TfrmPluginList::RefreshList);
 
     SelectedPluginName.clear();
     RefreshList();

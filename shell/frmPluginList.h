@@ -19,11 +19,6 @@ class TfrmPluginList : public TKVDialog {
 public:
     explicit TfrmPluginList(QWidget* AParent = nullptr);
 
-    QTreeWidget* ListView() const { return FPlugins_ListView; }
-    QPushButton* UseButton() const { return FUse_Button; }
-    QPushButton* CancelButton() const { return FCancel_Button; }
-    QPushButton* RefreshButton() const { return FRefresh_Button; }
-
     // Fills the list anew (it finds no plug-ins).
     void RefreshList();
     // OK needs a selected row, whose "Плагин" column then goes to SelectedPluginName; any other
@@ -39,8 +34,6 @@ private:
 
     QTreeWidget* FPlugins_ListView = nullptr;
     QPushButton* FUse_Button = nullptr;
-    QPushButton* FCancel_Button = nullptr;
-    QPushButton* FRefresh_Button = nullptr;
 };
 
 // Shows the plug-in list modally; 1 when a plug-in was chosen (its name is then in

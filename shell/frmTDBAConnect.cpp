@@ -36,10 +36,10 @@ TfrmTDBAConnect::TfrmTDBAConnect(QWidget* AParent)
     FThemDB_ListView->header()->resizeSection(1, 100);
     FThemDB_ListView->header()->resizeSection(2, 250);
 
-    F_frmOkCancel1 = new T_frmOkCancel(this);
+    auto* okCancel = new T_frmOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FThemDB_ListView, 1);
-    layout->addWidget(F_frmOkCancel1);
+    layout->addWidget(okCancel);
     resize(617, 297);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(400, 200)));
 

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 class QTreeWidget;
-class T_frmOkCancel;
 
 // The picker's folder, a '/' and the file name of the row selected last; empty while no row
 // is selected.
@@ -38,7 +37,6 @@ public:
     // Every *.fdb file found in the folder, listed or not.
     const QStringList& TDBAList() const { return FTDBAList; }
     QTreeWidget* ListView() const { return FThemDB_ListView; }
-    T_frmOkCancel* OkCancel() const { return F_frmOkCancel1; }
 
     // OK needs a selected row: without one the list gets the focus and the dialog stays open
     // (an empty list says that the folder holds no database to connect to).
@@ -57,7 +55,6 @@ private:
     QStringList FTDBAList;
     QString FTDBAPath;
     QTreeWidget* FThemDB_ListView = nullptr;
-    T_frmOkCancel* F_frmOkCancel1 = nullptr;
 };
 
 // Shows the folder picker modally; returns 1 for OK, 2 for Cancel.

@@ -89,16 +89,16 @@ TfrmTutopial::TfrmTutopial(QWidget* AParent) : TKVMDIChild(AParent) {
     connect(NewLink(addInfo, "AddInfoForum_Label", tr("Обсуждение программы на форуме")),
             &TKVLinkLabel::Clicked, this, [] { ShellOpen(ForumUrl); });
 
-    FNavigate_Panel = new QWidget(this);
-    FNavigate_Panel->setObjectName(QStringLiteral("Navigate_Panel"));
-    FNavigate_Panel->setFixedHeight(kNavigateHeight);
-    FDisableTutopial_CheckBox = new QCheckBox(tr("Больше не показывать это окно"), FNavigate_Panel);
+    auto* navigatePanel = new QWidget(this);
+    navigatePanel->setObjectName(QStringLiteral("Navigate_Panel"));
+    navigatePanel->setFixedHeight(kNavigateHeight);
+    FDisableTutopial_CheckBox = new QCheckBox(tr("Больше не показывать это окно"), navigatePanel);
     FDisableTutopial_CheckBox->setObjectName(QStringLiteral("DisableTutopial_CheckBox"));
-    FCommBtn = new QPushButton(FNavigate_Panel);
+    FCommBtn = new QPushButton(navigatePanel);
     FCommBtn->setObjectName(QStringLiteral("CommBtn"));
     FCommBtn->setEnabled(false);
     connect(FCommBtn, &QPushButton::clicked, this, &TfrmTutopial::CommBtnClick);
-    auto* navigate = new QHBoxLayout(FNavigate_Panel);
+    auto* navigate = new QHBoxLayout(navigatePanel);
     navigate->setContentsMargins(8, 0, 8, 0);
     navigate->addWidget(FDisableTutopial_CheckBox);
     navigate->addStretch(1);
@@ -109,7 +109,7 @@ TfrmTutopial::TfrmTutopial(QWidget* AParent) : TKVMDIChild(AParent) {
     layout->setSpacing(0);
     layout->addWidget(FTutopialTitle_Panel);
     layout->addWidget(FTutopialPages_Notebook, 1);
-    layout->addWidget(FNavigate_Panel);
+    layout->addWidget(navigatePanel);
 
     FDisableTutopial_CheckBox->setChecked(DisableMaster);
     ShowPage(pgWelcome);

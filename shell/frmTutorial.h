@@ -48,7 +48,6 @@ private:
 
     QLabel* FTutopialTitle_Panel = nullptr;
     QStackedWidget* FTutopialPages_Notebook = nullptr;
-    QWidget* FNavigate_Panel = nullptr;
     QCheckBox* FDisableTutopial_CheckBox = nullptr;
     QPushButton* FCommBtn = nullptr;
 };

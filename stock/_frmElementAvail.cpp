@@ -62,9 +62,6 @@ TKVListBook ElementAvailBook() {
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE ELEMENTAVAILID = :VAR_ID")};
     book.ManageObjType = otStockList;
     book.SelectObjType = otStockSelect;
-    book.StoreColumnWidths = true;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -76,7 +73,6 @@ QString ShortDateText(TDateTime AValue) {
 
 T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     : TKVBookListFrame<TKVElementAvailList>(ElementAvailBook(), AParent) {
-    setObjectName(QStringLiteral("_frmElementAvail1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
 
@@ -124,62 +120,48 @@ int T_frmElementAvail::FilterIndex(TFilter AFilter) const {
 
 // ------------------------------------------------------------------------------- Init
 
-void T_frmElementAvail::Init(bool AActionState, TKVElementAvailListSelectDataMode AMode,
-                             quint32 AElementTypeDBId, quint32 AElementTypeId, quint32 AStorageId,
-                             const QString& ATypeNameStr, const QString& AMarkingStr,
-                             TKVElementAvailNominalSearchType ANominalSearchType,
-                             double ANominalSearchValue1, double ANominalSearchValue2,
-                             quint32 ANominalSearchUnitDBId, quint32 ANominalSearchUnitId,
-                             TDateTime ARevDateBegin, TDateTime ARevDateEnd) {
-    if (AMode < easdmAll || AMode > easdmOnMarking) {
+void T_frmElementAvail::Init(bool AActionState, const TKVElementAvailCriteria& ACriteria) {
+    const TKVElementAvailListSelectDataMode mode = ACriteria.Mode;
+    if (mode < easdmAll || mode > easdmOnMarking) {
         KVUserInterface().ShowSystemError(
             QString(), QStringLiteral("Unknown element avail select view mode"), true);
         SetActionState(false);
         return;
     }
     FInited = true;
-    FMode = AMode;
-    FElementTypeDBId = AElementTypeDBId;
-    FElementTypeId = AElementTypeId;
-    FStorageId = AStorageId;
-    FTypeNameStr = ATypeNameStr;
-    FMarkingStr = AMarkingStr;
-    FNominalSearchType = ANominalSearchType;
-    FNominalSearchValue1 = ANominalSearchValue1;
-    FNominalSearchValue2 = ANominalSearchValue2;
-    FNominalSearchUnitDBId = ANominalSearchUnitDBId;
-    FNominalSearchUnitId = ANominalSearchUnitId;
-    FRevDateBegin = ARevDateBegin;
-    FRevDateEnd = ARevDateEnd;
-    if (AMode == easdmOnElementTypeName || AMode == easdmOnMarking)
+    FCriteria = ACriteria;
+    if (mode == easdmOnElementTypeName || mode == easdmOnMarking)
         FtmpSQLPatternStr =
-            UserMaskToSQLLike(AMode == easdmOnMarking ? AMarkingStr : ATypeNameStr).toUpper();
+            UserMaskToSQLLike(mode == easdmOnMarking ? ACriteria.MarkingStr : ACriteria.TypeNameStr)
+                .toUpper();
     // A list of one place needs no filter by place.
     if (QAction* item = ClientFilterItem(FStorageFilter)) {
-        item->setVisible(AMode != easdmOnStorage);
-        item->setEnabled(AMode != easdmOnStorage);
+        item->setVisible(mode != easdmOnStorage);
+        item->setEnabled(mode != easdmOnStorage);
     }
     TKVListFrame::Init(AActionState);
 }
 
 std::unique_ptr<TKVElementAvailList> T_frmElementAvail::NewList() const {
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmAll:
         return std::make_unique<TKVElementAvailList>();
     case easdmOnElementTypeName:
-        return TKVElementAvailList::CreateOnTypeName(FTypeNameStr);
+        return TKVElementAvailList::CreateOnTypeName(FCriteria.TypeNameStr);
     case easdmOnStorage:
-        return TKVElementAvailList::CreateOnStorage(FStorageId);
+        return TKVElementAvailList::CreateOnStorage(FCriteria.StorageId);
     case easdmOnElementType:
-        return TKVElementAvailList::CreateOnElementType(FElementTypeDBId, FElementTypeId);
+        return TKVElementAvailList::CreateOnElementType(FCriteria.ElementType.DBId,
+                                                        FCriteria.ElementType.Id);
     case easdmOnNominal:
-        return TKVElementAvailList::CreateOnNominal(FNominalSearchType, FNominalSearchValue1,
-                                                    FNominalSearchValue2, FNominalSearchUnitDBId,
-                                                    FNominalSearchUnitId);
+        return TKVElementAvailList::CreateOnNominal(
+            FCriteria.Nominal.SearchType, FCriteria.Nominal.Value1, FCriteria.Nominal.Value2,
+            FCriteria.Nominal.Unit.DBId, FCriteria.Nominal.Unit.Id);
     case easdmOnRevDate:
-        return TKVElementAvailList::CreateOnRevDate(FRevDateBegin, FRevDateEnd, FStorageId);
+        return TKVElementAvailList::CreateOnRevDate(FCriteria.RevDateBegin, FCriteria.RevDateEnd,
+                                                    FCriteria.StorageId);
     case easdmOnMarking:
-        return TKVElementAvailList::CreateOnMarking(FMarkingStr);
+        return TKVElementAvailList::CreateOnMarking(FCriteria.MarkingStr);
     }
     return nullptr;
 }
@@ -187,30 +169,32 @@ std::unique_ptr<TKVElementAvailList> T_frmElementAvail::NewList() const {
 // ---------------------------------------------------------------------------- criteria
 
 QString T_frmElementAvail::ElementTypeName() const {
-    return List() && FMode == easdmOnElementType ? List()->ElementTypeName() : QString();
+    return List() && FCriteria.Mode == easdmOnElementType ? List()->ElementTypeName() : QString();
 }
 QString T_frmElementAvail::StorageName() const {
-    return List() && FMode == easdmOnStorage ? List()->StorageName() : QString();
+    return List() && FCriteria.Mode == easdmOnStorage ? List()->StorageName() : QString();
 }
 QString T_frmElementAvail::NominalSearchUnitPrefix() const {
-    return List() && FMode == easdmOnNominal ? List()->NominalSearchUnitPrefix() : QString();
+    return List() && FCriteria.Mode == easdmOnNominal ? List()->NominalSearchUnitPrefix()
+                                                      : QString();
 }
 
 bool T_frmElementAvail::HasRevDateBegin() const {
-    return IsRevDateSearchDateSet(FRevDateBegin);
+    return IsRevDateSearchDateSet(FCriteria.RevDateBegin);
 }
 bool T_frmElementAvail::HasRevDateEnd() const {
-    return IsRevDateSearchDateSet(FRevDateEnd);
+    return IsRevDateSearchDateSet(FCriteria.RevDateEnd);
 }
 
 bool T_frmElementAvail::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
     if (!FInited)
         return false;
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmOnStorage:
-        return AItemType == itStorage && AId == FStorageId;
+        return AItemType == itStorage && AId == FCriteria.StorageId;
     case easdmOnElementType:
-        return AItemType == itElementType && ADBId == FElementTypeDBId && AId == FElementTypeId;
+        return AItemType == itElementType && ADBId == FCriteria.ElementType.DBId &&
+               AId == FCriteria.ElementType.Id;
     default:
         return false;
     }
@@ -221,25 +205,25 @@ QString T_frmElementAvail::NumberText(double AValue) {
 }
 
 QString T_frmElementAvail::GetSubTitleForSearchNominal() const {
-    if (FMode != easdmOnNominal)
+    if (FCriteria.Mode != easdmOnNominal)
         return QString();
     QString text;
-    switch (FNominalSearchType) {
+    switch (FCriteria.Nominal.SearchType) {
     case eanstEqual:
-        text = tr("равно %1").arg(NumberText(FNominalSearchValue1));
+        text = tr("равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstMoreOrEqual:
-        text = tr("больше или равно %1").arg(NumberText(FNominalSearchValue1));
+        text = tr("больше или равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstLessOrEqual:
-        text = tr("меньше или равно %1").arg(NumberText(FNominalSearchValue1));
+        text = tr("меньше или равно %1").arg(NumberText(FCriteria.Nominal.Value1));
         break;
     case eanstInRange:
         text = tr("от %1 до %2")
-                   .arg(NumberText(FNominalSearchValue1), NumberText(FNominalSearchValue2));
+                   .arg(NumberText(FCriteria.Nominal.Value1), NumberText(FCriteria.Nominal.Value2));
         break;
     }
-    if (FNominalSearchUnitId != 0)
+    if (FCriteria.Nominal.Unit.Id != 0)
         text += QLatin1Char(' ') + NominalSearchUnitPrefix();
     return text;
 }
@@ -247,12 +231,13 @@ QString T_frmElementAvail::GetSubTitleForSearchNominal() const {
 QString T_frmElementAvail::GetSubTitleForSearchRevDate() const {
     QString text;
     if (HasRevDateBegin() && HasRevDateEnd())
-        text = tr("от %1 до %2").arg(ShortDateText(FRevDateBegin), ShortDateText(FRevDateEnd));
+        text = tr("от %1 до %2")
+                   .arg(ShortDateText(FCriteria.RevDateBegin), ShortDateText(FCriteria.RevDateEnd));
     else if (HasRevDateBegin())
-        text = tr("больше или равно %1").arg(ShortDateText(FRevDateBegin));
+        text = tr("больше или равно %1").arg(ShortDateText(FCriteria.RevDateBegin));
     else if (HasRevDateEnd())
-        text = tr("меньше или равно %1").arg(ShortDateText(FRevDateEnd));
-    if (FStorageId != 0)
+        text = tr("меньше или равно %1").arg(ShortDateText(FCriteria.RevDateEnd));
+    if (FCriteria.StorageId != 0)
         text += tr(" * по хранилищу");
     return text;
 }
@@ -260,7 +245,7 @@ QString T_frmElementAvail::GetSubTitleForSearchRevDate() const {
 // ------------------------------------------------------------------------------- SQL
 
 QString T_frmElementAvail::ModeCondition() const {
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmAll:
         return QString();
     case easdmOnElementTypeName:
@@ -278,9 +263,9 @@ QString T_frmElementAvail::ModeCondition() const {
                               ":VAR_ELEMENTTYPEID");
     case easdmOnNominal:
         return QLatin1Char('(') +
-               GetNominalSearchCondition(FNominalSearchType, FNominalSearchUnitDBId,
-                                         FNominalSearchUnitId, FNominalSearchValue1,
-                                         FNominalSearchValue2)
+               GetNominalSearchCondition(FCriteria.Nominal.SearchType, FCriteria.Nominal.Unit.DBId,
+                                         FCriteria.Nominal.Unit.Id, FCriteria.Nominal.Value1,
+                                         FCriteria.Nominal.Value2)
                    .trimmed() +
                QLatin1Char(')');
     case easdmOnRevDate:
@@ -288,7 +273,9 @@ QString T_frmElementAvail::ModeCondition() const {
         if (!HasRevDateBegin() && !HasRevDateEnd())
             return QStringLiteral("1 = 0");
         return QLatin1Char('(') +
-               GetRevDateSearchCondition(FStorageId, FRevDateBegin, FRevDateEnd).trimmed() +
+               GetRevDateSearchCondition(FCriteria.StorageId, FCriteria.RevDateBegin,
+                                         FCriteria.RevDateEnd)
+                   .trimmed() +
                QLatin1Char(')');
     }
     return QString();
@@ -298,7 +285,7 @@ QString T_frmElementAvail::CountSQL() const {
     const QString condition = ModeCondition();
     QString sql = QStringLiteral("SELECT COUNT(TEA.ID) FROM T_ELEMENT_AVAIL TEA");
     // The masks test the element type's name or marking too.
-    if (FMode == easdmOnElementTypeName || FMode == easdmOnMarking)
+    if (FCriteria.Mode == easdmOnElementTypeName || FCriteria.Mode == easdmOnMarking)
         sql += QStringLiteral(" LEFT JOIN T_ELEMENT_TYPE TET ON TET.DBID = TEA.ELEMENTTYPEDBID "
                               "AND TET.ID = TEA.ELEMENTTYPEID");
     if (!condition.isEmpty())
@@ -324,7 +311,7 @@ QString T_frmElementAvail::SelectOneSQL() const {
 }
 
 void T_frmElementAvail::BindContext(TIBQuery& AQuery) {
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmAll:
         break;
     case easdmOnElementTypeName:
@@ -333,54 +320,54 @@ void T_frmElementAvail::BindContext(TIBQuery& AQuery) {
         AQuery.ParamByName("VAR_ESCAPESYMBOL").SetAsString(kEscapeSymbol);
         break;
     case easdmOnStorage:
-        AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FStorageId);
+        AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FCriteria.StorageId);
         break;
     case easdmOnElementType:
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementTypeDBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementTypeId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FCriteria.ElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FCriteria.ElementType.Id);
         break;
     case easdmOnNominal:
-        AQuery.ParamByName("VAR_NSV1").SetAsDouble(FNominalSearchValue1);
-        if (FNominalSearchType == eanstInRange)
-            AQuery.ParamByName("VAR_NSV2").SetAsDouble(FNominalSearchValue2);
-        if (FNominalSearchUnitId != 0) {
-            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsInt64(FNominalSearchUnitDBId);
-            AQuery.ParamByName("VAR_UNITNOMID").SetAsInt64(FNominalSearchUnitId);
+        AQuery.ParamByName("VAR_NSV1").SetAsDouble(FCriteria.Nominal.Value1);
+        if (FCriteria.Nominal.SearchType == eanstInRange)
+            AQuery.ParamByName("VAR_NSV2").SetAsDouble(FCriteria.Nominal.Value2);
+        if (FCriteria.Nominal.Unit.Id != 0) {
+            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsInt64(FCriteria.Nominal.Unit.DBId);
+            AQuery.ParamByName("VAR_UNITNOMID").SetAsInt64(FCriteria.Nominal.Unit.Id);
         }
         break;
     case easdmOnRevDate:
         if (!HasRevDateBegin() && !HasRevDateEnd())
             break;
         if (HasRevDateBegin())
-            AQuery.ParamByName("VAR_REVDATEBEGIN").SetAsDateTime(FRevDateBegin);
+            AQuery.ParamByName("VAR_REVDATEBEGIN").SetAsDateTime(FCriteria.RevDateBegin);
         if (HasRevDateEnd())
-            AQuery.ParamByName("VAR_REVDATEEND").SetAsDateTime(FRevDateEnd);
-        if (FStorageId != 0)
-            AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FStorageId);
+            AQuery.ParamByName("VAR_REVDATEEND").SetAsDateTime(FCriteria.RevDateEnd);
+        if (FCriteria.StorageId != 0)
+            AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FCriteria.StorageId);
         break;
     }
 }
 
 void T_frmElementAvail::LoadContext(TIBQuery& AQuery) {
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmOnStorage:
     case easdmOnRevDate:
-        if (FMode == easdmOnRevDate && FStorageId == 0)
+        if (FCriteria.Mode == easdmOnRevDate && FCriteria.StorageId == 0)
             break;
-        if (const auto name = ReadContextName(AQuery, itStorage, 0, FStorageId);
-            name && FMode == easdmOnStorage)
-            List()->SetStorageName(FStorageId, *name);
+        if (const auto name = ReadContextName(AQuery, itStorage, 0, FCriteria.StorageId);
+            name && FCriteria.Mode == easdmOnStorage)
+            List()->SetStorageName(FCriteria.StorageId, *name);
         break;
     case easdmOnElementType:
-        if (const auto name =
-                ReadContextName(AQuery, itElementType, FElementTypeDBId, FElementTypeId))
-            List()->SetElementTypeName(FElementTypeDBId, FElementTypeId, *name);
+        if (const auto name = ReadContextName(AQuery, itElementType, FCriteria.ElementType.DBId,
+                                              FCriteria.ElementType.Id))
+            List()->SetElementTypeName(FCriteria.ElementType.DBId, FCriteria.ElementType.Id, *name);
         break;
     case easdmOnNominal:
-        if (FNominalSearchUnitId == 0)
+        if (FCriteria.Nominal.Unit.Id == 0)
             break;
-        if (const auto prefix =
-                ReadContextName(AQuery, itUnit, FNominalSearchUnitDBId, FNominalSearchUnitId))
+        if (const auto prefix = ReadContextName(AQuery, itUnit, FCriteria.Nominal.Unit.DBId,
+                                                FCriteria.Nominal.Unit.Id))
             List()->SetNominalSearchUnitPrefix(*prefix);
         break;
     default:
@@ -417,12 +404,12 @@ bool T_frmElementAvail::RecordMatchesText(const TKVElementAvail& ARecord) const 
 
 T_frmElementAvail::TLayoutKey T_frmElementAvail::LayoutContextKey() const {
     TLayoutKey key;
-    switch (FMode) {
+    switch (FCriteria.Mode) {
     case easdmOnStorage:
-        key.Id = FStorageId;
+        key.Id = FCriteria.StorageId;
         return key;
     case easdmOnElementType:
-        return TKVDBKey{FElementTypeDBId, FElementTypeId};
+        return TKVDBKey{FCriteria.ElementType.DBId, FCriteria.ElementType.Id};
     default:
         return key;
     }
@@ -438,10 +425,11 @@ void T_frmElementAvail::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
     if (!FInited)
         return;
     // A new record starts in the list's place or with the list's element type.
-    const bool byStorage = AId == 0 && FMode == easdmOnStorage;
-    const bool byType = AId == 0 && FMode == easdmOnElementType;
-    OpenCardElementAvail(AId, ACreateCopyFlag, byType ? FElementTypeDBId : 0u,
-                         byType ? FElementTypeId : 0u, byStorage ? FStorageId : 0u);
+    const bool byStorage = AId == 0 && FCriteria.Mode == easdmOnStorage;
+    const bool byType = AId == 0 && FCriteria.Mode == easdmOnElementType;
+    OpenCardElementAvail(AId, ACreateCopyFlag, byType ? FCriteria.ElementType.DBId : 0u,
+                         byType ? FCriteria.ElementType.Id : 0u,
+                         byStorage ? FCriteria.StorageId : 0u);
 }
 
 const TKVElementAvail* T_frmElementAvail::SelectedRecord() const {

@@ -16,40 +16,48 @@
 #include "refbooks/KVCaseFilters.h"
 #include "views/KVListFrame.h"
 
+// The criteria of a nominal-value search: the comparison, its value (Value1) or range (Value1 to
+// Value2) and the unit the nominal must be given in.
+struct TKVNominalSearchCriteria {
+    TKVElementAvailNominalSearchType SearchType = eanstEqual;
+    double Value1 = 0;
+    double Value2 = 0;
+    TKVDBKey Unit; // (0, 0): any unit
+};
+
+// What a stock list is opened on: its mode and the criteria of that mode (the element type of
+// easdmOnElementType, the place of easdmOnStorage and easdmOnRevDate, the masks of
+// easdmOnElementTypeName and easdmOnMarking, the nominal search of easdmOnNominal, the dates of
+// easdmOnRevDate). The criteria a mode does not use stay 0, empty and eanstEqual.
+struct TKVElementAvailCriteria {
+    TKVElementAvailListSelectDataMode Mode = easdmAll;
+    TKVDBKey ElementType;
+    quint32 StorageId = 0;
+    QString TypeNameStr;
+    QString MarkingStr;
+    TKVNominalSearchCriteria Nominal;
+    TDateTime RevDateBegin = 0;
+    TDateTime RevDateEnd = 0;
+};
+
 class T_frmElementAvail : public TKVBookListFrame<TKVElementAvailList> {
     Q_OBJECT
 public:
     explicit T_frmElementAvail(QWidget* AParent = nullptr);
     ~T_frmElementAvail() override;
 
-    // Sets the frame up in AMode; the criteria the mode does not use are 0, empty strings and
-    // eanstEqual. A mode outside the seven shows an error and leaves the frame empty and inert.
-    void Init(bool AActionState, TKVElementAvailListSelectDataMode AMode, quint32 AElementTypeDBId,
-              quint32 AElementTypeId, quint32 AStorageId, const QString& ATypeNameStr,
-              const QString& AMarkingStr, TKVElementAvailNominalSearchType ANominalSearchType,
-              double ANominalSearchValue1, double ANominalSearchValue2,
-              quint32 ANominalSearchUnitDBId, quint32 ANominalSearchUnitId, TDateTime ARevDateBegin,
-              TDateTime ARevDateEnd);
+    // Sets the frame up on ACriteria. A mode outside the seven shows an error and leaves the
+    // frame empty and inert.
+    void Init(bool AActionState, const TKVElementAvailCriteria& ACriteria);
 
     // --- What the list was opened on, read by other windows to find an open list
-    TKVElementAvailListSelectDataMode ListSelectDataMode() const { return FMode; }
-    quint32 ElementTypeDBId() const { return FElementTypeDBId; }
-    quint32 ElementTypeId() const { return FElementTypeId; }
+    const TKVElementAvailCriteria& Criteria() const { return FCriteria; }
+    TKVElementAvailListSelectDataMode ListSelectDataMode() const { return FCriteria.Mode; }
     // The names read by the load: the element type's (mode easdmOnElementType), the storage
     // place's (easdmOnStorage), the search unit's prefix (easdmOnNominal); empty otherwise.
     QString ElementTypeName() const;
-    quint32 StorageId() const { return FStorageId; }
     QString StorageName() const;
-    const QString& ElementTypeNameStr() const { return FTypeNameStr; }
-    const QString& ElementTypeMarkingStr() const { return FMarkingStr; }
-    TKVElementAvailNominalSearchType NominalSearchType() const { return FNominalSearchType; }
-    double NominalSearchValue1() const { return FNominalSearchValue1; }
-    double NominalSearchValue2() const { return FNominalSearchValue2; }
-    quint32 NominalSearchUnitDBId() const { return FNominalSearchUnitDBId; }
-    quint32 NominalSearchUnitId() const { return FNominalSearchUnitId; }
     QString NominalSearchUnitPrefix() const;
-    TDateTime RevDateBegin() const { return FRevDateBegin; }
-    TDateTime RevDateEnd() const { return FRevDateEnd; }
 
     TKVElementAvailList* ElementAvailList() const { return List(); }
 
@@ -103,7 +111,7 @@ protected:
     TKVListRow MakeRow(const TKVElementAvail& ARecord) const override;
     bool RecordMatchesText(const TKVElementAvail& ARecord) const override;
     TLayoutKey LayoutContextKey() const override;
-    std::optional<int> LayoutObjMode() const override { return static_cast<int>(FMode); }
+    std::optional<int> LayoutObjMode() const override { return static_cast<int>(FCriteria.Mode); }
     bool CardAvailable() const override;
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
@@ -118,20 +126,8 @@ private:
     void AddStockOperations(QMenu* AMenu);
 
     bool FInited = false;
-    TKVElementAvailListSelectDataMode FMode = easdmAll;
-    quint32 FElementTypeDBId = 0;
-    quint32 FElementTypeId = 0;
-    quint32 FStorageId = 0;
-    QString FTypeNameStr;
-    QString FMarkingStr;
+    TKVElementAvailCriteria FCriteria;
     QString FtmpSQLPatternStr;
-    TKVElementAvailNominalSearchType FNominalSearchType = eanstEqual;
-    double FNominalSearchValue1 = 0;
-    double FNominalSearchValue2 = 0;
-    quint32 FNominalSearchUnitDBId = 0;
-    quint32 FNominalSearchUnitId = 0;
-    TDateTime FRevDateBegin = 0;
-    TDateTime FRevDateEnd = 0;
 
     int FClassFilter = -1;
     int FStorageFilter = -1;

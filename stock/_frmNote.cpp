@@ -21,14 +21,15 @@ TKVListBook NoteBook() {
     book.ManageObjType = otNoteList;
     book.SelectObjType = otNoteList;
     book.DefaultWidth = 300;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardNote(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
 } // namespace
 
 T_frmNote::T_frmNote(QWidget* AParent) : TKVBookListFrame<TKVNoteList>(NoteBook(), AParent) {
-    setObjectName(QStringLiteral("_frmNote1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->NoteMarkerImgList);
     const struct {
@@ -60,8 +61,4 @@ bool T_frmNote::RecordMatchesText(const TKVNote& ARecord) const {
 void T_frmNote::CompleteRecord(TKVNote& ARecord) const {
     ARecord.UpdateData(FirstLineStr(ARecord.Text()), ARecord.CreateDateTime(),
                        ARecord.UpdateDateTime());
-}
-
-void T_frmNote::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardNote(AId, ACreateCopyFlag);
 }

@@ -22,5 +22,4 @@ protected:
     bool RecordMatchesText(const TKVNote& ARecord) const override;
     // The list keeps the first line of a note only.
     void CompleteRecord(TKVNote& ARecord) const override;
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
 };

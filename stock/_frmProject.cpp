@@ -28,8 +28,9 @@ TKVListBook ProjectBook() {
     book.DeleteProbes = {ReferenceProbe("T_PROJECT_ITEM WHERE PROJECTID = :VAR_ID")};
     book.ManageObjType = otProjectList;
     book.SelectObjType = otProjectSelect;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
+    book.OpenCard = [](quint32, quint32 AId, bool ACreateCopyFlag) {
+        OpenCardProject(AId, ACreateCopyFlag);
+    };
     return book;
 }
 
@@ -41,7 +42,6 @@ QString DateText(TDateTime AValue) {
 
 T_frmProject::T_frmProject(QWidget* AParent)
     : TKVBookListFrame<TKVProjectList>(ProjectBook(), AParent) {
-    setObjectName(QStringLiteral("_frmProject1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ProjectImgList);
     SetDataViews({{odmtProject, [this] { OpenItem(); }},
@@ -104,10 +104,6 @@ void T_frmProject::ListViewEnterKey() {
 void T_frmProject::ListViewDblClick() {
     if (ActionState())
         OpenDataModeItem();
-}
-
-void T_frmProject::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
-    OpenCardProject(AId, ACreateCopyFlag);
 }
 
 void T_frmProject::OpenReferenceBook_ProjectItems() {

@@ -38,7 +38,6 @@ protected:
     TKVListRow MakeRow(const TKVProject& ARecord) const override;
     bool RecordMatchesText(const TKVProject& ARecord) const override;
     std::optional<int> LayoutObjMode() const override { return static_cast<int>(FMode); }
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
 
 private:

@@ -44,8 +44,6 @@ TKVListBook ProjectItemBook() {
     book.DeleteFailedText = T_frmProjectItem::tr("Запись не была удалена");
     book.ManageObjType = otProjectItemList;
     book.SelectObjType = otProjectItemList;
-    book.DefaultWidth = 500;
-    book.DefaultHeight = 180;
     return book;
 }
 
@@ -57,7 +55,6 @@ void ReportProjectMissing(quint32 AProjectId) {
 
 T_frmProjectItem::T_frmProjectItem(QWidget* AParent)
     : TKVBookListFrame<TKVProjectItemList>(ProjectItemBook(), AParent) {
-    setObjectName(QStringLiteral("_frmProjectItem1"));
     if (dmMain)
         Model()->SetImageList(&dmMain->ElementClassImgList);
     // After the frame's own handler, which enables Copy for any selection.

@@ -27,8 +27,8 @@ TfrmChangeCount::TfrmChangeCount(double* APDoubleValue, const QString& ACaption,
     FValueEdit->selectAll();
     FUnitPrefixLabel = new QLabel(AUnitPrefix, this);
     FUnitPrefixLabel->setObjectName(QStringLiteral("CountUnitPrefix_Label"));
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->setObjectName(QStringLiteral("_frmOkCancel1"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->setObjectName(QStringLiteral("_frmOkCancel1"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(FValueEdit);
@@ -37,15 +37,15 @@ TfrmChangeCount::TfrmChangeCount(double* APDoubleValue, const QString& ACaption,
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(row);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     setSizeGripEnabled(false);
     resize(186, 97);
     CenterOnScreen(this);
 
     // Enter in the editor or on either button is OK.
     for (QWidget* widget :
-         {static_cast<QWidget*>(FValueEdit), static_cast<QWidget*>(FOkCancel->OkBtn()),
-          static_cast<QWidget*>(FOkCancel->CancelBtn())})
+         {static_cast<QWidget*>(FValueEdit), static_cast<QWidget*>(okCancel->OkBtn()),
+          static_cast<QWidget*>(okCancel->CancelBtn())})
         widget->installEventFilter(this);
     FValueEdit->setFocus();
 }

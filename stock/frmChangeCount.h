@@ -8,7 +8,6 @@
 
 class QLabel;
 class QLineEdit;
-class T_frmOkCancel;
 
 class TfrmChangeCount : public TKVDialog {
     Q_OBJECT
@@ -20,7 +19,6 @@ public:
     double* PDoubleValue() const { return FPDoubleValue; }
     QLineEdit* CountValue_SpinEdit() const { return FValueEdit; }
     QLabel* CountUnitPrefix_Label() const { return FUnitPrefixLabel; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // OK takes the editor's number into the caller's variable; a text that is no number keeps
     // the dialog open.
@@ -33,5 +31,4 @@ private:
     double* FPDoubleValue;
     QLineEdit* FValueEdit = nullptr;
     QLabel* FUnitPrefixLabel = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };

@@ -12,20 +12,11 @@ QString StockCaption() {
     return TfrmElementAvail::tr("Наличие элементов");
 }
 
-// Opens a list window in AMode with the criteria given.
-TfrmElementAvail* OpenHost(TKVElementAvailListSelectDataMode AMode, quint32 AElementTypeDBId,
-                           quint32 AElementTypeId, quint32 AStorageId, const QString& AName,
-                           const QString& AMarking, TKVElementAvailNominalSearchType AType,
-                           double AValue1, double AValue2, quint32 AUnitDBId, quint32 AUnitId,
-                           TDateTime ABegin, TDateTime AEnd,
+// Opens a list window on the criteria given.
+TfrmElementAvail* OpenHost(const TKVElementAvailCriteria& ACriteria,
                            const std::function<QString(T_frmElementAvail&)>& ACaption) {
     return OpenListHost<TfrmElementAvail>(
-        kIcon,
-        [&](T_frmElementAvail& AFrame) {
-            AFrame.Init(true, AMode, AElementTypeDBId, AElementTypeId, AStorageId, AName, AMarking,
-                        AType, AValue1, AValue2, AUnitDBId, AUnitId, ABegin, AEnd);
-        },
-        ACaption);
+        kIcon, [&](T_frmElementAvail& AFrame) { AFrame.Init(true, ACriteria); }, ACaption);
 }
 
 // Brings every open list for which AMatches holds to the front; false when there is none.
@@ -46,23 +37,22 @@ TfrmSelectElementAvail::TfrmSelectElementAvail(QWidget* AParent)
                           AParent) {}
 
 TfrmElementAvail* OpenRBElementAvail() {
-    return OpenHost(easdmAll, 0, 0, 0, QString(), QString(), eanstEqual, 0, 0, 0, 0, 0, 0,
-                    [](T_frmElementAvail&) { return StockCaption(); });
+    return OpenHost({}, [](T_frmElementAvail&) { return StockCaption(); });
 }
 
 TfrmElementAvail* OpenRBElementAvailOnName(const QString& AName) {
     if (!CheckStorableSearchText(AName))
         return nullptr;
-    return OpenHost(
-        easdmOnElementTypeName, 0, 0, 0, AName, QString(), eanstEqual, 0, 0, 0, 0, 0, 0,
-        [](T_frmElementAvail& AFrame) {
-            return QStringLiteral("\" %1 \" - %2").arg(AFrame.ElementTypeNameStr(), StockCaption());
-        });
+    return OpenHost({.Mode = easdmOnElementTypeName, .TypeNameStr = AName},
+                    [](T_frmElementAvail& AFrame) {
+                        return QStringLiteral("\" %1 \" - %2")
+                            .arg(AFrame.Criteria().TypeNameStr, StockCaption());
+                    });
 }
 
 TfrmElementAvail* OpenRBElementAvailOnStorage(quint32 AStorageId) {
-    return OpenHost(easdmOnStorage, 0, 0, AStorageId, QString(), QString(), eanstEqual, 0, 0, 0, 0,
-                    0, 0, [](T_frmElementAvail& AFrame) {
+    return OpenHost({.Mode = easdmOnStorage, .StorageId = AStorageId},
+                    [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("%1 (Место хранения) - %2")
                             .arg(AFrame.StorageName(), StockCaption());
                     });
@@ -70,21 +60,16 @@ TfrmElementAvail* OpenRBElementAvailOnStorage(quint32 AStorageId) {
 
 TfrmElementAvail* OpenRBElementAvailOnElementType(quint32 AElementTypeDBId,
                                                   quint32 AElementTypeId) {
-    return OpenHost(easdmOnElementType, AElementTypeDBId, AElementTypeId, 0, QString(), QString(),
-                    eanstEqual, 0, 0, 0, 0, 0, 0, [](T_frmElementAvail& AFrame) {
+    return OpenHost({.Mode = easdmOnElementType, .ElementType = {AElementTypeDBId, AElementTypeId}},
+                    [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("%1 (Тип элемента) - %2")
                             .arg(AFrame.ElementTypeName(), StockCaption());
                     });
 }
 
-TfrmElementAvail* OpenRBElementAvailOnNominal(TKVElementAvailNominalSearchType ANominalSearchType,
-                                              double ANominalSearchValue1,
-                                              double ANominalSearchValue2,
-                                              quint32 ANominalSearchUnitDBId,
-                                              quint32 ANominalSearchUnitId) {
-    return OpenHost(easdmOnNominal, 0, 0, 0, QString(), QString(), ANominalSearchType,
-                    ANominalSearchValue1, ANominalSearchValue2, ANominalSearchUnitDBId,
-                    ANominalSearchUnitId, 0, 0, [](T_frmElementAvail& AFrame) {
+TfrmElementAvail* OpenRBElementAvailOnNominal(const TKVNominalSearchCriteria& ACriteria) {
+    return OpenHost({.Mode = easdmOnNominal, .Nominal = ACriteria},
+                    [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("%1 (Номинал) - %2")
                             .arg(AFrame.GetSubTitleForSearchNominal(), StockCaption());
                     });
@@ -92,8 +77,11 @@ TfrmElementAvail* OpenRBElementAvailOnNominal(TKVElementAvailNominalSearchType A
 
 TfrmElementAvail* OpenRBElementAvailOnRevDate(TDateTime ARevDateBegin, TDateTime ARevDateEnd,
                                               quint32 AStorageId) {
-    return OpenHost(easdmOnRevDate, 0, 0, AStorageId, QString(), QString(), eanstEqual, 0, 0, 0, 0,
-                    ARevDateBegin, ARevDateEnd, [](T_frmElementAvail& AFrame) {
+    return OpenHost({.Mode = easdmOnRevDate,
+                     .StorageId = AStorageId,
+                     .RevDateBegin = ARevDateBegin,
+                     .RevDateEnd = ARevDateEnd},
+                    [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("%1 (Дата ревизии) - %2")
                             .arg(AFrame.GetSubTitleForSearchRevDate(), StockCaption());
                     });
@@ -102,10 +90,10 @@ TfrmElementAvail* OpenRBElementAvailOnRevDate(TDateTime ARevDateBegin, TDateTime
 TfrmElementAvail* OpenRBElementAvailOnMarking(const QString& AMarking) {
     if (!CheckStorableSearchText(AMarking))
         return nullptr;
-    return OpenHost(easdmOnMarking, 0, 0, 0, QString(), AMarking, eanstEqual, 0, 0, 0, 0, 0, 0,
+    return OpenHost({.Mode = easdmOnMarking, .MarkingStr = AMarking},
                     [](T_frmElementAvail& AFrame) {
                         return TfrmElementAvail::tr("\" %1 \" (Маркировка) - %2")
-                            .arg(AFrame.ElementTypeMarkingStr(), StockCaption());
+                            .arg(AFrame.Criteria().MarkingStr, StockCaption());
                     });
 }
 
@@ -119,7 +107,7 @@ void ShowElementAvail() {
 void ShowElementAvailOnStorage(quint32 AStorageId) {
     if (!BringToFront([&](const T_frmElementAvail& AFrame) {
             return AFrame.ListSelectDataMode() == easdmOnStorage &&
-                   AFrame.StorageId() == AStorageId;
+                   AFrame.Criteria().StorageId == AStorageId;
         }))
         OpenRBElementAvailOnStorage(AStorageId);
 }
@@ -127,8 +115,7 @@ void ShowElementAvailOnStorage(quint32 AStorageId) {
 void ShowElementAvailOnElementType(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     if (!BringToFront([&](const T_frmElementAvail& AFrame) {
             return AFrame.ListSelectDataMode() == easdmOnElementType &&
-                   AFrame.ElementTypeDBId() == AElementTypeDBId &&
-                   AFrame.ElementTypeId() == AElementTypeId;
+                   AFrame.Criteria().ElementType == TKVDBKey{AElementTypeDBId, AElementTypeId};
         }))
         OpenRBElementAvailOnElementType(AElementTypeDBId, AElementTypeId);
 }
@@ -136,7 +123,7 @@ void ShowElementAvailOnElementType(quint32 AElementTypeDBId, quint32 AElementTyp
 void ShowElementAvailOnName(const QString& AName) {
     if (!BringToFront([&](const T_frmElementAvail& AFrame) {
             return AFrame.ListSelectDataMode() == easdmOnElementTypeName &&
-                   AFrame.ElementTypeNameStr().compare(AName, Qt::CaseInsensitive) == 0;
+                   AFrame.Criteria().TypeNameStr.compare(AName, Qt::CaseInsensitive) == 0;
         }))
         OpenRBElementAvailOnName(AName);
 }
@@ -144,7 +131,7 @@ void ShowElementAvailOnName(const QString& AName) {
 void ShowElementAvailOnMarking(const QString& AMarking) {
     if (!BringToFront([&](const T_frmElementAvail& AFrame) {
             return AFrame.ListSelectDataMode() == easdmOnMarking &&
-                   AFrame.ElementTypeMarkingStr().compare(AMarking, Qt::CaseInsensitive) == 0;
+                   AFrame.Criteria().MarkingStr.compare(AMarking, Qt::CaseInsensitive) == 0;
         }))
         OpenRBElementAvailOnMarking(AMarking);
 }
@@ -154,7 +141,8 @@ void SelectElementAvail(quint32 ASelectId, TKVElementAvailListSelectDataMode ALi
                         TKVSelectedLocalItemDBData& ASelected) {
     ASelected = LocalSelection(RunSelectDialog<TfrmSelectElementAvail>(
         kIcon, 0, ASelectId, [&](T_frmElementAvail& AFrame) {
-            AFrame.Init(false, AListSelectDataMode, AElementTypeDBId, AElementTypeId, AStorageId,
-                        QString(), QString(), eanstEqual, 0, 0, 0, 0, 0, 0);
+            AFrame.Init(false, {.Mode = AListSelectDataMode,
+                                .ElementType = {AElementTypeDBId, AElementTypeId},
+                                .StorageId = AStorageId});
         }));
 }

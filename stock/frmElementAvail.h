@@ -27,11 +27,7 @@ TfrmElementAvail* OpenRBElementAvail();
 TfrmElementAvail* OpenRBElementAvailOnName(const QString& AName);
 TfrmElementAvail* OpenRBElementAvailOnStorage(quint32 AStorageId);
 TfrmElementAvail* OpenRBElementAvailOnElementType(quint32 AElementTypeDBId, quint32 AElementTypeId);
-TfrmElementAvail* OpenRBElementAvailOnNominal(TKVElementAvailNominalSearchType ANominalSearchType,
-                                              double ANominalSearchValue1,
-                                              double ANominalSearchValue2,
-                                              quint32 ANominalSearchUnitDBId,
-                                              quint32 ANominalSearchUnitId);
+TfrmElementAvail* OpenRBElementAvailOnNominal(const TKVNominalSearchCriteria& ACriteria);
 TfrmElementAvail* OpenRBElementAvailOnRevDate(TDateTime ARevDateBegin, TDateTime ARevDateEnd,
                                               quint32 AStorageId);
 TfrmElementAvail* OpenRBElementAvailOnMarking(const QString& AMarking);

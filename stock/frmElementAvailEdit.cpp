@@ -212,8 +212,7 @@ TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
 
 bool TfrmElementAvailEdit::Init(quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
                                 quint32 AElementTypeId, quint32 AStorageId) {
-    FInitElementTypeDBId = AElementTypeDBId;
-    FInitElementTypeId = AElementTypeId;
+    FInitElementType = {AElementTypeDBId, AElementTypeId};
     FInitStorageId = AStorageId;
     return TKVBookCard::Init(0, AId, ACreateCopyFlag);
 }
@@ -225,18 +224,18 @@ bool TfrmElementAvailEdit::Init(quint32, quint32 AId, bool ACreateCopyFlag,
 }
 
 bool TfrmElementAvailEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    if (!Row() || AId == 0)
+    if (AId == 0)
         return false;
     switch (AItemType) {
     case itClass:
-        return EAClassDBId() == ADBId && EAClassId() == AId;
+        return Row()->EAClassDBId() == ADBId && Row()->EAClassId() == AId;
     case itElementType:
-        return ElementTypeDBId() == ADBId && ElementTypeId() == AId;
+        return Row()->ElementTypeDBId() == ADBId && Row()->ElementTypeId() == AId;
     case itUnit:
-        return (UnitNominalDBId() == ADBId && UnitNominalId() == AId) ||
-               (UnitCountDBId() == ADBId && UnitCountId() == AId);
+        return (Row()->UnitNominalDBId() == ADBId && Row()->UnitNominalId() == AId) ||
+               (Row()->UnitCountDBId() == ADBId && Row()->UnitCountId() == AId);
     case itStorage:
-        return StorageId() == AId;
+        return Row()->StorageId() == AId;
     default:
         return false;
     }
@@ -245,7 +244,7 @@ bool TfrmElementAvailEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, 
 // ------------------------------------------------------------------------- the record
 
 void TfrmElementAvailEdit::CreateRecord(quint32, quint32 AId) {
-    SetRow(std::make_unique<TKVElementAvail>(AId, FInitElementTypeDBId, FInitElementTypeId));
+    SetRow(std::make_unique<TKVElementAvail>(AId, FInitElementType.DBId, FInitElementType.Id));
     FStorageCellList.clear();
 }
 

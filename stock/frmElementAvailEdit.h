@@ -33,16 +33,6 @@ public:
     bool Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
               quint32 AElementTypeId, quint32 AStorageId);
 
-    // --- The records the card refers to (0: none)
-    quint32 EAClassDBId() const { return Row() ? Row()->EAClassDBId() : 0; }
-    quint32 EAClassId() const { return Row() ? Row()->EAClassId() : 0; }
-    quint32 ElementTypeDBId() const { return Row() ? Row()->ElementTypeDBId() : 0; }
-    quint32 ElementTypeId() const { return Row() ? Row()->ElementTypeId() : 0; }
-    quint32 UnitNominalDBId() const { return Row() ? Row()->UnitNominalDBId() : 0; }
-    quint32 UnitNominalId() const { return Row() ? Row()->UnitNominalId() : 0; }
-    quint32 UnitCountDBId() const { return Row() ? Row()->UnitCountDBId() : 0; }
-    quint32 UnitCountId() const { return Row() ? Row()->UnitCountId() : 0; }
-    quint32 StorageId() const { return Row() ? Row()->StorageId() : 0; }
     // The card closes when its class, element type, a unit or its storage place is deleted.
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
     // The cell list of the storage place as last read.
@@ -51,22 +41,6 @@ public:
     // Takes the nominal value and unit of the element type's parameter flagged as the nominal
     // (the typical value, else the minimum, else the maximum); false when the type has none.
     bool TakeNominalFromElementType();
-
-    // --- Components
-    TKVButtonEdit* ElementAvailClass_ButtonEdit() const { return FClassEdit; }
-    TKVButtonEdit* ElementAvailType_ButtonEdit() const { return FTypeEdit; }
-    QLineEdit* ElementAvailName_TextEdit() const { return FNameEdit; }
-    QLineEdit* ElementAvailCount_SpinEdit() const { return FCountEdit; }
-    QCheckBox* ElementAvailAppoxCount_CheckBox() const { return FApproxBox; }
-    TKVButtonEdit* ElementAvailCountUnit_ButtonEdit() const { return FCountUnitEdit; }
-    QLineEdit* ElementAvailNeed_SpinEdit() const { return FNeedEdit; }
-    QCheckBox* ElementAvailNominal_CheckBox() const { return FNominalBox; }
-    QLineEdit* ElementAvailNominal_SpinEdit() const { return FNominalEdit; }
-    TKVButtonEdit* ElementAvailNominalUnit_ButtonEdit() const { return FNominalUnitEdit; }
-    TKVButtonEdit* ElementAvailStorage_ButtonEdit() const { return FStorageEdit; }
-    QComboBox* ElementAvailCell_ComboBox() const { return FCellBox; }
-    QLineEdit* ElementAvailMarking_TextEdit() const { return FMarkingEdit; }
-    QLineEdit* ElementAvailText_TextEdit() const { return FTextEdit; }
 
 protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;
@@ -96,8 +70,8 @@ private:
     // Replaces the cell drop-down's lines by the place's list.
     void SetCellList(const QString& ACellList);
 
-    quint32 FInitElementTypeDBId = 0;
-    quint32 FInitElementTypeId = 0;
+    // The presets of a new record (Init).
+    TKVDBKey FInitElementType;
     quint32 FInitStorageId = 0;
     QString FStorageCellList;
     // The numbers CheckEditors read.

@@ -25,40 +25,40 @@ TfrmFind::TfrmFind(QWidget* AParent)
                 AParent ? AParent : TKVDialog::OwnerWindow()) {
     setObjectName(QStringLiteral("frmFind"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    FFindLabel = new QLabel(tr("Информация для поиска элемента:"), this);
-    FFindLabel->setObjectName(QStringLiteral("Find_Label"));
+    auto* findLabel = new QLabel(tr("Информация для поиска элемента:"), this);
+    findLabel->setObjectName(QStringLiteral("Find_Label"));
     FFindBox = new QComboBox(this);
     FFindBox->setObjectName(QStringLiteral("Find_ComboBox"));
     FFindBox->setEditable(true);
     // The list is the history: typing never adds to it, only an accepted search does.
     FFindBox->setInsertPolicy(QComboBox::NoInsert);
     FFindBox->lineEdit()->setMaxLength(kFindTextLength);
-    FFindLabel->setBuddy(FFindBox);
+    findLabel->setBuddy(FFindBox);
     if (dmMain)
         FFindBox->addItems(dmMain->FindHotItems);
     FFindBox->setCurrentIndex(-1);
     FFindBox->setEditText(QString());
-    FInfoLabel = new QLabel(
+    auto* infoLabel = new QLabel(
         tr("Для поиска по шаблону используйте служебные символы: [ ? ] - любой символ, [ * ] - "
            "последовательность любых символов. Для экранирования служебного символа используйте "
            "обратный слеш [ \\ ]"),
         this);
-    FInfoLabel->setObjectName(QStringLiteral("Find_InfoLabel"));
-    FInfoLabel->setWordWrap(true);
+    infoLabel->setObjectName(QStringLiteral("Find_InfoLabel"));
+    infoLabel->setWordWrap(true);
     FSimpleFindBox = new QCheckBox(tr("Простой поиск (автошаблон)"), this);
     FSimpleFindBox->setObjectName(QStringLiteral("SimpleFind_CheckBox"));
     FSimpleFindBox->setChecked(true);
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(FFindLabel);
+    layout->addWidget(findLabel);
     layout->addWidget(FFindBox);
-    layout->addWidget(FInfoLabel);
+    layout->addWidget(infoLabel);
     layout->addWidget(FSimpleFindBox);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(441, 145);
     CenterOnScreen(this);
     SetFindType(ftElementTypeName);

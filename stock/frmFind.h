@@ -15,8 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class T_frmOkCancel;
 
 class TfrmFind : public TKVDialog {
     Q_OBJECT
@@ -29,7 +27,6 @@ public:
 
     QComboBox* Find_ComboBox() const { return FFindBox; }
     QCheckBox* SimpleFind_CheckBox() const { return FSimpleFindBox; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // The caption of a kind.
     static QString FindTypeCaption(TKVFindType AFindType);
@@ -47,11 +44,8 @@ public:
 
 private:
     TKVFindType FFindType = ftElementTypeName;
-    QLabel* FFindLabel = nullptr;
     QComboBox* FFindBox = nullptr;
-    QLabel* FInfoLabel = nullptr;
     QCheckBox* FSimpleFindBox = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // The pattern accepted by the last ShowFindDlg that closed with OK.

@@ -60,8 +60,8 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     FUnitEdit->LineEdit()->setReadOnly(true);
     FUnitEdit->LineEdit()->installEventFilter(this);
 
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Условие поиска"), FSearchTypeBox);
@@ -71,7 +71,7 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(form);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(353, 177);
     CenterOnScreen(this);
 
@@ -93,14 +93,12 @@ void TfrmNominalSearch::UnitButtonClick() {
     SelectUnit(0, 0, selected);
     if (!selected.Select)
         return;
-    FUnitDBId = selected.DBId;
-    FUnitId = selected.Id;
+    FUnit = {selected.DBId, selected.Id};
     FUnitEdit->setText(selected.Name);
 }
 
 void TfrmNominalSearch::ClearUnit() {
-    FUnitDBId = 0;
-    FUnitId = 0;
+    FUnit = {};
     FUnitEdit->setText(QString());
 }
 
@@ -118,8 +116,7 @@ std::optional<TKVNominalSearchCriteria> TfrmNominalSearch::Criteria() {
             return std::nullopt;
         criteria.Value2 = *value2;
     }
-    criteria.UnitDBId = FUnitDBId;
-    criteria.UnitId = FUnitId;
+    criteria.Unit = FUnit;
     return criteria;
 }
 
@@ -151,7 +148,5 @@ int ShowNominalSearchDlg() {
 }
 
 void RunNominalSearch() {
-    OpenRBElementAvailOnNominal(NominalSearchCriteria.SearchType, NominalSearchCriteria.Value1,
-                                NominalSearchCriteria.Value2, NominalSearchCriteria.UnitDBId,
-                                NominalSearchCriteria.UnitId);
+    OpenRBElementAvailOnNominal(NominalSearchCriteria);
 }

@@ -6,8 +6,8 @@
 // range is passed as entered (a start above the end finds nothing). Numbers are typed as every
 // window takes them (ReadNumberEdit); one that is no number is said and keeps the dialog open.
 
-#include "core/KVElementAvail.h"
 #include "shell/KVDialog.h"
+#include "stock/_frmElementAvail.h"
 
 #include <QtGlobal>
 
@@ -17,29 +17,11 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
-class T_frmOkCancel;
-
-// The criteria of a nominal-value search.
-struct TKVNominalSearchCriteria {
-    TKVElementAvailNominalSearchType SearchType = eanstEqual;
-    double Value1 = 0;
-    double Value2 = 0;
-    quint32 UnitDBId = 0; // 0, 0: any unit
-    quint32 UnitId = 0;
-};
 
 class TfrmNominalSearch : public TKVDialog {
     Q_OBJECT
 public:
     explicit TfrmNominalSearch(QWidget* AParent = nullptr);
-
-    QComboBox* SearchType_ComboBox() const { return FSearchTypeBox; }
-    QStackedWidget* SearchType_Notebook() const { return FNotebook; }
-    QLineEdit* NumVal_SpinEdit() const { return FNumValEdit; }
-    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
-    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
-    TKVButtonEdit* Unit_ButtonEdit() const { return FUnitEdit; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // The criteria as the fields stand; a number field that holds no number is said in a
     // message, takes the focus and gives nothing.
@@ -62,9 +44,7 @@ private:
     QLineEdit* FBeginEdit = nullptr;
     QLineEdit* FEndEdit = nullptr;
     TKVButtonEdit* FUnitEdit = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
-    quint32 FUnitDBId = 0;
-    quint32 FUnitId = 0;
+    TKVDBKey FUnit;
 };
 
 // The criteria of the last nominal search accepted.

@@ -35,11 +35,6 @@ public:
     // A marker item chosen: ATag 0..15 a marker, anything else none.
     void pmiNoteMarkerEditClick(int ATag);
 
-    // --- Components
-    QPlainTextEdit* NoteText_Memo() const { return FMemo; }
-    QToolButton* Marker_ToolButton() const { return FMarkerButton; }
-    QMenu* NoteEditMarker_PopupMenu() const { return FMarkerMenu; }
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     bool ReadNewRecord(TIBQuery& AQuery) override;

@@ -99,8 +99,8 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     for (QWidget* page : {numericPage, rangePage, stringPage, booleanPage})
         FNotebook->addWidget(page);
 
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->setObjectName(QStringLiteral("_frmOkCancel1"));
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->setObjectName(QStringLiteral("_frmOkCancel1"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Базовый параметр"), FBaseParamEdit);
@@ -110,7 +110,7 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     layout->addLayout(form);
     layout->addWidget(FNotebook);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(353, 186);
     CenterOnScreen(this);
 

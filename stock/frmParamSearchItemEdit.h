@@ -14,7 +14,6 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 class TKVButtonEdit;
-class T_frmOkCancel;
 
 // The condition being edited, with the class searched in and the base parameter's name.
 struct TKVParamSearchItemValue : TKVParamSearchData {
@@ -40,17 +39,6 @@ public:
     // OK closes only when the fields are valid; any other result closes at once.
     void done(int AResult) override;
 
-    // --- Components
-    TKVButtonEdit* BaseParam_ButtonEdit() const { return FBaseParamEdit; }
-    QComboBox* SearchType_ComboBox() const { return FSearchTypeCombo; }
-    QStackedWidget* SearchType_Notebook() const { return FNotebook; }
-    QLineEdit* NumVal_SpinEdit() const { return FNumValEdit; }
-    QLineEdit* BeginNumRangVal_SpinEdit() const { return FBeginEdit; }
-    QLineEdit* EndNumRangVal_SpinEdit() const { return FEndEdit; }
-    QLineEdit* StrVal_TextEdit() const { return FStrValEdit; }
-    QComboBox* LogicVal_ComboBox() const { return FLogicCombo; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
-
     // Picks the base parameter among the searched class's (the ellipsis button).
     void SelectBaseParamClick();
 
@@ -69,7 +57,6 @@ private:
     QLineEdit* FEndEdit = nullptr;
     QLineEdit* FStrValEdit = nullptr;
     QComboBox* FLogicCombo = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
 };
 
 // Edits AValue in the dialog; 0 without showing it when AValue has no class, else the modal

@@ -35,17 +35,6 @@ public:
     // The category button: the user list of categories is edited, then offered again.
     void ProjectCategory_MRUEditPropertiesButtonClick();
 
-    // --- Components
-    QLineEdit* ProjectName_TextEdit() const { return FNameEdit; }
-    QPlainTextEdit* ProjectDesc_Memo() const { return FDescMemo; }
-    QSpinBox* ProjectDeviceScheduledCount_SpinEdit() const { return FScheduledSpin; }
-    QSpinBox* ProjectDeviceCompleteCount_SpinEdit() const { return FCompleteSpin; }
-    TKVButtonEdit* ProjectCategory_MRUEdit() const { return FCategoryEdit; }
-    QComboBox* ProjectIcon_ImageComboBox() const { return FIconBox; }
-    TKVDateEdit* ProjectBegin_DateEdit() const { return FBeginEdit; }
-    TKVDateEdit* ProjectEnd_DateEdit() const { return FEndEdit; }
-    QComboBox* ProjectProgress_ComboBox() const { return FProgressBox; }
-
 protected:
     void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;

@@ -160,17 +160,17 @@ bool TfrmProjectItemEdit::ReadOnly() const {
 }
 
 bool TfrmProjectItemEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
-    if (!Row() || AId == 0)
+    if (AId == 0)
         return false;
     switch (AItemType) {
     case itProject:
         return AId == FProjectId;
     case itClass:
-        return PIClassDBId() == ADBId && PIClassId() == AId;
+        return Row()->PIClassDBId() == ADBId && Row()->PIClassId() == AId;
     case itElementType:
-        return ElementTypeDBId() == ADBId && ElementTypeId() == AId;
+        return Row()->ElementTypeDBId() == ADBId && Row()->ElementTypeId() == AId;
     case itElementAvail:
-        return ElementAvailId() == AId;
+        return Row()->ElementAvailId() == AId;
     default:
         return false;
     }

@@ -25,11 +25,6 @@ public:
 
     const TKVProjectItem* ProjectItem() const { return Row(); }
     quint32 ProjectId() const { return FProjectId; }
-    quint32 PIClassDBId() const { return Row() ? Row()->PIClassDBId() : 0; }
-    quint32 PIClassId() const { return Row() ? Row()->PIClassId() : 0; }
-    quint32 ElementTypeDBId() const { return Row() ? Row()->ElementTypeDBId() : 0; }
-    quint32 ElementTypeId() const { return Row() ? Row()->ElementTypeId() : 0; }
-    quint32 ElementAvailId() const { return Row() ? Row()->ElementAvailId() : 0; }
 
     // Read-only also while the project is not in work.
     bool ReadOnly() const override;
@@ -39,16 +34,6 @@ public:
     void LoadProjectStatus();
     // Refused with a message when the project is no longer in work.
     bool SaveItem() override;
-
-    // --- Components
-    QLineEdit* ProjectItemProject_TextEdit() const { return FProjectEdit; }
-    TKVButtonEdit* ProjectItemClass_ButtonEdit() const { return FClassEdit; }
-    TKVButtonEdit* ProjectItemElementType_ButtonEdit() const { return FTypeEdit; }
-    TKVButtonEdit* ProjectItemAvail_ButtonEdit() const { return FAvailEdit; }
-    QLabel* ProjectItemInfo_Label() const { return FInfoLabel; }
-    QLineEdit* ProjectItemCount_SpinEdit() const { return FCountEdit; }
-    QLabel* ProjectItemUnitCount_Label() const { return FUnitLabel; }
-    QLineEdit* ProjectItemText_TextEdit() const { return FTextEdit; }
 
 protected:
     void CreateRecord(quint32 ADBId, quint32 AId) override;

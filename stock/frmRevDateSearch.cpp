@@ -33,9 +33,9 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     FBeginEdit->setObjectName(QStringLiteral("RevDateBegin_DateEdit"));
     FEndEdit = new TKVDateEdit(true, this);
     FEndEdit->setObjectName(QStringLiteral("RevDateEnd_DateEdit"));
-    FNoteLabel = new QLabel(tr("Одна из дат может не указыватся"), this);
-    FOkCancel = new T_frmOkCancel(this);
-    FOkCancel->OkBtn()->setText(tr("Поиск"));
+    auto* note = new QLabel(tr("Одна из дат может не указыватся"), this);
+    auto* okCancel = new T_frmOkCancel(this);
+    okCancel->OkBtn()->setText(tr("Поиск"));
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(FBeginEdit, 1);
@@ -44,12 +44,12 @@ TfrmRevDateSearch::TfrmRevDateSearch(QWidget* AParent)
     auto* form = new QFormLayout;
     form->addRow(tr("Место хранения"), FStorageEdit);
     form->addRow(tr("Дата ревизии, с"), dates);
-    form->addRow(QString(), FNoteLabel);
+    form->addRow(QString(), note);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(form);
     layout->addStretch(1);
-    layout->addWidget(FOkCancel);
+    layout->addWidget(okCancel);
     resize(353, 137);
     CenterOnScreen(this);
 

@@ -10,10 +10,8 @@
 
 #include <QtGlobal>
 
-class QLabel;
 class TKVButtonEdit;
 class TKVDateEdit;
-class T_frmOkCancel;
 
 // The value of a date that is not given: below every date a search takes, so the stock list
 // treats it as an open end.
@@ -34,7 +32,6 @@ public:
     TKVButtonEdit* Storage_ButtonEdit() const { return FStorageEdit; }
     TKVDateEdit* RevDateBegin_DateEdit() const { return FBeginEdit; }
     TKVDateEdit* RevDateEnd_DateEdit() const { return FEndEdit; }
-    T_frmOkCancel* OkCancel() const { return FOkCancel; }
 
     // An editor's date as a search date: KVRevDateNotGiven while it is empty.
     static TDateTime EditorDate(const TKVDateEdit* AEditor);
@@ -55,8 +52,6 @@ private:
     TKVButtonEdit* FStorageEdit = nullptr;
     TKVDateEdit* FBeginEdit = nullptr;
     TKVDateEdit* FEndEdit = nullptr;
-    QLabel* FNoteLabel = nullptr;
-    T_frmOkCancel* FOkCancel = nullptr;
     quint32 FStorageId = 0;
 };
 

@@ -11,17 +11,18 @@
 // - as data (TKVListBook, made from its item type): columns (caption, width, comparator tag),
 //   the SQL texts (row SELECT, one-row SELECT by key, and a COUNT or DELETE that is not the
 //   kind's plain one), the delete probes, the layout object-type codes and default size, the
-//   export title, the column CopyName adds; the component names, key shape, help topic and the
-//   plain COUNT and DELETE come from the kind of its records (TKVBook, TKVItemKind);
+//   export title, the column CopyName adds, the opener of its card; the component names, key
+//   shape, help topic and the plain COUNT and DELETE come from the kind of its records (TKVBook,
+//   TKVItemKind);
 // - through TKVBookListFrame<TList>: how a record becomes a shown row and which of its texts
 //   the text filter tests (a query row becomes a record through the table's row reader);
 // - as descriptions: its client filters (AddClientFilter) and the views Enter offers
 //   (SetDataViews);
 // - through overrides where it has them: SQL that changes with the list's mode (CountSQL,
 //   SelectSQL, SelectOneSQL) and its parameters (BindContext), columns made from the loaded
-//   data (BuildDataColumns), records it keeps loaded but never shows (RecordHidden), the card
-//   opener, the layout key, extra commands, the records its window is bound to
-//   (BoundToRecord), what else a delete writes.
+//   data (BuildDataColumns), records it keeps loaded but never shows (RecordHidden), the opener
+//   of a card that needs the list's context, the layout key, extra commands, the records its
+//   window is bound to (BoundToRecord), what else a delete writes.
 //
 // From Init to UnInit the frame hears the record notice (KVRecordNotice.h), in its window and in
 // its picker alike: a change of the list's item type reads the record again with the one-row
@@ -99,6 +100,9 @@ struct TKVListBook : TKVBook {
     QString ExportDataSetName;
     // The pop-up menu offers the export of the shown rows to a file.
     bool ExportDataToFile = true;
+    // Opens the book's card: (0, 0) for a new record, or the key with the copy flag. Empty for
+    // a list without a card, or whose card needs the list's context (it overrides OpenCard).
+    std::function<void(quint32 ADBId, quint32 AId, bool ACreateCopyFlag)> OpenCard;
 };
 
 // A delete probe of TKVListBook: whether a row of ATableAndCondition exists ("T_PIN WHERE
@@ -511,7 +515,12 @@ public:
     }
 
 protected:
-    using TBase::TBase;
+    // The frame's component name follows its book's: "_frm" + Name + "1" ("_frmUnit1").
+    template <class... TArgs>
+    explicit TKVBookListFrame(TKVListBook ABook, TArgs&&... AArgs)
+        : TBase(std::move(ABook), std::forward<TArgs>(AArgs)...) {
+        this->setObjectName(QStringLiteral("_frm") + this->Book().Name + QStringLiteral("1"));
+    }
 
     // The list; nullptr before Init and after UnInit.
     TList* List() const { return FList.get(); }
@@ -532,6 +541,11 @@ protected:
     virtual bool RecordHidden(const TRecord&) const { return false; }
     // Completes a record read from a query with what the list knows (its context's names).
     virtual void CompleteRecord(TRecord&) const {}
+    // The book's card opener (TKVListBook::OpenCard).
+    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override {
+        if (this->Book().OpenCard)
+            this->Book().OpenCard(ADBId, AId, ACreateCopyFlag);
+    }
     // A list whose list class needs arguments (no default constructor) makes it here.
     virtual std::unique_ptr<TList> NewList() const {
         if constexpr (std::is_default_constructible_v<TList>)

@@ -371,6 +371,11 @@ public:
             return 0;
     }
     quint32 Id() const override { return FRow ? FRow->Id() : 0; }
+    // A card is bound to nothing before it holds its record, so LinkedToRecord may read the
+    // record's links without testing for it.
+    bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override {
+        return FRow && TKVRecordCard::BoundToRecord(AItemType, ADBId, AId);
+    }
 
 protected:
     using TKVRecordCard::TKVRecordCard;

@@ -51,7 +51,7 @@ protected:
         DB();
         EXPECT_TRUE(TKVOpener<TOpenAnalogsOfElementType>::Open(1011u, APrimaryId));
         for (TfrmElementAnalog* host : Main().FindMDIChildren<TfrmElementAnalog>())
-            if (host->BookFrame()->PrimaryElementTypeId() == APrimaryId)
+            if (host->BookFrame()->PrimaryElementType().Id == APrimaryId)
                 return host->BookFrame();
         ADD_FAILURE() << "no analog window";
         return nullptr;
@@ -159,30 +159,34 @@ TEST_F(ElementAnalogTest, CardsCreateEditCopyAndDeleteRelationsWithTheirGradesAs
     ASSERT_EQ(Cards().size(), 1u);
     TfrmElementAnalogEdit* card = Cards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Element Analog"));
-    EXPECT_EQ(card->ElementAnalogPrimaryClass_ButtonEdit()->text(), QStringLiteral("Микросхемы"));
-    EXPECT_EQ(card->ElementAnalogPrimaryType_ButtonEdit()->text(), QStringLiteral("К155ЛА3"));
-    EXPECT_EQ(card->ElementAnalogPinoutType_ComboBox()->count(), 5);
-    EXPECT_EQ(card->ElementAnalogFunctionalType_ComboBox()->itemText(2),
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAnalogPrimaryClass_ButtonEdit")->text(),
+              QStringLiteral("Микросхемы"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAnalogPrimaryType_ButtonEdit")->text(),
+              QStringLiteral("К155ЛА3"));
+    EXPECT_EQ(Find<QComboBox>(card, "ElementAnalogPinoutType_ComboBox")->count(), 5);
+    EXPECT_EQ(Find<QComboBox>(card, "ElementAnalogFunctionalType_ComboBox")->itemText(2),
               QStringLiteral("Возможный аналог"));
 
     // Required references first, in order, with no message.
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->ElementAnalogClass_ButtonEdit()->LineEdit()->hasFocus());
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "ElementAnalogClass_ButtonEdit")->LineEdit()->hasFocus());
     EXPECT_EQ(AnalogCount(), 1);
 
     // The type itself as its analog is refused and leaves the editor as it was.
-    PickType(card->ElementAnalogClass_ButtonEdit(), 1, card->ElementAnalogType_ButtonEdit(), 1);
+    PickType(Find<TKVButtonEdit>(card, "ElementAnalogClass_ButtonEdit"), 1,
+             Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit"), 1);
     EXPECT_EQ(Messages, QStringList({"Тип элемента не может быть аналогом самого себя"}));
-    EXPECT_EQ(card->ElementAnalogType_ButtonEdit()->text(), QString());
-    EXPECT_EQ(card->AnalogElementTypeId(), 0u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit")->text(), QString());
+    EXPECT_EQ(card->ElementAnalog()->AnalogElementTypeId(), 0u);
 
-    PickType(nullptr, 0, card->ElementAnalogType_ButtonEdit(), 2);
-    EXPECT_EQ(card->ElementAnalogType_ButtonEdit()->text(), QStringLiteral("SN7400"));
-    card->ElementAnalogFunctionalType_ComboBox()->setCurrentIndex(2);
-    card->ElementAnalogFeaturesType_ComboBox()->setCurrentIndex(3);
-    card->ElementAnalogCaseType_ComboBox()->setCurrentIndex(1);
-    card->ElementAnalogPinoutType_ComboBox()->setCurrentIndex(4);
-    card->ElementAnalogText_TextEdit()->setText(QStringLiteral("Импортный"));
+    PickType(nullptr, 0, Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit"), 2);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit")->text(),
+              QStringLiteral("SN7400"));
+    Find<QComboBox>(card, "ElementAnalogFunctionalType_ComboBox")->setCurrentIndex(2);
+    Find<QComboBox>(card, "ElementAnalogFeaturesType_ComboBox")->setCurrentIndex(3);
+    Find<QComboBox>(card, "ElementAnalogCaseType_ComboBox")->setCurrentIndex(1);
+    Find<QComboBox>(card, "ElementAnalogPinoutType_ComboBox")->setCurrentIndex(4);
+    Find<QLineEdit>(card, "ElementAnalogText_TextEdit")->setText(QStringLiteral("Импортный"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->DBId(), 1011u);
     EXPECT_EQ(RowOf(card->Id()), QStringLiteral("1>2|2314|Импортный|0"));
@@ -191,8 +195,8 @@ TEST_F(ElementAnalogTest, CardsCreateEditCopyAndDeleteRelationsWithTheirGradesAs
 
     // An edit shows in the list's row in place, and stays after a filter.
     const quint32 id = card->Id();
-    card->ElementAnalogCaseType_ComboBox()->setCurrentIndex(3);
-    card->ElementAnalogText_TextEdit()->setText(QString());
+    Find<QComboBox>(card, "ElementAnalogCaseType_ComboBox")->setCurrentIndex(3);
+    Find<QLineEdit>(card, "ElementAnalogText_TextEdit")->setText(QString());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(id), QStringLiteral("1>2|2334|-|0"));
     EXPECT_EQ(list->Model()->Count(), 1);
@@ -206,22 +210,23 @@ TEST_F(ElementAnalogTest, CardsCreateEditCopyAndDeleteRelationsWithTheirGradesAs
     ASSERT_EQ(Cards().size(), 2u);
     TfrmElementAnalogEdit* copy = Cards()[1];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Element Analog"));
-    EXPECT_EQ(copy->ElementAnalogType_ButtonEdit()->text(), QStringLiteral("SN7400"));
-    EXPECT_EQ(copy->ElementAnalogCaseType_ComboBox()->currentIndex(), 3);
+    EXPECT_EQ(Find<TKVButtonEdit>(copy, "ElementAnalogType_ButtonEdit")->text(),
+              QStringLiteral("SN7400"));
+    EXPECT_EQ(Find<QComboBox>(copy, "ElementAnalogCaseType_ComboBox")->currentIndex(), 3);
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_NE(copy->Id(), id);
     EXPECT_EQ(RowOf(copy->Id()), RowOf(id));
     EXPECT_EQ(list->Model()->Count(), 2);
 
     // Moving the copy to another primary type takes it out of this list.
-    PickType(copy->ElementAnalogPrimaryClass_ButtonEdit(), 1,
-             copy->ElementAnalogPrimaryType_ButtonEdit(), 3);
+    PickType(Find<TKVButtonEdit>(copy, "ElementAnalogPrimaryClass_ButtonEdit"), 1,
+             Find<TKVButtonEdit>(copy, "ElementAnalogPrimaryType_ButtonEdit"), 3);
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(Column(list, 1), QStringList({"SN7400"}));
     EXPECT_EQ(list->Model()->Find({1011, copy->Id()}), -1);
 
     // Deleting a relation closes its card without the save question.
-    card->ElementAnalogText_TextEdit()->setText(QStringLiteral("не сохранено"));
+    Find<QLineEdit>(card, "ElementAnalogText_TextEdit")->setText(QStringLiteral("не сохранено"));
     list->SelectRecord(1011, id);
     // The pickers took the activation: the list is focused in the active main window.
     Main().activateWindow();
@@ -250,22 +255,24 @@ TEST_F(ElementAnalogTest, AReadOnlyCardChangesNothing) {
     TfrmElementAnalogEdit* card = OpenCardElementAnalog(1011, 1, false, 0, 0, 0, 0);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("К155ЛА3 (только просмотр)"));
-    EXPECT_FALSE(card->ElementAnalogPrimaryClass_ButtonEdit()->Button()->isEnabled());
-    EXPECT_FALSE(card->ElementAnalogType_ButtonEdit()->Button()->isEnabled());
-    EXPECT_FALSE(card->ElementAnalogCaseType_ComboBox()->isEnabled());
-    EXPECT_TRUE(card->ElementAnalogText_TextEdit()->isReadOnly());
+    EXPECT_FALSE(
+        Find<TKVButtonEdit>(card, "ElementAnalogPrimaryClass_ButtonEdit")->Button()->isEnabled());
+    EXPECT_FALSE(Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit")->Button()->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(card, "ElementAnalogCaseType_ComboBox")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(card, "ElementAnalogText_TextEdit")->isReadOnly());
     EXPECT_FALSE(Button(card, "Save_ToolButton")->isEnabled());
 
     // Del in a reference editor leaves the relation as it is.
-    for (TKVButtonEdit* editor :
-         {card->ElementAnalogPrimaryClass_ButtonEdit(), card->ElementAnalogType_ButtonEdit()}) {
+    for (TKVButtonEdit* editor : {Find<TKVButtonEdit>(card, "ElementAnalogPrimaryClass_ButtonEdit"),
+                                  Find<TKVButtonEdit>(card, "ElementAnalogType_ButtonEdit")}) {
         editor->LineEdit()->setFocus();
         QTest::keyClick(editor->LineEdit(), Qt::Key_Delete);
     }
     EXPECT_FALSE(card->ModifedData());
-    EXPECT_EQ(card->ElementAnalogPrimaryType_ButtonEdit()->text(), QStringLiteral("К155ЛА3"));
-    EXPECT_EQ(card->PrimaryElementTypeId(), 1u);
-    EXPECT_EQ(card->AnalogElementTypeId(), 2u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAnalogPrimaryType_ButtonEdit")->text(),
+              QStringLiteral("К155ЛА3"));
+    EXPECT_EQ(card->ElementAnalog()->PrimaryElementTypeId(), 1u);
+    EXPECT_EQ(card->ElementAnalog()->AnalogElementTypeId(), 2u);
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(RowOf(1), QStringLiteral("1>2|1234|Прямая замена|0"));
     EXPECT_EQ(Messages, QStringList());

@@ -80,21 +80,21 @@ protected:
             ADialog->BookFrame()->SelectRecord(1011, AId);
             ADialog->accept();
         });
-        ACard->ElementSupplierClass_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ElementSupplierClass_ButtonEdit")->Button()->click();
     }
     static void PickType(TfrmElementSupplierEdit* ACard, quint32 AId) {
         AnswerModal<TfrmSelectElementType>([AId](TfrmSelectElementType* ADialog) {
             ADialog->BookFrame()->SelectRecord(1011, AId);
             ADialog->accept();
         });
-        ACard->ElementSupplierType_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ElementSupplierType_ButtonEdit")->Button()->click();
     }
     static void PickSupplier(TfrmElementSupplierEdit* ACard, quint32 AId) {
         AnswerModal<TfrmSelectSupplier>([AId](TfrmSelectSupplier* ADialog) {
             ADialog->BookFrame()->SelectRecord(0, AId);
             ADialog->accept();
         });
-        ACard->ElementSupplierSupplier_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ElementSupplierSupplier_ButtonEdit")->Button()->click();
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(ElementSupplierTest, PricesOfATypeASupplierAndAClassWithTheirPriceColumn)
     ASSERT_TRUE(prices->isEnabled());
     prices->trigger();
     T_frmElementSupplier* ofType = Window([](const T_frmElementSupplier& AFrame) {
-        return AFrame.ListSelectDataMode() == essdmOnElementType && AFrame.ElementTypeId() == 1;
+        return AFrame.ListSelectDataMode() == essdmOnElementType && AFrame.ElementType().Id == 1;
     });
     ASSERT_NE(ofType, nullptr);
     EXPECT_EQ(Caption(ofType), QStringLiteral("R-10 - Поставщики и цены"));
@@ -175,29 +175,35 @@ TEST_F(ElementSupplierTest, CardsCreateAndMovePricesAndTheListsFollow) {
     ASSERT_EQ(Cards().size(), 1u);
     TfrmElementSupplierEdit* card = Cards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Element Supplier"));
-    EXPECT_EQ(card->ElementSupplierSupplier_ButtonEdit()->text(), QStringLiteral("Чип и Дип"));
-    EXPECT_EQ(card->ElementSupplierClass_ButtonEdit()->text(), QString());
-    EXPECT_TRUE(card->ElementSupplierPrice_CheckBox()->isChecked());
-    EXPECT_EQ(card->ElementSupplierPrice_CurrencyEdit()->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(card->ElementSupplierCurrStr_Label()->text(), dmMain->CurrencyName());
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementSupplierSupplier_ButtonEdit")->text(),
+              QStringLiteral("Чип и Дип"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementSupplierClass_ButtonEdit")->text(), QString());
+    EXPECT_TRUE(Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit")->text(),
+              QStringLiteral("0,00"));
+    EXPECT_EQ(Find<QLabel>(card, "ElementSupplierCurrStr_Label")->text(), dmMain->CurrencyName());
 
     // Without a type the class editor is asked for first; the type waits for a class.
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->ElementSupplierClass_ButtonEdit()->LineEdit()->hasFocus());
+    EXPECT_TRUE(
+        Find<TKVButtonEdit>(card, "ElementSupplierClass_ButtonEdit")->LineEdit()->hasFocus());
     EXPECT_EQ(Messages, QStringList({"Выберите класс элемента"}));
-    card->ElementSupplierType_ButtonEdit()->Button()->click(); // no picker without a class
-    EXPECT_EQ(card->ElementSupplierType_ButtonEdit()->text(), QString());
+    Find<TKVButtonEdit>(card, "ElementSupplierType_ButtonEdit")
+        ->Button()
+        ->click(); // no picker without a class
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementSupplierType_ButtonEdit")->text(), QString());
 
     PickClass(card, 2);
     PickType(card, 3);
-    EXPECT_EQ(card->ElementSupplierType_ButtonEdit()->text(), QStringLiteral("C-100"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementSupplierType_ButtonEdit")->text(),
+              QStringLiteral("C-100"));
     // Another class drops the type.
     PickClass(card, 1);
-    EXPECT_EQ(card->ElementSupplierType_ButtonEdit()->text(), QString());
-    EXPECT_EQ(card->ElementTypeId(), 0u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementSupplierType_ButtonEdit")->text(), QString());
+    EXPECT_EQ(card->ElementSupplier()->ElementTypeId(), 0u);
     PickType(card, 2);
-    card->ElementSupplierPrice_CheckBox()->setChecked(false);
-    card->ElementSupplierDesk_TextEdit()->setText(QStringLiteral("под заказ"));
+    Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->setChecked(false);
+    Find<QLineEdit>(card, "ElementSupplierDesk_TextEdit")->setText(QStringLiteral("под заказ"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(card->Id()), QStringLiteral("2|1|-|под заказ|0"));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("R-22"));
@@ -206,8 +212,8 @@ TEST_F(ElementSupplierTest, CardsCreateAndMovePricesAndTheListsFollow) {
 
     // A price above 0 checks the box; moving the row to the other supplier moves it between
     // the windows.
-    card->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("12,5"));
-    EXPECT_TRUE(card->ElementSupplierPrice_CheckBox()->isChecked());
+    Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit")->setText(QStringLiteral("12,5"));
+    EXPECT_TRUE(Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->isChecked());
     PickSupplier(card, 2);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(card->Id()), QStringLiteral("2|2|12.50000000000000|под заказ|0"));
@@ -220,7 +226,8 @@ TEST_F(ElementSupplierTest, CardsCreateAndMovePricesAndTheListsFollow) {
     ASSERT_EQ(Cards().size(), 2u);
     TfrmElementSupplierEdit* copy = Cards()[1];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Element Supplier"));
-    EXPECT_EQ(copy->ElementSupplierPrice_CurrencyEdit()->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "ElementSupplierPrice_CurrencyEdit")->text(),
+              QStringLiteral("12,50"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(RowOf(copy->Id()), RowOf(card->Id()));
     EXPECT_EQ(Column(second), QStringList({"R-22", "R-22"}));
@@ -249,31 +256,39 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
         QString Message;
     } cases[] = {
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("12.5.1"));
+             Find<QLineEdit>(ACard, "ElementSupplierPrice_CurrencyEdit")
+                 ->setText(QStringLiteral("12.5.1"));
          },
          QStringLiteral("Значение поля «Цена»: «12.5.1» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierPrice_CurrencyEdit()->setText(QString());
+             Find<QLineEdit>(ACard, "ElementSupplierPrice_CurrencyEdit")->setText(QString());
          },
          QStringLiteral("Значение поля «Цена»: «» не является числом")},
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("-3"));
+             Find<QLineEdit>(ACard, "ElementSupplierPrice_CurrencyEdit")
+                 ->setText(QStringLiteral("-3"));
          },
          QStringLiteral("Цена не может быть отрицательной")},
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierDesk_TextEdit()->setText(QStringLiteral("цена ✓"));
+             Find<QLineEdit>(ACard, "ElementSupplierDesk_TextEdit")
+                 ->setText(QStringLiteral("цена ✓"));
          },
          QStringLiteral("Значение поля «Примечание» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierSupplier_ButtonEdit()->LineEdit()->setFocus();
-             QTest::keyClick(ACard->ElementSupplierSupplier_ButtonEdit()->LineEdit(),
-                             Qt::Key_Delete);
+             Find<TKVButtonEdit>(ACard, "ElementSupplierSupplier_ButtonEdit")
+                 ->LineEdit()
+                 ->setFocus();
+             QTest::keyClick(
+                 Find<TKVButtonEdit>(ACard, "ElementSupplierSupplier_ButtonEdit")->LineEdit(),
+                 Qt::Key_Delete);
          },
          QStringLiteral("Выберите поставщика")},
         {[](TfrmElementSupplierEdit* ACard) {
-             ACard->ElementSupplierType_ButtonEdit()->LineEdit()->setFocus();
-             QTest::keyClick(ACard->ElementSupplierType_ButtonEdit()->LineEdit(), Qt::Key_Delete);
+             Find<TKVButtonEdit>(ACard, "ElementSupplierType_ButtonEdit")->LineEdit()->setFocus();
+             QTest::keyClick(
+                 Find<TKVButtonEdit>(ACard, "ElementSupplierType_ButtonEdit")->LineEdit(),
+                 Qt::Key_Delete);
          },
          QStringLiteral("Выберите тип элемента")},
     };
@@ -292,8 +307,8 @@ TEST_F(ElementSupplierTest, BadInputIsToldAndNothingIsWritten) {
     }
     // Unchecked, the price editor's text does not matter.
     TfrmElementSupplierEdit* card = OpenCardElementSupplier(1, false, 0, 0, 0, 0, 0);
-    card->ElementSupplierPrice_CurrencyEdit()->setText(QStringLiteral("abc"));
-    card->ElementSupplierPrice_CheckBox()->setChecked(false);
+    Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit")->setText(QStringLiteral("abc"));
+    Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->setChecked(false);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|-|-|0"));
 }
@@ -307,16 +322,17 @@ TEST_F(ElementSupplierTest, AReadOnlyCardWritesNothingEvenWhenItsCloseQuestionIs
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("R-10 (только просмотр)"));
     for (TKVButtonEdit* editor :
-         {card->ElementSupplierClass_ButtonEdit(), card->ElementSupplierType_ButtonEdit(),
-          card->ElementSupplierSupplier_ButtonEdit()}) {
+         {Find<TKVButtonEdit>(card, "ElementSupplierClass_ButtonEdit"),
+          Find<TKVButtonEdit>(card, "ElementSupplierType_ButtonEdit"),
+          Find<TKVButtonEdit>(card, "ElementSupplierSupplier_ButtonEdit")}) {
         EXPECT_FALSE(editor->Button()->isEnabled());
         editor->LineEdit()->setFocus();
         QTest::keyClick(editor->LineEdit(), Qt::Key_Delete);
         EXPECT_FALSE(editor->text().isEmpty());
     }
-    EXPECT_FALSE(card->ElementSupplierPrice_CheckBox()->isEnabled());
-    EXPECT_TRUE(card->ElementSupplierPrice_CurrencyEdit()->isReadOnly());
-    EXPECT_TRUE(card->ElementSupplierDesk_TextEdit()->isReadOnly());
+    EXPECT_FALSE(Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit")->isReadOnly());
+    EXPECT_TRUE(Find<QLineEdit>(card, "ElementSupplierDesk_TextEdit")->isReadOnly());
     EXPECT_FALSE(card->ModifedData());
 
     // Even a card marked modified saves nothing on Yes.
@@ -324,8 +340,8 @@ TEST_F(ElementSupplierTest, AReadOnlyCardWritesNothingEvenWhenItsCloseQuestionIs
     Answers = {mrYes};
     EXPECT_FALSE(card->CloseWindow());
     EXPECT_EQ(AllRows(), stored);
-    EXPECT_EQ(card->ElementTypeId(), 1u);
-    EXPECT_EQ(card->SupplierId(), 1u);
+    EXPECT_EQ(card->ElementSupplier()->ElementTypeId(), 1u);
+    EXPECT_EQ(card->ElementSupplier()->SupplierId(), 1u);
     card->ForciblyCloseItem();
 }
 

@@ -74,7 +74,7 @@ protected:
             ADialog->BookFrame()->SelectRecord(1011, AId);
             ADialog->accept();
         });
-        ACard->ElementTypeClass_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ElementTypeClass_ButtonEdit")->Button()->click();
     }
 
     // A parameter value of type ATypeId with AUPID, bound to base parameter ABaseParamId (0:
@@ -115,9 +115,11 @@ TEST_F(ElementTypeCardTest, NewTypesStartInTheirListsClassOrMakerAndJoinTheOpenL
     ASSERT_EQ(Cards().size(), 1u);
     TfrmElementTypeEdit* card = Cards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Element Type"));
-    EXPECT_EQ(card->ElementTypeName_TextEdit()->selectedText(), QStringLiteral("New Element Type"));
-    EXPECT_EQ(card->ElementTypeClass_ButtonEdit()->text(), QStringLiteral("Резисторы"));
-    EXPECT_EQ(card->ElementTypeMaker_ButtonEdit()->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementTypeName_TextEdit")->selectedText(),
+              QStringLiteral("New Element Type"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeClass_ButtonEdit")->text(),
+              QStringLiteral("Резисторы"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeMaker_ButtonEdit")->text(), QString());
     EXPECT_EQ(card->ElementType_Image()->text(), QStringLiteral("Нет изображения"));
     EXPECT_FALSE(card->ElementType_Image()->isVisibleTo(card));
     EXPECT_EQ(card->ViewImageIndex(), 34);
@@ -125,23 +127,26 @@ TEST_F(ElementTypeCardTest, NewTypesStartInTheirListsClassOrMakerAndJoinTheOpenL
     EXPECT_FALSE(Button(card, "ItemInfo_ToolButton")->isEnabled());
 
     // A blank name, then no class: the focus goes there, nothing is written, nothing is said.
-    card->ElementTypeName_TextEdit()->setText(QStringLiteral("   "));
-    card->ElementTypeMarking_TextEdit()->setFocus();
+    Find<QLineEdit>(card, "ElementTypeName_TextEdit")->setText(QStringLiteral("   "));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setFocus();
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->ElementTypeName_TextEdit()->hasFocus());
-    card->ElementTypeName_TextEdit()->setText(QStringLiteral("R-22"));
-    QTest::keyClick(card->ElementTypeClass_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_EQ(card->ElementTypeClass_ButtonEdit()->text(), QString());
-    card->ElementTypeMarking_TextEdit()->setFocus();
+    EXPECT_TRUE(Find<QLineEdit>(card, "ElementTypeName_TextEdit")->hasFocus());
+    Find<QLineEdit>(card, "ElementTypeName_TextEdit")->setText(QStringLiteral("R-22"));
+    QTest::keyClick(Find<TKVButtonEdit>(card, "ElementTypeClass_ButtonEdit")->LineEdit(),
+                    Qt::Key_Delete);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeClass_ButtonEdit")->text(), QString());
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setFocus();
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->ElementTypeClass_ButtonEdit()->LineEdit()->hasFocus());
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "ElementTypeClass_ButtonEdit")->LineEdit()->hasFocus());
     EXPECT_EQ(TypeCount(), 1);
     EXPECT_EQ(Messages, QStringList());
 
     PickClass(card, 1);
-    EXPECT_EQ(card->ElementTypeClass_ButtonEdit()->text(), QStringLiteral("Резисторы"));
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("RC0805-22"));
-    card->ElementTypeDesc_Memo()->setPlainText(QStringLiteral("Чип\r\nвторая строка"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeClass_ButtonEdit")->text(),
+              QStringLiteral("Резисторы"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("RC0805-22"));
+    Find<QPlainTextEdit>(card, "ElementTypeDesc_Memo")
+        ->setPlainText(QStringLiteral("Чип\r\nвторая строка"));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Element Type *"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->DBId(), 1011u);
@@ -152,15 +157,16 @@ TEST_F(ElementTypeCardTest, NewTypesStartInTheirListsClassOrMakerAndJoinTheOpenL
     EXPECT_EQ(RowOf(1001), QStringLiteral("1|0|0|R-22|RC0805-22|Чип\nвторая строка|-|0"));
     EXPECT_TRUE(StoredImage(1001).isEmpty());
     EXPECT_EQ(Column(list), QStringList({"R-10", "R-22"}));
-    EXPECT_EQ(card->OldETClassId(), 1u);
+    EXPECT_EQ(card->OldETClass().Id, 1u);
     card->ForciblyCloseItem();
 
     // From a maker's list: the maker; from the main window's command: the class picked.
     TfrmElementType* byMaker = OpenRBElementTypeOnMaker(1011, 2);
     Button(byMaker->BookFrame(), "Add_ToolButton")->click();
     ASSERT_EQ(Cards().size(), 1u);
-    EXPECT_EQ(Cards()[0]->ElementTypeMaker_ButtonEdit()->text(), QStringLiteral("Vishay"));
-    EXPECT_EQ(Cards()[0]->ElementTypeClass_ButtonEdit()->text(), QString());
+    EXPECT_EQ(Find<TKVButtonEdit>(Cards()[0], "ElementTypeMaker_ButtonEdit")->text(),
+              QStringLiteral("Vishay"));
+    EXPECT_EQ(Find<TKVButtonEdit>(Cards()[0], "ElementTypeClass_ButtonEdit")->text(), QString());
     // The card closes with its maker.
     NotifyRecordChanged(itMaker, 1011, 2, iatDelete);
     Settle();
@@ -177,15 +183,16 @@ TEST_F(ElementTypeCardTest, NewTypesStartInTheirListsClassOrMakerAndJoinTheOpenL
     });
     command->trigger();
     ASSERT_EQ(Cards().size(), 1u);
-    EXPECT_EQ(Cards()[0]->ETClassId(), 2u);
-    EXPECT_EQ(Cards()[0]->ElementTypeClass_ButtonEdit()->text(), QStringLiteral("Конденсаторы"));
+    EXPECT_EQ(Cards()[0]->ElementType()->ETClassId(), 2u);
+    EXPECT_EQ(Find<TKVButtonEdit>(Cards()[0], "ElementTypeClass_ButtonEdit")->text(),
+              QStringLiteral("Конденсаторы"));
     Cards()[0]->ForciblyCloseItem();
 
     // A default class or maker that is not there is left out.
     TfrmElementTypeEdit* stray = OpenCardElementType(0, 0, false, 1011, 99, 1011, 98);
     ASSERT_NE(stray, nullptr);
-    EXPECT_EQ(stray->ETClassId(), 0u);
-    EXPECT_EQ(stray->MakerId(), 0u);
+    EXPECT_EQ(stray->ElementType()->ETClassId(), 0u);
+    EXPECT_EQ(stray->ElementType()->MakerId(), 0u);
     EXPECT_EQ(Messages, QStringList());
 }
 
@@ -197,10 +204,14 @@ TEST_F(ElementTypeCardTest, EditsCopiesAndPicturesAreStoredAsTheRulesSay) {
     ASSERT_EQ(Cards().size(), 1u);
     TfrmElementTypeEdit* card = Cards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("R-10"));
-    EXPECT_EQ(card->ElementTypeMarking_TextEdit()->text(), QStringLiteral("RC0805"));
-    EXPECT_EQ(card->ElementTypeDesc_Memo()->toPlainText(), QStringLiteral("Чип-резистор"));
-    EXPECT_EQ(card->ElementTypeCase_ButtonEdit()->text(), QStringLiteral("0805"));
-    EXPECT_EQ(card->ElementTypeMaker_ButtonEdit()->text(), QStringLiteral("Yageo"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->text(),
+              QStringLiteral("RC0805"));
+    EXPECT_EQ(Find<QPlainTextEdit>(card, "ElementTypeDesc_Memo")->toPlainText(),
+              QStringLiteral("Чип-резистор"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeCase_ButtonEdit")->text(),
+              QStringLiteral("0805"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementTypeMaker_ButtonEdit")->text(),
+              QStringLiteral("Yageo"));
     EXPECT_FALSE(card->ModifedData());
     EXPECT_FALSE(card->EnableView()); // no picture stored
 
@@ -225,7 +236,7 @@ TEST_F(ElementTypeCardTest, EditsCopiesAndPicturesAreStoredAsTheRulesSay) {
         QStringLiteral("small.jpg"),
         ReadFile(WriteJpeg(QSize(250, 300), QStringLiteral("250x300.jpg"))) + "tail");
     LoadPicture(card, small);
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("RC0805-10"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("RC0805-10"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(StoredImage(1), ReadFile(small));
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|RC0805-10|Чип-резистор|-|0"));
@@ -259,7 +270,7 @@ TEST_F(ElementTypeCardTest, EditsCopiesAndPicturesAreStoredAsTheRulesSay) {
     ASSERT_EQ(Cards().size(), 2u);
     TfrmElementTypeEdit* copy = Cards()[1];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Element Type"));
-    EXPECT_EQ(copy->ElementTypeName_TextEdit()->text(), QStringLiteral("R-10"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "ElementTypeName_TextEdit")->text(), QStringLiteral("R-10"));
     EXPECT_EQ(copy->ImageData(), ReadFile(small));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(RowOf(copy->Id()), source);
@@ -296,7 +307,7 @@ TEST_F(ElementTypeCardTest, EditsCopiesAndPicturesAreStoredAsTheRulesSay) {
 
 TEST_F(ElementTypeCardTest, TheSaveQuestionSavesDropsOrStays) {
     TfrmElementTypeEdit* card = Open(1);
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("M1"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("M1"));
     Answers = {mrCancel};
     EXPECT_FALSE(card->CloseWindow());
     EXPECT_EQ(Messages, QStringList({"Cохранить изменения в карточке?"}));
@@ -307,7 +318,7 @@ TEST_F(ElementTypeCardTest, TheSaveQuestionSavesDropsOrStays) {
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|RC0805|Чип-резистор|-|0"));
 
     card = Open(1);
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("M2"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("M2"));
     Answers = {mrYes};
     EXPECT_TRUE(card->CloseWindow());
     Settle();
@@ -323,18 +334,21 @@ TEST_F(ElementTypeCardTest, SystemTypesAndTheReadOnlyOptionGiveAReadOnlyCard) {
         ASSERT_NE(ACard, nullptr);
         EXPECT_TRUE(ACard->ReadOnly());
         EXPECT_EQ(ACard->windowTitle(), ATitle);
-        EXPECT_TRUE(ACard->ElementTypeName_TextEdit()->isReadOnly());
-        EXPECT_TRUE(ACard->ElementTypeDesc_Memo()->isReadOnly());
-        EXPECT_TRUE(ACard->ElementTypeDS_ButtonEdit()->LineEdit()->isReadOnly());
-        for (TKVButtonEdit* editor :
-             {ACard->ElementTypeClass_ButtonEdit(), ACard->ElementTypeCase_ButtonEdit(),
-              ACard->ElementTypeMaker_ButtonEdit(), ACard->ElementTypeDS_ButtonEdit()})
+        EXPECT_TRUE(Find<QLineEdit>(ACard, "ElementTypeName_TextEdit")->isReadOnly());
+        EXPECT_TRUE(Find<QPlainTextEdit>(ACard, "ElementTypeDesc_Memo")->isReadOnly());
+        EXPECT_TRUE(
+            Find<TKVButtonEdit>(ACard, "ElementTypeDS_ButtonEdit")->LineEdit()->isReadOnly());
+        for (TKVButtonEdit* editor : {Find<TKVButtonEdit>(ACard, "ElementTypeClass_ButtonEdit"),
+                                      Find<TKVButtonEdit>(ACard, "ElementTypeCase_ButtonEdit"),
+                                      Find<TKVButtonEdit>(ACard, "ElementTypeMaker_ButtonEdit"),
+                                      Find<TKVButtonEdit>(ACard, "ElementTypeDS_ButtonEdit")})
             EXPECT_FALSE(editor->Button()->isEnabled()) << editor->objectName().toStdString();
         EXPECT_FALSE(Button(ACard, "Save_ToolButton")->isEnabled());
         EXPECT_FALSE(Button(ACard, "SaveAndClose_ToolButton")->isEnabled());
         EXPECT_FALSE(ACard->pmiOpenImage()->isEnabled());
         // Del clears nothing, the picture box loads and removes nothing.
-        QTest::keyClick(ACard->ElementTypeMaker_ButtonEdit()->LineEdit(), Qt::Key_Delete);
+        QTest::keyClick(Find<TKVButtonEdit>(ACard, "ElementTypeMaker_ButtonEdit")->LineEdit(),
+                        Qt::Key_Delete);
         int asked = 0;
         TKVFileDialogResponderScope files([&](const TKVFileDialogRequest&) {
             ++asked;
@@ -358,7 +372,8 @@ TEST_F(ElementTypeCardTest, SystemTypesAndTheReadOnlyOptionGiveAReadOnlyCard) {
     ::ReadOnly = true;
     TfrmElementTypeEdit* own = Open(1);
     expectReadOnly(own, QStringLiteral("R-10 (только просмотр)"));
-    EXPECT_EQ(own->ElementTypeMaker_ButtonEdit()->text(), QStringLiteral("Yageo"));
+    EXPECT_EQ(Find<TKVButtonEdit>(own, "ElementTypeMaker_ButtonEdit")->text(),
+              QStringLiteral("Yageo"));
     EXPECT_FALSE(Button(own, "Copy_ToolButton")->isEnabled());
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|RC0805|Чип-резистор|-|0"));
 }
@@ -397,7 +412,7 @@ TEST_F(ElementTypeCardTest, MovingATypeToAnotherClassBindsItsValuesAsTheOptionSa
     Messages.clear();
     Exec(QStringLiteral("UPDATE T_PARAM SET BASEPARAMDBID = 1011, BASEPARAMID = 2 WHERE ID = 1"),
          {});
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("M"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("M"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList());
     EXPECT_EQ(BoundTo(values), QList<int>({2, 0, 1, 0}));
@@ -449,14 +464,14 @@ TEST_F(ElementTypeCardTest, ASaveThatFailsIsUndoneWholeAndTheNextSaveBindsAgain)
     EXPECT_TRUE(card->ModifedData());
     EXPECT_EQ(RowOf(1).section(u'|', 0, 0), QStringLiteral("1"));
     EXPECT_EQ(BoundTo({{1011, 1}}), QList<int>({1})); // the unbinding went too
-    EXPECT_EQ(card->OldETClassId(), 1u);
+    EXPECT_EQ(card->OldETClass().Id, 1u);
 
     Exec(QStringLiteral("UPDATE T_BASE_PARAM SET UPID = 'Z' WHERE ID = 66"), {});
     AddBaseParam(67, 2, QStringLiteral("R"), 0, QStringLiteral("R"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(1).section(u'|', 0, 0), QStringLiteral("2"));
     EXPECT_EQ(BoundTo({{1011, 1}}), QList<int>({67}));
-    EXPECT_EQ(card->OldETClassId(), 2u);
+    EXPECT_EQ(card->OldETClass().Id, 2u);
 }
 
 TEST_F(ElementTypeCardTest, TheDataSheetButtonOpensDocumentsAndAddressesOnly) {
@@ -474,7 +489,7 @@ TEST_F(ElementTypeCardTest, TheDataSheetButtonOpensDocumentsAndAddressesOnly) {
     TOpenUrlHookScope hook([&](const QUrl& AUrl) { opened << AUrl; });
 
     TfrmElementTypeEdit* card = Open(1);
-    TKVButtonEdit* editor = card->ElementTypeDS_ButtonEdit();
+    TKVButtonEdit* editor = Find<TKVButtonEdit>(card, "ElementTypeDS_ButtonEdit");
     // Empty: a file is chosen in the program's DataSheet folder and becomes the text.
     {
         TKVFileDialogResponderScope files([&](const TKVFileDialogRequest& ARequest) {
@@ -508,13 +523,13 @@ TEST_F(ElementTypeCardTest, TheDataSheetButtonOpensDocumentsAndAddressesOnly) {
     // A file that is not there now (a drive not mounted, a share offline) is saved as typed,
     // and the button still refuses to open it.
     Messages.clear();
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("новая"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("новая"));
     editor->setText(QStringLiteral("//сервер/docs/lm358.pdf"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
     EXPECT_EQ(RowOf(1), QStringLiteral("1|1|1|R-10|новая|Чип-резистор|//сервер/docs/lm358.pdf|0"));
     card = Reopen(card);
-    editor = card->ElementTypeDS_ButtonEdit();
+    editor = Find<TKVButtonEdit>(card, "ElementTypeDS_ButtonEdit");
     EXPECT_EQ(editor->text(), QStringLiteral("//сервер/docs/lm358.pdf"));
     editor->Button()->click();
     ASSERT_EQ(Messages.size(), 1);
@@ -529,7 +544,7 @@ TEST_F(ElementTypeCardTest, TheDataSheetButtonOpensDocumentsAndAddressesOnly) {
     Exec(QStringLiteral("UPDATE T_ELEMENT_TYPE SET S_DATASHEET = 'D:\\ds\\x.pdf' WHERE ID = 1"),
          {});
     card = Reopen(card);
-    card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("M3"));
+    Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("M3"));
     EXPECT_TRUE(card->SaveItem());
 }
 
@@ -540,10 +555,14 @@ TEST_F(ElementTypeCardTest, BadInputIsToldAndNothingIsWritten) {
         std::function<void()> Edit;
         QString Message;
     } cases[] = {
-        {[&] { card->ElementTypeMarking_TextEdit()->setText(QStringLiteral("R✓")); },
+        {[&] {
+             Find<QLineEdit>(card, "ElementTypeMarking_TextEdit")->setText(QStringLiteral("R✓"));
+         },
          QStringLiteral("Значение поля «Маркировка» содержит знак «✓» (U+2713), который нельзя "
                         "сохранить в базе данных")},
-        {[&] { card->ElementTypeDesc_Memo()->setPlainText(QString(2048, u'я')); },
+        {[&] {
+             Find<QPlainTextEdit>(card, "ElementTypeDesc_Memo")->setPlainText(QString(2048, u'я'));
+         },
          QStringLiteral("Значение поля «Описание» длиннее 2047 символов")},
         {[&] { LoadPicture(card, notJpeg); },
          QStringLiteral("Файл «notes.jpg» не является изображением JPEG.")},

@@ -204,7 +204,7 @@ protected:
             ADialog->BookFrame()->SelectRecord(1011, AId);
             ADialog->accept();
         });
-        ACard->ParamBP_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ParamBP_ButtonEdit")->Button()->click();
     }
     static void PressDel(QWidget* AWidget) {
         QTest::keyClick(AWidget, Qt::Key_Delete);
@@ -355,15 +355,16 @@ TEST_F(ParamValuesTest, CardCreatesCopiesAndEditsWithTheListsFollowing) {
     ASSERT_EQ(Cards().size(), 1u);
     TfrmParamEdit* card = Cards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Param"));
-    EXPECT_EQ(card->ParamName_TextEdit()->text(), QStringLiteral("New Param"));
-    card->ParamName_TextEdit()->setText(QStringLiteral("  Uобр"));
-    card->ParamMaxVal_SpinEdit()->setText(QStringLiteral("100"));
-    EXPECT_TRUE(card->ParamMaxVal_CheckBox()->isChecked()); // a value above 0 ticks its box
-    card->ParamMinVal_SpinEdit()->setText(QStringLiteral("-5"));
-    EXPECT_FALSE(card->ParamMinVal_CheckBox()->isChecked());
-    card->ParamBoolVal_ComboBox()->setCurrentIndex(2);
-    Type(card->ParamParamUPID_TextEdit(), QStringLiteral("vr"));
-    EXPECT_EQ(card->ParamParamUPID_TextEdit()->text(), QStringLiteral("VR"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamName_TextEdit")->text(), QStringLiteral("New Param"));
+    Find<QLineEdit>(card, "ParamName_TextEdit")->setText(QStringLiteral("  Uобр"));
+    Find<QLineEdit>(card, "ParamMaxVal_SpinEdit")->setText(QStringLiteral("100"));
+    EXPECT_TRUE(Find<QCheckBox>(card, "ParamMaxVal_CheckBox")
+                    ->isChecked()); // a value above 0 ticks its box
+    Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->setText(QStringLiteral("-5"));
+    EXPECT_FALSE(Find<QCheckBox>(card, "ParamMinVal_CheckBox")->isChecked());
+    Find<QComboBox>(card, "ParamBoolVal_ComboBox")->setCurrentIndex(2);
+    Type(Find<QLineEdit>(card, "ParamParamUPID_TextEdit"), QStringLiteral("vr"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamParamUPID_TextEdit")->text(), QStringLiteral("VR"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->Id(), 1001u);
     EXPECT_EQ(Stored(1001), QStringLiteral("-|-|100|0|0|-|-|VR|  Uобр"));
@@ -373,7 +374,7 @@ TEST_F(ParamValuesTest, CardCreatesCopiesAndEditsWithTheListsFollowing) {
     card->Copy_ToolButtonClick();
     ASSERT_EQ(Cards().size(), 2u);
     TfrmParamEdit* copy = Cards()[1];
-    EXPECT_EQ(copy->ParamName_TextEdit()->text(), QStringLiteral("  Uобр"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "ParamName_TextEdit")->text(), QStringLiteral("  Uобр"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(Stored(1002), QStringLiteral("-|-|100|0|0|-|-|VR|  Uобр"));
     EXPECT_EQ(list->Model()->Count(), 3);
@@ -382,12 +383,12 @@ TEST_F(ParamValuesTest, CardCreatesCopiesAndEditsWithTheListsFollowing) {
     list->OpenItem();
     ASSERT_EQ(Cards().size(), 3u);
     TfrmParamEdit* edit = Cards()[2];
-    EXPECT_EQ(edit->ParamTypeVal_SpinEdit()->text(), QStringLiteral("100"));
-    EXPECT_TRUE(edit->ParamMinVal_SpinEdit()->text().isEmpty());
-    edit->ParamTypeVal_SpinEdit()->setText(QStringLiteral("150"));
-    edit->ParamMaxVal_CheckBox()->setChecked(true);
-    edit->ParamMaxVal_SpinEdit()->setText(QStringLiteral("200"));
-    edit->ParamMaxVal_CheckBox()->setChecked(false); // a cleared box saves NULL
+    EXPECT_EQ(Find<QLineEdit>(edit, "ParamTypeVal_SpinEdit")->text(), QStringLiteral("100"));
+    EXPECT_TRUE(Find<QLineEdit>(edit, "ParamMinVal_SpinEdit")->text().isEmpty());
+    Find<QLineEdit>(edit, "ParamTypeVal_SpinEdit")->setText(QStringLiteral("150"));
+    Find<QCheckBox>(edit, "ParamMaxVal_CheckBox")->setChecked(true);
+    Find<QLineEdit>(edit, "ParamMaxVal_SpinEdit")->setText(QStringLiteral("200"));
+    Find<QCheckBox>(edit, "ParamMaxVal_CheckBox")->setChecked(false); // a cleared box saves NULL
     ASSERT_TRUE(edit->SaveItem());
     EXPECT_EQ(Stored(1), QStringLiteral("-|150|-|-|0|1|1|-|Iпр"));
     EXPECT_EQ(list->Model()->Row(list->Model()->Find({1011, 1})).Texts.value(1),
@@ -411,10 +412,10 @@ TEST_F(ParamValuesTest, BaseParameterAndUnitComeAndGoTogether) {
     ASSERT_EQ(Cards().size(), 1u);
     TfrmParamEdit* fromBase = Cards()[0];
     EXPECT_EQ(fromBase->windowTitle(), QStringLiteral("New Param"));
-    EXPECT_EQ(fromBase->ParamName_TextEdit()->text(), QStringLiteral("Iпр"));
-    EXPECT_EQ(fromBase->ParamParamUPID_TextEdit()->text(), QStringLiteral("IF"));
-    EXPECT_EQ(fromBase->ParamUnit_ButtonEdit()->text(), QStringLiteral("мА"));
-    EXPECT_EQ(fromBase->ParamBP_ButtonEdit()->text(), QStringLiteral("Iпр"));
+    EXPECT_EQ(Find<QLineEdit>(fromBase, "ParamName_TextEdit")->text(), QStringLiteral("Iпр"));
+    EXPECT_EQ(Find<QLineEdit>(fromBase, "ParamParamUPID_TextEdit")->text(), QStringLiteral("IF"));
+    EXPECT_EQ(Find<TKVButtonEdit>(fromBase, "ParamUnit_ButtonEdit")->text(), QStringLiteral("мА"));
+    EXPECT_EQ(Find<TKVButtonEdit>(fromBase, "ParamBP_ButtonEdit")->text(), QStringLiteral("Iпр"));
     fromBase->ForciblyCloseItem();
     Settle();
 
@@ -423,14 +424,14 @@ TEST_F(ParamValuesTest, BaseParameterAndUnitComeAndGoTogether) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->FlagPanelText(3), QStringLiteral("UN"));
     EXPECT_TRUE(card->FlagItem(pfcUsageParamAsNominal)->isChecked());
-    card->ParamParamUPID_TextEdit()->setText(QStringLiteral("MINE"));
+    Find<QLineEdit>(card, "ParamParamUPID_TextEdit")->setText(QStringLiteral("MINE"));
     PickBaseParam(card, 1);
-    EXPECT_EQ(card->ParamParamUPID_TextEdit()->text(), QStringLiteral("IF"));
-    EXPECT_EQ(card->ParamUnit_ButtonEdit()->text(), QStringLiteral("мА"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamParamUPID_TextEdit")->text(), QStringLiteral("IF"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->text(), QStringLiteral("мА"));
     EXPECT_EQ(card->FlagPanelText(3), QStringLiteral("UN"));
     PickBaseParam(card, 2);
-    EXPECT_EQ(card->ParamParamUPID_TextEdit()->text(), QString());
-    EXPECT_EQ(card->ParamUnit_ButtonEdit()->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamParamUPID_TextEdit")->text(), QString());
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->text(), QString());
     EXPECT_EQ(card->FlagPanelText(3), QString());
     EXPECT_FALSE(card->FlagItem(pfcUsageParamAsNominal)->isChecked());
     ASSERT_TRUE(card->SaveItem());
@@ -441,10 +442,10 @@ TEST_F(ParamValuesTest, BaseParameterAndUnitComeAndGoTogether) {
         ADialog->BookFrame()->SelectRecord(1011, 2);
         ADialog->accept();
     });
-    card->ParamUnit_ButtonEdit()->Button()->click();
+    Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->Button()->click();
     card->RunFlagCommand(pfcUsageParamAsNominal);
     EXPECT_EQ(card->Flags(), quint32(pfUN));
-    PressDel(card->ParamUnit_ButtonEdit()->LineEdit());
+    PressDel(Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->LineEdit());
     EXPECT_EQ(card->Flags(), 0u);
     EXPECT_FALSE(card->FlagItem(pfcUsageParamAsNominal)->isChecked());
     card->RunFlagCommand(pfcUsageParamAsNominal);
@@ -452,13 +453,13 @@ TEST_F(ParamValuesTest, BaseParameterAndUnitComeAndGoTogether) {
 
     // NLTBP: the base-parameter editor is disabled and the binding dropped on save.
     card->RunFlagCommand(pfcNoLinkToBP);
-    EXPECT_FALSE(card->ParamBP_ButtonEdit()->isEnabled());
+    EXPECT_FALSE(Find<TKVButtonEdit>(card, "ParamBP_ButtonEdit")->isEnabled());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Stored(1), QStringLiteral("-|1|-|-|4|-|-|-|I"));
     EXPECT_EQ(list->Model()->Row(0).Texts.value(5), QString());
     EXPECT_EQ(list->Model()->Row(0).ImageIndex, 0);
     card->RunFlagCommand(pfcDefShowMode);
-    EXPECT_TRUE(card->ParamBP_ButtonEdit()->isEnabled());
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "ParamBP_ButtonEdit")->isEnabled());
     EXPECT_TRUE(card->FlagItem(pfcNoLinkToBP)->isChecked()); // the marks stay
 }
 
@@ -491,9 +492,9 @@ TEST_F(ParamValuesTest, FlagCommandsMarkTheCardAndAreSaved) {
     card = OpenCard(1);
     EXPECT_FALSE(card->ToolButton(QStringLiteral("AddFunct_ToolButton"))->isEnabled());
     card->RunFlagCommand(pfcAbsValue);
-    PressDel(card->ParamUnit_ButtonEdit()->LineEdit());
+    PressDel(Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->LineEdit());
     EXPECT_EQ(card->Flags(), quint32(pfSNV | pfABS | pfUN));
-    EXPECT_EQ(card->ParamUnit_ButtonEdit()->text(), QStringLiteral("мА"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ParamUnit_ButtonEdit")->text(), QStringLiteral("мА"));
 }
 
 // Runs the card's tolerance command with the dialog answered by AAnswer.
@@ -526,10 +527,10 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
         QString lower = "?";
         QString upper = "?";
         RunValPrec(card, [&](TfrmValPrec* ADialog) {
-            lower = ADialog->PrecMinVal_SpinEdit()->text();
-            upper = ADialog->PrecMaxVal_SpinEdit()->text();
-            ADialog->PrecViewType_ComboBox()->setCurrentIndex(2);
-            ADialog->OkCancel()->OkBtn()->click();
+            lower = Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->text();
+            upper = Find<QLineEdit>(ADialog, "PrecMaxVal_SpinEdit")->text();
+            Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->setCurrentIndex(2);
+            Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         EXPECT_EQ(lower, c.Lower) << c.Id;
         EXPECT_EQ(upper, c.Upper) << c.Id;
@@ -543,30 +544,30 @@ TEST_F(ParamValuesTest, ToleranceDialogKeepsValuesAndSetsTheFormat) {
     // Cancel changes nothing; a typed minus sign goes; a percentage becomes a value.
     TfrmParamEdit* card = OpenCard(1);
     RunValPrec(card, [](TfrmValPrec* ADialog) { ADialog->reject(); });
-    EXPECT_EQ(card->ParamMinVal_SpinEdit()->text(), QStringLiteral("9"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->text(), QStringLiteral("9"));
     EXPECT_FALSE(card->FlagItem(std::nullopt)->isChecked());
     EXPECT_EQ(card->Flags(), quint32(pfVSP));
     RunValPrec(card, [](TfrmValPrec* ADialog) {
-        EXPECT_EQ(ADialog->PrecViewType_ComboBox()->currentIndex(), 2);
-        ADialog->PrecMinVal_SpinEdit()->clear();
-        QTest::keyClicks(ADialog->PrecMinVal_SpinEdit(), QStringLiteral("-5"));
-        EXPECT_EQ(ADialog->PrecMinVal_SpinEdit()->text(), QStringLiteral("5"));
-        ADialog->PrecViewType_ComboBox()->setCurrentIndex(1);
-        ADialog->OkCancel()->OkBtn()->click();
+        EXPECT_EQ(Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->currentIndex(), 2);
+        Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->clear();
+        QTest::keyClicks(Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit"), QStringLiteral("-5"));
+        EXPECT_EQ(Find<QLineEdit>(ADialog, "PrecMinVal_SpinEdit")->text(), QStringLiteral("5"));
+        Find<QComboBox>(ADialog, "PrecViewType_ComboBox")->setCurrentIndex(1);
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     });
-    EXPECT_EQ(card->ParamMinVal_SpinEdit()->text(), QStringLiteral("9.5"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->text(), QStringLiteral("9.5"));
     EXPECT_EQ(card->Flags(), quint32(pfSNV));
     EXPECT_TRUE(card->FlagItem(pfcSetValNum)->isChecked());
     // A typical value that is no number is said and the dialog stays.
     RunValPrec(card, [this](TfrmValPrec* ADialog) {
-        ADialog->ValueTypeVal_SpinEdit()->setText(QStringLiteral("x"));
-        ADialog->OkCancel()->OkBtn()->click();
+        Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit")->setText(QStringLiteral("x"));
+        Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         EXPECT_EQ(Messages.value(0),
                   QStringLiteral("Значение поля «Типовое значение»: «x» не является числом"));
         ADialog->reject();
     });
-    EXPECT_EQ(card->ParamTypeVal_SpinEdit()->text(), QStringLiteral("10"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ParamTypeVal_SpinEdit")->text(), QStringLiteral("10"));
 }
 
 TEST_F(ParamValuesTest, BadInputIsToldAndNothingWritten) {
@@ -578,17 +579,17 @@ TEST_F(ParamValuesTest, BadInputIsToldAndNothingWritten) {
         std::function<void()> Edit;
         QString Message;
     } cases[] = {
-        {[&] { card->ParamMinVal_SpinEdit()->setText(QStringLiteral("1,2,3")); },
+        {[&] { Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->setText(QStringLiteral("1,2,3")); },
          "Значение поля «Минимальное значение»: число «1,2,3» не может быть прочитано "
          "однозначно: разделители разрядов не допускаются, десятичный разделитель — «.»"},
-        {[&] { card->ParamMinVal_SpinEdit()->setText(QStringLiteral("5")); },
+        {[&] { Find<QLineEdit>(card, "ParamMinVal_SpinEdit")->setText(QStringLiteral("5")); },
          "Минимальное значение больше максимального"},
         {[&] {
-             card->ParamTypeVal_CheckBox()->setChecked(true);
-             card->ParamTypeVal_SpinEdit()->clear();
+             Find<QCheckBox>(card, "ParamTypeVal_CheckBox")->setChecked(true);
+             Find<QLineEdit>(card, "ParamTypeVal_SpinEdit")->clear();
          },
          "Значение поля «Типовое значение»: «» не является числом"},
-        {[&] { card->ParamParamUPID_TextEdit()->setText(QStringLiteral("Ωx")); },
+        {[&] { Find<QLineEdit>(card, "ParamParamUPID_TextEdit")->setText(QStringLiteral("Ωx")); },
          "Значение поля «Униф. парам. индекс (UPID)» содержит знак «Ω» (U+03A9), который нельзя "
          "сохранить в базе данных"}};
     for (const auto& c : cases) {
@@ -603,7 +604,7 @@ TEST_F(ParamValuesTest, BadInputIsToldAndNothingWritten) {
     }
     // A name of blanks only is refused without a message.
     Messages.clear();
-    card->ParamName_TextEdit()->setText(QStringLiteral("   "));
+    Find<QLineEdit>(card, "ParamName_TextEdit")->setText(QStringLiteral("   "));
     EXPECT_FALSE(card->SaveItem());
     EXPECT_TRUE(Messages.isEmpty());
 

@@ -91,9 +91,9 @@ TEST_F(PinWindowsTest, NewPinAfterADeletedOneTakesTheNumberAfterTheLargest) {
 
     TfrmPinEdit* card = OpenCardPin(0, 0, false, 1011, 1);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->PinNum_SpinEdit()->value(), 6);
-    card->PinName_MRUEdit()->setText(QStringLiteral("  NC  "));
-    card->PinAssign_ComboBox()->setCurrentIndex(ptNotUsage);
+    EXPECT_EQ(Find<QSpinBox>(card, "PinNum_SpinEdit")->value(), 6);
+    Find<TKVButtonEdit>(card, "PinName_MRUEdit")->setText(QStringLiteral("  NC  "));
+    Find<QComboBox>(card, "PinAssign_ComboBox")->setCurrentIndex(ptNotUsage);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT S_NAME || '|' || V_ASSIGN || '|' || V_FLAG FROM T_PIN "
                                     "WHERE V_NUM = 6"))
@@ -111,7 +111,7 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
     ASSERT_NE(card, nullptr);
     // A new pin is named by its element type and proposed number.
     EXPECT_EQ(card->windowTitle(), QStringLiteral("К155ЛА3 - Вывод 3"));
-    card->PinName_MRUEdit()->setText(QStringLiteral("X"));
+    Find<TKVButtonEdit>(card, "PinName_MRUEdit")->setText(QStringLiteral("X"));
     struct TBad {
         int Num;
         QString Name;
@@ -125,9 +125,9 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
     for (const TBad& b : bad) {
         Messages.clear();
         FUI.Errors.clear();
-        card->PinNum_SpinEdit()->setValue(b.Num);
-        card->PinName_MRUEdit()->LineEdit()->setMaxLength(1000);
-        card->PinName_MRUEdit()->setText(b.Name);
+        Find<QSpinBox>(card, "PinNum_SpinEdit")->setValue(b.Num);
+        Find<TKVButtonEdit>(card, "PinName_MRUEdit")->LineEdit()->setMaxLength(1000);
+        Find<TKVButtonEdit>(card, "PinName_MRUEdit")->setText(b.Name);
         EXPECT_FALSE(card->SaveItem()) << b.Num << " " << b.Name.toStdString();
         if (b.Name.trimmed().isEmpty()) {
             EXPECT_TRUE(Messages.isEmpty()); // only the focus moves
@@ -141,8 +141,8 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
     }
     EXPECT_EQ(StoredNums(), (QStringList{"1", "2"}));
     // The largest number the table holds is taken; saved, the card is named by the designation.
-    card->PinNum_SpinEdit()->setValue(32767);
-    card->PinName_MRUEdit()->setText(QStringLiteral("OUT"));
+    Find<QSpinBox>(card, "PinNum_SpinEdit")->setValue(32767);
+    Find<TKVButtonEdit>(card, "PinName_MRUEdit")->setText(QStringLiteral("OUT"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(StoredNums(), (QStringList{"1", "2", "32767"}));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("OUT"));
@@ -151,7 +151,7 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
     TfrmPinEdit* edit = OpenCardPin(1011, 2, false, 1011, 1);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("К155ЛА3 - Вывод 2"));
-    edit->PinDesc_TextEdit()->setText(QStringLiteral("вход"));
+    Find<QLineEdit>(edit, "PinDesc_TextEdit")->setText(QStringLiteral("вход"));
     EXPECT_TRUE(edit->SaveItem());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT S_DESCRIPTION FROM T_PIN WHERE ID = 2")).toString(),
               QStringLiteral("вход"));
@@ -162,10 +162,11 @@ TEST_F(PinWindowsTest, CopyTakesTheSourceButTheNextNumber) {
     TfrmPinEdit* copy = OpenCardPin(1011, 4, true, 1011, 1);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Id(), 0u);
-    EXPECT_EQ(copy->PinNum_SpinEdit()->value(), 5);
+    EXPECT_EQ(Find<QSpinBox>(copy, "PinNum_SpinEdit")->value(), 5);
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("К155ЛА3 - Вывод 5"));
-    EXPECT_EQ(copy->PinDesc_TextEdit()->text(), QStringLiteral("такт"));
-    EXPECT_EQ(copy->PinAssign_ComboBox()->currentIndex(), static_cast<int>(ptClock));
+    EXPECT_EQ(Find<QLineEdit>(copy, "PinDesc_TextEdit")->text(), QStringLiteral("такт"));
+    EXPECT_EQ(Find<QComboBox>(copy, "PinAssign_ComboBox")->currentIndex(),
+              static_cast<int>(ptClock));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(StoredNums(), (QStringList{"4", "5"}));
 }

@@ -69,8 +69,8 @@ TEST_F(TypedNumbersTest, ParameterCardAndItsToleranceDialogReadTypedNumbersAlike
         Messages.clear();
         TfrmParamEdit* card = OpenCardParam(1011, 1, false, 1011, 1, 0, 0);
         ASSERT_NE(card, nullptr) << AWhere;
-        TypeNumber(card->ParamTypeVal_SpinEdit(), AText);
-        SaveTyped(card, FTypeVal, AText, AExpected, card->ParamTypeVal_SpinEdit(),
+        TypeNumber(Find<QLineEdit>(card, "ParamTypeVal_SpinEdit"), AText);
+        SaveTyped(card, FTypeVal, AText, AExpected, Find<QLineEdit>(card, "ParamTypeVal_SpinEdit"),
                   QStringLiteral("Типовое значение"), AWhere);
 
         // Typed in the tolerance dialog: the card takes the value back into its editor in a form
@@ -80,24 +80,26 @@ TEST_F(TypedNumbersTest, ParameterCardAndItsToleranceDialogReadTypedNumbersAlike
         ASSERT_NE(card, nullptr) << AWhere;
         std::optional<double> taken;
         AnswerModal<TfrmValPrec>([&](TfrmValPrec* ADialog) {
-            TypeNumber(ADialog->ValueTypeVal_SpinEdit(), AText);
-            ADialog->OkCancel()->OkBtn()->click();
+            TypeNumber(Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit"), AText);
+            Find<QPushButton>(ADialog, "OkBtn")->click();
             if (!ADialog->isVisible()) {
                 taken = ValPrecData.TypeVal;
                 return;
             }
             ExpectTypedNumber(AText, AExpected, std::nullopt, Messages,
-                              ADialog->ValueTypeVal_SpinEdit(), QStringLiteral("Типовое значение"),
-                              AWhere);
+                              Find<QLineEdit>(ADialog, "ValueTypeVal_SpinEdit"),
+                              QStringLiteral("Типовое значение"), AWhere);
             ADialog->reject();
         });
         card->FlagItem(std::nullopt)->trigger();
         if (taken) {
             ExpectTypedNumber(AText, AExpected, taken, Messages, nullptr, QString(), AWhere);
-            EXPECT_EQ(card->ParamTypeVal_SpinEdit()->text(), FloatToStrKV(*taken)) << AWhere;
+            EXPECT_EQ(Find<QLineEdit>(card, "ParamTypeVal_SpinEdit")->text(), FloatToStrKV(*taken))
+                << AWhere;
             SaveTyped(card, FTypeVal, AText, AExpected, nullptr, QString(), AWhere);
         } else {
-            EXPECT_EQ(card->ParamTypeVal_SpinEdit()->text(), QStringLiteral("7")) << AWhere;
+            EXPECT_EQ(Find<QLineEdit>(card, "ParamTypeVal_SpinEdit")->text(), QStringLiteral("7"))
+                << AWhere;
             card->ForciblyCloseItem();
             Settle();
         }
@@ -112,9 +114,10 @@ TEST_F(TypedNumbersTest, PriceCardReadsTypedNumbersAsTheOtherWindowsDo) {
         Messages.clear();
         TfrmElementSupplierEdit* card = OpenCardElementSupplier(1, false, 0, 0, 0, 0, 0);
         ASSERT_NE(card, nullptr) << AWhere;
-        ASSERT_TRUE(card->ElementSupplierPrice_CheckBox()->isChecked());
-        TypeNumber(card->ElementSupplierPrice_CurrencyEdit(), AText);
-        SaveTyped(card, price, AText, AExpected, card->ElementSupplierPrice_CurrencyEdit(),
+        ASSERT_TRUE(Find<QCheckBox>(card, "ElementSupplierPrice_CheckBox")->isChecked());
+        TypeNumber(Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit"), AText);
+        SaveTyped(card, price, AText, AExpected,
+                  Find<QLineEdit>(card, "ElementSupplierPrice_CurrencyEdit"),
                   QStringLiteral("Цена"), AWhere);
     });
 }
@@ -131,8 +134,9 @@ TEST_F(TypedNumbersTest, PinNumberTakesWholeNumbersByTheSameRule) {
         Messages.clear();
         TfrmPinEdit* card = OpenCardPin(1011, 5, false, 1011, 1);
         ASSERT_NE(card, nullptr) << AWhere;
-        TypeNumber(card->PinNum_SpinEdit(), AText);
-        SaveTyped(card, pinNum, AText, AExpected, card->PinNum_SpinEdit(), QString(), AWhere);
+        TypeNumber(Find<QSpinBox>(card, "PinNum_SpinEdit"), AText);
+        SaveTyped(card, pinNum, AText, AExpected, Find<QSpinBox>(card, "PinNum_SpinEdit"),
+                  QString(), AWhere);
     });
 }
 

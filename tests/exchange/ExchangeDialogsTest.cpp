@@ -277,16 +277,18 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     QStringList general;
     QString clipboard;
     AnswerModal<TfrmPackageInfo>([&](TfrmPackageInfo* AInfo) {
-        EXPECT_EQ(AInfo->PageControl()->count(), 4);
-        EXPECT_EQ(AInfo->PageControl()->currentIndex(), 0);
-        for (int i = 0; i < AInfo->GeneralListView()->topLevelItemCount(); ++i)
-            general << AInfo->GeneralListView()->topLevelItem(i)->text(1);
-        EXPECT_EQ(AInfo->IncludeListBox()->count(), 1);
-        EXPECT_EQ(AInfo->RelationListBox()->count(), 0);
-        EXPECT_EQ(AInfo->CompositionListView()->topLevelItem(3)->text(0),
+        EXPECT_EQ(Find<QTabWidget>(AInfo, "PackageInfo_PageControl")->count(), 4);
+        EXPECT_EQ(Find<QTabWidget>(AInfo, "PackageInfo_PageControl")->currentIndex(), 0);
+        const QTreeWidget* generalView = Find<QTreeWidget>(AInfo, "GeneralPackageInfo_ListView");
+        for (int i = 0; i < generalView->topLevelItemCount(); ++i)
+            general << generalView->topLevelItem(i)->text(1);
+        EXPECT_EQ(Find<QListWidget>(AInfo, "IncludePackageInfo_ListBox")->count(), 1);
+        EXPECT_EQ(Find<QListWidget>(AInfo, "RelationPackageInfo_ListBox")->count(), 0);
+        EXPECT_EQ(Find<QTreeWidget>(AInfo, "ICPackageInfo_ListView")->topLevelItem(3)->text(0),
                   QStringLiteral("Единицы измерения:"));
-        EXPECT_EQ(AInfo->CompositionListView()->topLevelItem(3)->text(1), QStringLiteral("1"));
-        AInfo->CopyToClipboardBtn()->click();
+        EXPECT_EQ(Find<QTreeWidget>(AInfo, "ICPackageInfo_ListView")->topLevelItem(3)->text(1),
+                  QStringLiteral("1"));
+        Find<QPushButton>(AInfo, "CopyToClipboard_Btn")->click();
         clipboard = QApplication::clipboard()->text();
         EXPECT_EQ(clipboard, PackageInfoClipboardText(AInfo->PackageInfo()));
         AInfo->accept();
@@ -297,18 +299,18 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     EXPECT_FALSE(clipboard.isEmpty());
 
     // A test run writes nothing, and the file must be opened again for the real run.
-    dlg.TestImportItem()->trigger();
+    Find<QAction>(dlg, "pmiTestImport")->trigger();
     EXPECT_EQ(Messages, QStringList{QStringLiteral("Импорт данных завершен успешно")});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 0);
     EXPECT_TRUE(dlg.CurrentPackageFile().isEmpty());
     EXPECT_FALSE(dlg.ImportButton()->isEnabled());
     EXPECT_FALSE(dlg.PackageInfoButton()->isEnabled());
     EXPECT_TRUE(dlg.SaveLogButton()->isEnabled());
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.size(), 1);
 
     dlg.SetCurrentPackageFile(package);
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 1);
 
@@ -392,8 +394,8 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     TfrmImport dlg;
     dlg.show();
     const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
-                                          [&] { dlg.TestImportItem()->trigger(); },
-                                          [&] { dlg.ImportItem()->trigger(); }};
+                                          [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
+                                          [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
     for (const auto& run : runs) {
         dlg.SetCurrentPackageFile(damaged);
         Messages.clear();
@@ -418,7 +420,7 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     file.close();
 
     dlg.SetCurrentPackageFile(sound);
-    dlg.ImportItem()->trigger();
+    Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 2);
 }
@@ -435,7 +437,8 @@ TEST_F(TExchangeDialogTest, TheOpenDataBasesOwnPackageIsNeitherImportedNorDelete
     const auto before = DumpDataBase(NewDB().FileName());
 
     TfrmImport importDlg;
-    for (QAction* run : {importDlg.TestImportItem(), importDlg.ImportItem()}) {
+    for (QAction* run :
+         {Find<QAction>(importDlg, "pmiTestImport"), Find<QAction>(importDlg, "pmiImport")}) {
         importDlg.SetCurrentPackageFile(own);
         run->trigger();
         EXPECT_EQ(Messages.last(), OwnPackageRefusalText(1011));

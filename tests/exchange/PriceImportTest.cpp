@@ -338,7 +338,7 @@ protected:
 };
 
 TEST_F(TPriceDialogTest, TemplateIsWrittenAndReadBackByXlrd) {
-    Dlg().CreatePatternButton()->click();
+    Find<QPushButton>(Dlg(), "CreatePattern_Button")->click();
     EXPECT_TRUE(Messages.isEmpty());
     const QString file = File(QStringLiteral("price"));
     {
@@ -390,11 +390,11 @@ TEST_F(TPriceDialogTest, TemplateIsWrittenAndReadBackByXlrd) {
     // A filled sheet is replaced only after the question.
     Dlg().SpreadSheetBook()->ActiveSheet()->SetCellText(0, 1, QStringLiteral("К561ИЕ1"));
     Answers = {mrNo};
-    Dlg().CreatePatternButton()->click();
+    Find<QPushButton>(Dlg(), "CreatePattern_Button")->click();
     EXPECT_EQ(Messages, QStringList{"Создать пустой шаблон?"});
     EXPECT_EQ(Dlg().SpreadSheetBook()->ActiveSheet()->CellText(0, 1), "К561ИЕ1");
     Answers = {mrYes};
-    Dlg().CreatePatternButton()->click();
+    Find<QPushButton>(Dlg(), "CreatePattern_Button")->click();
     EXPECT_EQ(Dlg().SpreadSheetBook()->ActiveSheet()->RowCount(), 1);
 }
 
@@ -405,14 +405,14 @@ TEST_F(TPriceDialogTest, ImportFromTheGridReportsSkippedRows) {
     EXPECT_FALSE(Dlg().ImportButton()->isEnabled());
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
     EXPECT_TRUE(Dlg().ImportButton()->isEnabled());
-    EXPECT_EQ(Dlg().SupplierEdit()->text(), "Чип и Дип");
+    EXPECT_EQ(Find<TKVButtonEdit>(Dlg(), "ImportPriceSupplier_ButtonEdit")->text(), "Чип и Дип");
 
     TXlsWorkbook& book = Dlg().SpreadSheetBook()->Workbook();
     FillSheet(book.AddSheet(QStringLiteral("Прайс")),
               {{"К561ИЕ1", "1,5", ""}, {"К561ИЕ3", "2", ""}, {"Нет", "3", ""}});
     Dlg().SpreadSheetBook()->WorkbookChanged();
 
-    Dlg().TestImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiTestImport")->trigger();
     EXPECT_FALSE(Dlg().Mode());
     EXPECT_TRUE(Dlg().SelectDataModeItem()->isChecked()); // the run leaves the checks alone
     EXPECT_TRUE(Dlg().SaveLogButton()->isEnabled());
@@ -420,17 +420,19 @@ TEST_F(TPriceDialogTest, ImportFromTheGridReportsSkippedRows) {
     EXPECT_TRUE(Prices(FDB->FileName()).isEmpty());
 
     // Del in the class editor clears the class; the import then finds К561ИЕ3 too.
-    Dlg().ClassEdit()->LineEdit()->setFocus();
-    QTest::keyClick(Dlg().ClassEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_EQ(Dlg().ClassId(), 0u);
-    EXPECT_TRUE(Dlg().ClassEdit()->text().isEmpty());
+    Find<TKVButtonEdit>(Dlg(), "ImportPriceClass_ButtonEdit")->LineEdit()->setFocus();
+    QTest::keyClick(Find<TKVButtonEdit>(Dlg(), "ImportPriceClass_ButtonEdit")->LineEdit(),
+                    Qt::Key_Delete);
+    EXPECT_EQ(Dlg().Class().Id, 0u);
+    EXPECT_TRUE(Find<TKVButtonEdit>(Dlg(), "ImportPriceClass_ButtonEdit")->text().isEmpty());
     book.ActiveSheet()->ClearCell(0, 3);
     Messages.clear();
-    Dlg().ImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiImport")->trigger();
     EXPECT_EQ(Messages, QStringList{"Импорт данных завершен успешно"});
     EXPECT_EQ(Prices(FDB->FileName()), (QStringList{"1011:1 1.5 <NULL>", "1011:3 2 <NULL>"}));
 
-    QTest::keyClick(Dlg().SupplierEdit()->LineEdit(), Qt::Key_Delete);
+    QTest::keyClick(Find<TKVButtonEdit>(Dlg(), "ImportPriceSupplier_ButtonEdit")->LineEdit(),
+                    Qt::Key_Delete);
     EXPECT_FALSE(Dlg().ImportButton()->isEnabled());
 }
 
@@ -438,7 +440,7 @@ TEST_F(TPriceDialogTest, ImportFromTheGridReportsSkippedRows) {
 // a sheet without a row of data, the import says so instead of reporting a success.
 TEST_F(TPriceDialogTest, ABookWithoutAWorksheetIsRefusedAndAnEmptySheetIsToldSo) {
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
-    Dlg().ImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiImport")->trigger();
     EXPECT_EQ(Messages, QStringList{"Нет листа с прайсом для импорта: откройте книгу MS Excel "
                                     "97-2003 с прайсом или создайте шаблон и заполните его"});
     EXPECT_FALSE(Dlg().SaveLogButton()->isEnabled());
@@ -474,7 +476,7 @@ TEST_F(TPriceDialogTest, ABookWithoutAWorksheetIsRefusedAndAnEmptySheetIsToldSo)
     MakePriceTemplate(Dlg().SpreadSheetBook()->Workbook(), QStringLiteral("руб."));
     Dlg().SpreadSheetBook()->WorkbookChanged();
     Messages.clear();
-    Dlg().ImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiImport")->trigger();
     EXPECT_EQ(Messages, QStringList{"На листе «blank» нет строк с данными для импорта: под "
                                     "заголовком нет ни одного названия типа элемента"});
     EXPECT_TRUE(Dlg().LogLines().contains("На листе «blank» нет строк с данными для импорта;"));
@@ -515,7 +517,7 @@ TEST_F(TPriceDialogTest, FilesThatAreNoWorkbooksAreRefusedAndTheGridStays) {
         EXPECT_EQ(FUI.Errors.size(), loaded ? 0u : 1u);
     }
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
-    Dlg().ImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiImport")->trigger();
     EXPECT_FALSE(Messages.isEmpty());
 }
 
@@ -523,7 +525,7 @@ TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImpo
     Dlg().show();
     QApplication::setActiveWindow(&Dlg());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
-    Dlg().CreatePatternButton()->click();
+    Find<QPushButton>(Dlg(), "CreatePattern_Button")->click();
     TKVWorkbookGrid* grid = Dlg().SpreadSheetBook();
     const QStringList popup{"Вставить &строку", "&Удалить строку", "", "&Вставить", "", "&Помощь"};
     QStringList shown;
@@ -584,7 +586,7 @@ TEST_F(TPriceDialogTest, PriceListTypedIntoTheTemplateIsSavedWithItsTypesAndImpo
         Dlg().OpenButton()->click();
     }
     Dlg().SetSupplier(1, QStringLiteral("Чип и Дип"));
-    Dlg().ImportItem()->trigger();
+    Find<QAction>(Dlg(), "pmiImport")->trigger();
     EXPECT_EQ(Messages, QStringList{"Импорт данных завершен успешно"});
     EXPECT_EQ(Prices(FDB->FileName()),
               (QStringList{"1011:1 1.5 опт", "1011:2 2.25 <NULL>", "1011:3 3.75 розница"}));

@@ -48,10 +48,12 @@ TEST_F(BaseParamCardTest, NewCardInsertsIntoItsClassWithThePickedUnit) {
     TfrmBaseParamEdit* card = BaseParamCards()[0];
 
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Base Param"));
-    EXPECT_EQ(card->BaseParamClass_TextEdit()->text(), QStringLiteral("Резисторы"));
-    EXPECT_TRUE(card->BaseParamClass_TextEdit()->isReadOnly());
-    EXPECT_EQ(card->BaseParamName_TextEdit()->selectedText(), QStringLiteral("New Base Param"));
-    QComboBox* types = card->BaseParamParamValType_ComboBox();
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamClass_TextEdit")->text(),
+              QStringLiteral("Резисторы"));
+    EXPECT_TRUE(Find<QLineEdit>(card, "BaseParamClass_TextEdit")->isReadOnly());
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamName_TextEdit")->selectedText(),
+              QStringLiteral("New Base Param"));
+    QComboBox* types = Find<QComboBox>(card, "BaseParamParamValType_ComboBox");
     ASSERT_EQ(types->count(), 16);
     EXPECT_EQ(types->itemText(0), QString());
     EXPECT_EQ(types->itemText(15), SelectValueTypeToStr(svtBoolFromType));
@@ -60,16 +62,16 @@ TEST_F(BaseParamCardTest, NewCardInsertsIntoItsClassWithThePickedUnit) {
     // The UPID is required; what is typed into it is upper case.
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_EQ(QApplication::focusWidget(), card->BaseParamParamUPID_TextEdit());
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit"));
     EXPECT_TRUE(Messages.isEmpty());
-    Type(card->BaseParamParamUPID_TextEdit(), QStringLiteral("uв1"));
-    EXPECT_EQ(card->BaseParamParamUPID_TextEdit()->text(), QStringLiteral("UВ1"));
+    Type(Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit"), QStringLiteral("uв1"));
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit")->text(), QStringLiteral("UВ1"));
 
-    card->BaseParamName_TextEdit()->setText(QStringLiteral("Напряжение"));
+    Find<QLineEdit>(card, "BaseParamName_TextEdit")->setText(QStringLiteral("Напряжение"));
     types->setCurrentIndex(3);
     PickUnit(card, 2);
-    EXPECT_EQ(card->BaseParamUnit_ButtonEdit()->text(), QStringLiteral("В"));
-    EXPECT_EQ(card->UnitId(), 2u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "BaseParamUnit_ButtonEdit")->text(), QStringLiteral("В"));
+    EXPECT_EQ(card->BaseParam()->UnitId(), 2u);
     ASSERT_TRUE(card->SaveItem());
 
     EXPECT_EQ(card->DBId(), 1011u);
@@ -86,8 +88,9 @@ TEST_F(BaseParamCardTest, NewCardInsertsIntoItsClassWithThePickedUnit) {
     EXPECT_EQ(frame->Model()->Row(0).Texts[2], SelectValueTypeToStr(svtMaxOnly));
 
     // Del in the unit editor clears the unit, stored as NULL.
-    QTest::keyClick(card->BaseParamUnit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(card->BaseParamUnit_ButtonEdit()->text().isEmpty());
+    QTest::keyClick(Find<TKVButtonEdit>(card, "BaseParamUnit_ButtonEdit")->LineEdit(),
+                    Qt::Key_Delete);
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "BaseParamUnit_ButtonEdit")->text().isEmpty());
     EXPECT_TRUE(card->ModifedData());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(BaseParamRow(card->Id()), QStringLiteral("-|UВ1"));
@@ -110,23 +113,24 @@ TEST_F(BaseParamCardTest, ExistingAndCopiedRecordsLoadEveryField) {
     TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ток"));
-    EXPECT_EQ(card->BaseParamClass_TextEdit()->text(), QStringLiteral("Резисторы"));
-    EXPECT_EQ(card->BaseParamDesc_TextEdit()->text(), QStringLiteral("Рабочий"));
-    EXPECT_EQ(card->BaseParamUnit_ButtonEdit()->text(), QStringLiteral("мВ"));
-    EXPECT_EQ(card->BaseParamParamValType_ComboBox()->currentIndex(), 2);
-    EXPECT_EQ(card->BaseParamParamUPID_TextEdit()->text(), QStringLiteral("CUR"));
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamClass_TextEdit")->text(),
+              QStringLiteral("Резисторы"));
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamDesc_TextEdit")->text(), QStringLiteral("Рабочий"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "BaseParamUnit_ButtonEdit")->text(), QStringLiteral("мВ"));
+    EXPECT_EQ(Find<QComboBox>(card, "BaseParamParamValType_ComboBox")->currentIndex(), 2);
+    EXPECT_EQ(Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit")->text(), QStringLiteral("CUR"));
     EXPECT_FALSE(card->ModifedData());
     // A stored value type outside the enumeration loads as the first one.
     TfrmBaseParamEdit* old = OpenCardBaseParam(1011, 2, false, 1011, 1);
     ASSERT_NE(old, nullptr);
-    EXPECT_EQ(old->BaseParamParamValType_ComboBox()->currentIndex(), 0);
+    EXPECT_EQ(Find<QComboBox>(old, "BaseParamParamValType_ComboBox")->currentIndex(), 0);
 
     // A copy opened for another class belongs to that class and is inserted there.
     TfrmBaseParamEdit* copy = OpenCardBaseParam(1011, 1, true, 1011, 2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Base Param"));
-    EXPECT_EQ(copy->BaseParamName_TextEdit()->text(), QStringLiteral("Ток"));
-    EXPECT_EQ(copy->BaseParamUnit_ButtonEdit()->text(), QStringLiteral("мВ"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "BaseParamName_TextEdit")->text(), QStringLiteral("Ток"));
+    EXPECT_EQ(Find<TKVButtonEdit>(copy, "BaseParamUnit_ButtonEdit")->text(), QStringLiteral("мВ"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT CLASSID || '|' || UNITID || '|' || V_SELVALTYPE || "
                                     "'|' || UPID || '|' || S_DESCRIPTION FROM T_BASE_PARAM WHERE "
@@ -145,7 +149,7 @@ TEST_F(BaseParamCardTest, SavesRefreshOnlyTheListsOfTheirClass) {
 
     TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
     ASSERT_NE(card, nullptr);
-    card->BaseParamName_TextEdit()->setText(QStringLiteral("Ток покоя"));
+    Find<QLineEdit>(card, "BaseParamName_TextEdit")->setText(QStringLiteral("Ток покоя"));
     PickUnit(card, 2);
     ASSERT_TRUE(card->SaveItem());
     for (TfrmBaseParam* host : {first, second})
@@ -153,7 +157,7 @@ TEST_F(BaseParamCardTest, SavesRefreshOnlyTheListsOfTheirClass) {
     EXPECT_EQ(other->BookFrame()->Model()->Count(), 0);
     // A new record of the class appears in its lists only.
     TfrmBaseParamEdit* fresh = OpenCardBaseParam(0, 0, false, 1011, 1);
-    fresh->BaseParamParamUPID_TextEdit()->setText(QStringLiteral("X"));
+    Find<QLineEdit>(fresh, "BaseParamParamUPID_TextEdit")->setText(QStringLiteral("X"));
     ASSERT_TRUE(fresh->SaveItem());
     EXPECT_EQ(first->BookFrame()->Model()->Count(), 2);
     EXPECT_EQ(other->BookFrame()->Model()->Count(), 0);
@@ -209,7 +213,8 @@ TEST_F(BaseParamCardTest, UnitChangeMovesOnlyTheValuesOnTheOldUnit) {
         if (c.NewUnit != 0)
             PickUnit(card, c.NewUnit);
         else
-            QTest::keyClick(card->BaseParamUnit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
+            QTest::keyClick(Find<TKVButtonEdit>(card, "BaseParamUnit_ButtonEdit")->LineEdit(),
+                            Qt::Key_Delete);
         Messages.clear();
         Answers = c.Answers;
         ASSERT_TRUE(card->SaveItem());
@@ -256,12 +261,12 @@ TEST_F(BaseParamCardTest, UpidChangeIsWrittenIntoEveryValueAsTheOptionSays) {
         TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
         ASSERT_NE(card, nullptr);
         // Changing the description alone asks nothing.
-        card->BaseParamDesc_TextEdit()->setText(QStringLiteral("описание"));
+        Find<QLineEdit>(card, "BaseParamDesc_TextEdit")->setText(QStringLiteral("описание"));
         Messages.clear();
         ASSERT_TRUE(card->SaveItem());
         EXPECT_TRUE(Messages.isEmpty());
 
-        card->BaseParamParamUPID_TextEdit()->setText(QStringLiteral(" NEW "));
+        Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit")->setText(QStringLiteral(" NEW "));
         Answers = c.Answers;
         ASSERT_TRUE(card->SaveItem());
         EXPECT_EQ(Messages, c.Messages);
@@ -300,7 +305,7 @@ TEST_F(BaseParamCardTest, BothQuestionsComeBeforeTheSaveAndTheReportsAfterItsCom
         TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
         ASSERT_NE(card, nullptr);
         PickUnit(card, 3);
-        card->BaseParamParamUPID_TextEdit()->setText(QStringLiteral("NEW"));
+        Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit")->setText(QStringLiteral("NEW"));
 
         // A save that fails after the answers reports nothing; the next one asks again.
         if (c.Answers.front() == mrYes || c.Answers.back() == mrYes) {
@@ -333,7 +338,7 @@ TEST_F(BaseParamCardTest, RolledBackSaveCarriesItsChangesOnTheNextSave) {
     TfrmBaseParamEdit* card = OpenCardBaseParam(1011, 1, false, 1011, 1);
     ASSERT_NE(card, nullptr);
     PickUnit(card, 3);
-    card->BaseParamParamUPID_TextEdit()->setText(QStringLiteral("NEW"));
+    Find<QLineEdit>(card, "BaseParamParamUPID_TextEdit")->setText(QStringLiteral("NEW"));
     db.Exec(QStringLiteral("ALTER SEQUENCE G_TEST_FAIL RESTART WITH 1"));
     FUI.Clear();
     EXPECT_FALSE(card->SaveItem());
@@ -344,7 +349,7 @@ TEST_F(BaseParamCardTest, RolledBackSaveCarriesItsChangesOnTheNextSave) {
     // Nothing was written, and the card still compares with what is stored.
     EXPECT_EQ(BaseParamRow(1), QStringLiteral("1|OLD"));
     EXPECT_EQ(ParamUnits(), QStringLiteral("1 2"));
-    EXPECT_EQ(card->OldUnitId(), 1u);
+    EXPECT_EQ(card->OldUnit().Id, 1u);
     EXPECT_EQ(card->OldUPID(), QStringLiteral("OLD"));
     EXPECT_TRUE(card->ModifedData());
     EXPECT_EQ(Column(frame), QStringList({"Ток (мВ)"}));
@@ -354,7 +359,7 @@ TEST_F(BaseParamCardTest, RolledBackSaveCarriesItsChangesOnTheNextSave) {
     EXPECT_EQ(BaseParamRow(1), QStringLiteral("3|NEW"));
     EXPECT_EQ(ParamUnits(), QStringLiteral("3 2"));
     EXPECT_EQ(ParamUPIDs(), QStringLiteral("NEW NEW"));
-    EXPECT_EQ(card->OldUnitId(), 3u);
+    EXPECT_EQ(card->OldUnit().Id, 3u);
     EXPECT_EQ(card->OldUPID(), QStringLiteral("NEW"));
     EXPECT_EQ(Column(frame), QStringList({"Ток (кВ)"}));
 }

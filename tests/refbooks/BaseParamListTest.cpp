@@ -126,7 +126,7 @@ TEST_F(BaseParamListTest, DeleteIsRefusedWhileValuesUseItAndClosesItsCards) {
     TfrmBaseParamEdit* own = OpenCardBaseParam(1011, 2, false, 1011, 1);
     TfrmBaseParamEdit* other = OpenCardBaseParam(1011, 3, false, 1011, 1);
     ASSERT_TRUE(own && other);
-    own->BaseParamDesc_TextEdit()->setText(QStringLiteral("правка"));
+    Find<QLineEdit>(own, "BaseParamDesc_TextEdit")->setText(QStringLiteral("правка"));
     QPointer<TfrmBaseParamEdit> ownGuard = own;
     Main().BringToFrontMDIChild(host);
     FocusList(frame);

@@ -102,7 +102,7 @@ protected:
             APicker->BookFrame()->SelectRecord(1011, AUnitId);
             APicker->ButtonPanel()->OkBtn()->click();
         });
-        ACard->BaseParamUnit_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "BaseParamUnit_ButtonEdit")->Button()->click();
     }
 
 private:

@@ -48,12 +48,13 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
     TfrmCaseEdit* card = OpenCardCase(0, 0, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Case"));
-    EXPECT_EQ(card->CaseType_TextEdit()->selectedText(), QStringLiteral("New Case"));
-    EXPECT_EQ(card->CaseMountType_ComboBox()->count(), 5);
-    EXPECT_EQ(card->CasePttVisualType_ComboBox()->count(), 10);
-    EXPECT_EQ(card->CaseMountType_ComboBox()->currentText(), QString());
-    EXPECT_EQ(card->CasePttVisualType_ComboBox()->currentIndex(), 0);
-    EXPECT_EQ(card->CasePttVisualType_ComboBox()->itemText(6),
+    EXPECT_EQ(Find<QLineEdit>(card, "CaseType_TextEdit")->selectedText(),
+              QStringLiteral("New Case"));
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->count(), 5);
+    EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->count(), 10);
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->currentText(), QString());
+    EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->currentIndex(), 0);
+    EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->itemText(6),
               QStringLiteral("по сторонам прямоугольника с нум. от угла"));
     EXPECT_EQ(Params(card), QList<int>({0, 0, 0}));
     EXPECT_EQ(card->Case_Image()->text(), QStringLiteral("Нет изображения"));
@@ -61,16 +62,16 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
     EXPECT_EQ(card->ViewImageIndex(), 34);
 
     // A blank type name only moves the focus.
-    card->CaseType_TextEdit()->setText(QStringLiteral("   "));
-    card->CaseDesc_TextEdit()->setFocus();
+    Find<QLineEdit>(card, "CaseType_TextEdit")->setText(QStringLiteral("   "));
+    Find<QLineEdit>(card, "CaseDesc_TextEdit")->setFocus();
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->CaseType_TextEdit()->hasFocus());
+    EXPECT_TRUE(Find<QLineEdit>(card, "CaseType_TextEdit")->hasFocus());
     EXPECT_EQ(CaseCount(), 0);
 
-    card->CaseType_TextEdit()->setText(QStringLiteral("PLCC-44"));
-    card->CasePinCount_SpinEdit()->setValue(44);
-    card->CaseMountType_ComboBox()->setCurrentIndex(cmtSMD);
-    card->CasePttVisualType_ComboBox()->setCurrentIndex(cvtQuadroLineStandPinNum);
+    Find<QLineEdit>(card, "CaseType_TextEdit")->setText(QStringLiteral("PLCC-44"));
+    Find<QSpinBox>(card, "CasePinCount_SpinEdit")->setValue(44);
+    Find<QComboBox>(card, "CaseMountType_ComboBox")->setCurrentIndex(cmtSMD);
+    Find<QComboBox>(card, "CasePttVisualType_ComboBox")->setCurrentIndex(cvtQuadroLineStandPinNum);
     SetParams(card, 3, 4, 5);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Case *"));
     ASSERT_TRUE(card->SaveItem());
@@ -82,15 +83,16 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
 
     card = Reopen(card);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->CasePttVisualType_ComboBox()->currentIndex(), cvtQuadroLineStandPinNum);
+    EXPECT_EQ(Find<QComboBox>(card, "CasePttVisualType_ComboBox")->currentIndex(),
+              cvtQuadroLineStandPinNum);
     EXPECT_EQ(Params(card), QList<int>({3, 4, 5}));
-    EXPECT_EQ(card->CaseMountType_ComboBox()->currentIndex(), cmtSMD);
-    EXPECT_EQ(card->CasePinCount_SpinEdit()->value(), 44);
+    EXPECT_EQ(Find<QComboBox>(card, "CaseMountType_ComboBox")->currentIndex(), cmtSMD);
+    EXPECT_EQ(Find<QSpinBox>(card, "CasePinCount_SpinEdit")->value(), 44);
     EXPECT_FALSE(card->ModifedData());
 
     // Without a visual type the parameters are not stored, and read back as 0.
-    card->CasePttVisualType_ComboBox()->setCurrentIndex(cvtUntyped);
-    card->CaseDesc_TextEdit()->setText(QStringLiteral("Кристаллодержатель"));
+    Find<QComboBox>(card, "CasePttVisualType_ComboBox")->setCurrentIndex(cvtUntyped);
+    Find<QLineEdit>(card, "CaseDesc_TextEdit")->setText(QStringLiteral("Кристаллодержатель"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Scalar(kDrawingOf.arg(card->Id())).toString(),
               QStringLiteral("-1|-1|2|44|Кристаллодержатель|0"));
@@ -99,8 +101,8 @@ TEST_F(CaseCardTest, NewCaseSavesItsDrawingParametersPackedAndReadsThemBack) {
     EXPECT_EQ(Params(card), QList<int>({0, 0, 0}));
 
     // The pin count stops at what the column holds.
-    EXPECT_EQ(card->CasePinCount_SpinEdit()->maximum(), 32767);
-    card->CasePinCount_SpinEdit()->setValue(40000);
+    EXPECT_EQ(Find<QSpinBox>(card, "CasePinCount_SpinEdit")->maximum(), 32767);
+    Find<QSpinBox>(card, "CasePinCount_SpinEdit")->setValue(40000);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT V_PINCOUNT FROM T_CASE WHERE ID = %1").arg(card->Id()))
                   .toInt(),
@@ -113,13 +115,13 @@ TEST_F(CaseCardTest, StoredValuesOutOfRangeAndUnusedBitsReadAsTheRulesSay) {
     AddCase(1011, 2, QStringLiteral("Y"), 4, cmtChassis, cvtGridArray, 0x7F0A0B0C);
     TfrmCaseEdit* odd = OpenCardCase(1011, 1, false);
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(odd->CaseMountType_ComboBox()->currentIndex(), cmtUnknown);
-    EXPECT_EQ(odd->CasePttVisualType_ComboBox()->currentIndex(), cvtUntyped);
+    EXPECT_EQ(Find<QComboBox>(odd, "CaseMountType_ComboBox")->currentIndex(), cmtUnknown);
+    EXPECT_EQ(Find<QComboBox>(odd, "CasePttVisualType_ComboBox")->currentIndex(), cvtUntyped);
     TfrmCaseEdit* grid = OpenCardCase(1011, 2, false);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(Params(grid), QList<int>({0x0C, 0x0B, 0x0A}));
     // Saved again, the unused bits are gone.
-    grid->CaseDesc_TextEdit()->setText(QStringLiteral("сетка"));
+    Find<QLineEdit>(grid, "CaseDesc_TextEdit")->setText(QStringLiteral("сетка"));
     ASSERT_TRUE(grid->SaveItem());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT V_CV_PTTPRM FROM T_CASE WHERE ID = 2")).toInt(),
               0x0A0B0C);
@@ -138,7 +140,7 @@ TEST_F(CaseCardTest, LargePicturesAreScaledToFitWithHalvesToEven) {
         const QString label = QStringLiteral("%1x%2").arg(c.Loaded.width()).arg(c.Loaded.height());
         TfrmCaseEdit* card = OpenCardCase(0, 0, false);
         ASSERT_NE(card, nullptr);
-        card->CaseType_TextEdit()->setText(label);
+        Find<QLineEdit>(card, "CaseType_TextEdit")->setText(label);
         const QString path = WriteJpeg(c.Loaded, label + QStringLiteral(".jpg"));
         LoadPicture(card, path);
         EXPECT_TRUE(card->ModifedData()) << label.toStdString();
@@ -162,7 +164,7 @@ TEST_F(CaseCardTest, PicturesWithin300AreStoredByteForByteAndCopied) {
     DB();
     TfrmCaseEdit* card = OpenCardCase(0, 0, false);
     ASSERT_NE(card, nullptr);
-    card->CaseType_TextEdit()->setText(QStringLiteral("TO-92"));
+    Find<QLineEdit>(card, "CaseType_TextEdit")->setText(QStringLiteral("TO-92"));
     // Loading a picture into a hidden box leaves it hidden.
     const int hiddenHeight = ClientHeight(card);
     // Bytes after the picture's end marker come along unchanged.
@@ -211,7 +213,7 @@ TEST_F(CaseCardTest, PicturesWithin300AreStoredByteForByteAndCopied) {
     ASSERT_EQ(cards.size(), 2u);
     TfrmCaseEdit* copy = cards[1];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Case"));
-    EXPECT_EQ(copy->CaseType_TextEdit()->text(), QStringLiteral("TO-92"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "CaseType_TextEdit")->text(), QStringLiteral("TO-92"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_NE(copy->Id(), card->Id());
     EXPECT_EQ(StoredImage(1011, copy->Id()), ReadFile(wide));
@@ -281,7 +283,7 @@ TEST_F(CaseCardTest, AReadOnlyCardLoadsAndRemovesNoPicture) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->ReadOnly());
     EXPECT_FALSE(card->pmiOpenImage()->isEnabled());
-    EXPECT_FALSE(card->CaseMountType_ComboBox()->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(card, "CaseMountType_ComboBox")->isEnabled());
     EXPECT_TRUE(card->CasePttVisualParam_SpinEdit(1)->isReadOnly());
     // No picture in the database: the box starts hidden, whatever the option says.
     EXPECT_FALSE(card->EnableView());

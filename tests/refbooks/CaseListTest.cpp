@@ -29,11 +29,11 @@ protected:
     // ACancel cancels.
     static void PickMountType(T_frmCase* AFrame, int AIndex, bool ACancel = false) {
         AnswerModal<TfrmCaseMountType>([=](TfrmCaseMountType* ADialog) {
-            ADialog->CaseMountType_ComboBox()->setCurrentIndex(AIndex);
+            Find<QComboBox>(ADialog, "CaseMountType_ComboBox")->setCurrentIndex(AIndex);
             if (ACancel)
                 ADialog->reject();
             else
-                ADialog->OkCancelFrame()->OkBtn()->click();
+                Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         FilterItem(AFrame, "pmiFTViewOnCaseMountType")->trigger();
     }
@@ -197,7 +197,7 @@ TEST_F(CaseListTest, DeleteIsRefusedForUsedAndSystemCasesAndClosesTheCard) {
     TfrmCaseEdit* own = OpenCardCase(1011, 3, false);
     TfrmCaseEdit* other = OpenCardCase(1011, 4, false);
     ASSERT_TRUE(own && other);
-    own->CaseDesc_TextEdit()->setText(QStringLiteral("правка"));
+    Find<QLineEdit>(own, "CaseDesc_TextEdit")->setText(QStringLiteral("правка"));
     QPointer<TfrmCaseEdit> ownGuard = own;
     FocusList(frame);
     frame->SelectRecord(1011, 3);
@@ -221,8 +221,8 @@ TEST_F(CaseListTest, CardSavesReachOpenListsWithTheTemplateImage) {
 
     TfrmCaseEdit* card = OpenCardCase(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    card->CasePinCount_SpinEdit()->setValue(5);
-    card->CasePttVisualType_ComboBox()->setCurrentIndex(cvtHorLine);
+    Find<QSpinBox>(card, "CasePinCount_SpinEdit")->setValue(5);
+    Find<QComboBox>(card, "CasePttVisualType_ComboBox")->setCurrentIndex(cvtHorLine);
     ASSERT_TRUE(card->SaveItem());
     const TKVListRow& row = frame->Model()->Row(frame->Model()->Find({1011, 1}));
     EXPECT_EQ(row.Texts, QStringList({"SOT-23", "", "5", "поверхностный"}));

@@ -38,7 +38,7 @@ protected:
     // it.
     void PickParent(TfrmClassEdit* ACard, std::function<void(TfrmSelectClass*)> AInside) {
         AnswerModal<TfrmSelectClass>(std::move(AInside));
-        ACard->ClassParentClass_ButtonEdit()->Button()->click();
+        Find<TKVButtonEdit>(ACard, "ClassParentClass_ButtonEdit")->Button()->click();
     }
     static void Choose(TfrmSelectClass* ADialog, quint32 AId) {
         ADialog->BookFrame()->SelectRecord(1011, AId);
@@ -52,12 +52,13 @@ TEST_F(ClassCardTest, NewClassIsInsertedUnderItsParentAndShownInTheTree) {
     ASSERT_EQ(ClassCards().size(), 1u);
     TfrmClassEdit* card = ClassCards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Class"));
-    EXPECT_EQ(card->ClassName_TextEdit()->selectedText(), QStringLiteral("New Class"));
-    EXPECT_EQ(card->ClassIcon_ImageComboBox()->currentIndex(), -1);
+    EXPECT_EQ(Find<QLineEdit>(card, "ClassName_TextEdit")->selectedText(),
+              QStringLiteral("New Class"));
+    EXPECT_EQ(Find<QComboBox>(card, "ClassIcon_ImageComboBox")->currentIndex(), -1);
 
-    card->ClassName_TextEdit()->setText(QStringLiteral("Варикапы"));
-    card->ClassDesc_TextEdit()->setText(QStringLiteral("ёмкость от напряжения"));
-    card->ClassIcon_ImageComboBox()->setCurrentIndex(3);
+    Find<QLineEdit>(card, "ClassName_TextEdit")->setText(QStringLiteral("Варикапы"));
+    Find<QLineEdit>(card, "ClassDesc_TextEdit")->setText(QStringLiteral("ёмкость от напряжения"));
+    Find<QComboBox>(card, "ClassIcon_ImageComboBox")->setCurrentIndex(3);
     // A new class hides nothing in the picker.
     QString offered;
     PickParent(card, [&offered](TfrmSelectClass* ADialog) {
@@ -66,7 +67,8 @@ TEST_F(ClassCardTest, NewClassIsInsertedUnderItsParentAndShownInTheTree) {
     });
     EXPECT_EQ(offered,
               QStringLiteral("Полупроводники [Диоды [Стабилитроны]], Резисторы, Конденсаторы"));
-    EXPECT_EQ(card->ClassParentClass_ButtonEdit()->text(), QStringLiteral("Диоды"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->text(),
+              QStringLiteral("Диоды"));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Class *"));
     ASSERT_TRUE(card->SaveItem());
 
@@ -89,7 +91,8 @@ TEST_F(ClassCardTest, MovingAClassNeverOffersItsOwnSubtree) {
     T_frmClass* frame = OpenClassHost()->BookFrame();
     TfrmClassEdit* card = OpenCardClass(1011, 2, false);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->ClassParentClass_ButtonEdit()->text(), QStringLiteral("Полупроводники"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->text(),
+              QStringLiteral("Полупроводники"));
 
     // The class and the class below it are hidden, in the tree and in the filtered list; the
     // current parent is preselected.
@@ -115,9 +118,10 @@ TEST_F(ClassCardTest, MovingAClassNeverOffersItsOwnSubtree) {
               QStringLiteral("Полупроводники, Резисторы [Диоды [Стабилитроны]], Конденсаторы"));
 
     // Del in the parent editor clears the parent: the class goes to the top level, last.
-    card->ClassParentClass_ButtonEdit()->LineEdit()->setFocus();
-    QTest::keyClick(card->ClassParentClass_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(card->ClassParentClass_ButtonEdit()->text().isEmpty());
+    Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->LineEdit()->setFocus();
+    QTest::keyClick(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->LineEdit(),
+                    Qt::Key_Delete);
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->text().isEmpty());
     EXPECT_TRUE(card->ModifedData());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(2), QStringLiteral("-|-|Диоды|-|-|0"));
@@ -131,9 +135,10 @@ TEST_F(ClassCardTest, CopyKeepsTheSourcesValuesAndInsertsASecondClass) {
     TfrmClassEdit* card = OpenCardClass(1011, 3, true);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Class"));
-    EXPECT_EQ(card->ClassName_TextEdit()->text(), QStringLiteral("Стабилитроны"));
-    EXPECT_EQ(card->ClassParentClass_ButtonEdit()->text(), QStringLiteral("Диоды"));
-    EXPECT_EQ(card->ClassIcon_ImageComboBox()->currentIndex(), 7);
+    EXPECT_EQ(Find<QLineEdit>(card, "ClassName_TextEdit")->text(), QStringLiteral("Стабилитроны"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->text(),
+              QStringLiteral("Диоды"));
+    EXPECT_EQ(Find<QComboBox>(card, "ClassIcon_ImageComboBox")->currentIndex(), 7);
     EXPECT_FALSE(card->ToolButton(QStringLiteral("Copy_ToolButton"))->isEnabled());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->Id(), 1001u);
@@ -148,7 +153,7 @@ TEST_F(ClassCardTest, IconsCarryTheUsersDescriptionsAndDelClearsTheIcon) {
 
     TfrmClassEdit* card = OpenCardClass(1011, 4, false);
     ASSERT_NE(card, nullptr);
-    QComboBox* icons = card->ClassIcon_ImageComboBox();
+    QComboBox* icons = Find<QComboBox>(card, "ClassIcon_ImageComboBox");
     ASSERT_EQ(icons->count(), dmMain->ElementClassImgList.Count());
     EXPECT_EQ(icons->itemText(0), QStringLiteral("Резистор"));
     EXPECT_EQ(icons->itemText(1), QStringLiteral("Иконка 1"));
@@ -167,7 +172,7 @@ TEST_F(ClassCardTest, IconsCarryTheUsersDescriptionsAndDelClearsTheIcon) {
     // An icon number past the list shows no icon.
     TfrmClassEdit* other = OpenCardClass(1011, 5, false);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->ClassIcon_ImageComboBox()->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(other, "ClassIcon_ImageComboBox")->currentIndex(), -1);
 }
 
 TEST_F(ClassCardTest, SystemClassCannotBeChanged) {
@@ -176,12 +181,12 @@ TEST_F(ClassCardTest, SystemClassCannotBeChanged) {
     TfrmClassEdit* card = OpenCardClass(0, 6, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Системный (только просмотр)"));
-    EXPECT_TRUE(card->ClassName_TextEdit()->isReadOnly());
-    EXPECT_FALSE(card->ClassIcon_ImageComboBox()->isEnabled());
-    EXPECT_FALSE(card->ClassParentClass_ButtonEdit()->Button()->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(card, "ClassName_TextEdit")->isReadOnly());
+    EXPECT_FALSE(Find<QComboBox>(card, "ClassIcon_ImageComboBox")->isEnabled());
+    EXPECT_FALSE(Find<TKVButtonEdit>(card, "ClassParentClass_ButtonEdit")->Button()->isEnabled());
     EXPECT_FALSE(card->ToolButton(QStringLiteral("Save_ToolButton"))->isEnabled());
-    QTest::keyClick(card->ClassIcon_ImageComboBox(), Qt::Key_Delete);
-    EXPECT_EQ(card->ClassIcon_ImageComboBox()->currentIndex(), 1);
+    QTest::keyClick(Find<QComboBox>(card, "ClassIcon_ImageComboBox"), Qt::Key_Delete);
+    EXPECT_EQ(Find<QComboBox>(card, "ClassIcon_ImageComboBox")->currentIndex(), 1);
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(RowOf(6, 0), QStringLiteral("-|-|Системный|-|1|0"));
 }

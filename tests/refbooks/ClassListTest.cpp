@@ -168,7 +168,7 @@ TEST_F(ClassListTest, DeletingAnEmptyClassClosesItsCardAndItsBaseParameterWindow
     // base-parameter card of the class; the same of the other class, which stay.
     TfrmClassEdit* card = OpenCardClass(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    card->ClassDesc_TextEdit()->setText(QStringLiteral("правка"));
+    Find<QLineEdit>(card, "ClassDesc_TextEdit")->setText(QStringLiteral("правка"));
     ASSERT_NE(OpenRBBaseParam(1011, 1), nullptr);
     ASSERT_NE(OpenCardBaseParam(0, 0, false, 1011, 1), nullptr);
     ASSERT_NE(OpenRBBaseParam(1011, 2), nullptr);
@@ -189,7 +189,7 @@ TEST_F(ClassListTest, DeletingAnEmptyClassClosesItsCardAndItsBaseParameterWindow
     EXPECT_EQ(windows[0]->BookFrame()->BPClassId(), 2u);
     const auto cards = Main().FindMDIChildren<TfrmBaseParamEdit>();
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(cards[0]->ClassId(), 2u);
+    EXPECT_EQ(cards[0]->BaseParam()->BPClassId(), 2u);
     EXPECT_EQ(Main().FindMDIChildren<TfrmClass>().size(), 1u);
 }
 

@@ -112,7 +112,7 @@ TEST_F(MakerBookTest, DeleteIsRefusedForUsedAndSystemMakersAndClosesTheMakersCar
     // A maker no element type uses: its modified card closes without a question.
     TfrmMakerEdit* card = OpenCardMaker(1011, 2, false);
     ASSERT_NE(card, nullptr);
-    card->MakerName_TextEdit()->setText(QStringLiteral("Philips Semiconductors"));
+    Find<QLineEdit>(card, "MakerName_TextEdit")->setText(QStringLiteral("Philips Semiconductors"));
     EXPECT_TRUE(card->ModifedData());
     Messages.clear();
     Answers = {mrYes};
@@ -131,14 +131,15 @@ TEST_F(MakerBookTest, NewCardInsertsEmptyTextsAsNullAndRefusesABlankName) {
     ASSERT_EQ(OpenCards<TfrmMakerEdit>().size(), 1u);
     TfrmMakerEdit* card = OpenCards<TfrmMakerEdit>()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Maker"));
-    EXPECT_EQ(card->MakerName_TextEdit()->selectedText(), QStringLiteral("New Maker"));
+    EXPECT_EQ(Find<QLineEdit>(card, "MakerName_TextEdit")->selectedText(),
+              QStringLiteral("New Maker"));
 
-    card->MakerName_TextEdit()->setText(QStringLiteral("   "));
+    Find<QLineEdit>(card, "MakerName_TextEdit")->setText(QStringLiteral("   "));
     EXPECT_FALSE(card->SaveItem());
-    EXPECT_TRUE(card->MakerName_TextEdit()->hasFocus());
+    EXPECT_TRUE(Find<QLineEdit>(card, "MakerName_TextEdit")->hasFocus());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_MAKER")).toInt(), 0);
 
-    card->MakerName_TextEdit()->setText(QStringLiteral(" Интеграл "));
+    Find<QLineEdit>(card, "MakerName_TextEdit")->setText(QStringLiteral(" Интеграл "));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->DBId(), 1011u);
     EXPECT_NE(card->Id(), 0u);
@@ -154,19 +155,20 @@ TEST_F(MakerBookTest, EditAndCopyKeepEveryFieldAndTheDescriptionIsLimited) {
     T_frmMaker* frame = OpenMakers()->BookFrame();
     TfrmMakerEdit* card = OpenCardMaker(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->MakerUrl_ButtonEdit()->text(), QStringLiteral("www.ti.com"));
-    EXPECT_EQ(card->MakerDesc_Memo()->toPlainText(), QStringLiteral("USA"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->text(),
+              QStringLiteral("www.ti.com"));
+    EXPECT_EQ(Find<QPlainTextEdit>(card, "MakerDesc_Memo")->toPlainText(), QStringLiteral("USA"));
     EXPECT_FALSE(card->ModifedData());
 
-    card->MakerDesc_Memo()->setPlainText(QString(2048, u'x'));
+    Find<QPlainTextEdit>(card, "MakerDesc_Memo")->setPlainText(QString(2048, u'x'));
     EXPECT_TRUE(card->ModifedData());
     EXPECT_FALSE(card->SaveItem());
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], QStringLiteral("Значение поля «Описание» длиннее 2047 символов"));
     EXPECT_EQ(Text(MakerRow(1)), QStringLiteral("Texas Instruments|www.ti.com|USA"));
 
-    card->MakerDesc_Memo()->setPlainText(QStringLiteral("Даллас\nТехас"));
-    card->MakerUrl_ButtonEdit()->setText(QString());
+    Find<QPlainTextEdit>(card, "MakerDesc_Memo")->setPlainText(QStringLiteral("Даллас\nТехас"));
+    Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->setText(QString());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Text(MakerRow(1)), QStringLiteral("Texas Instruments|-|Даллас\nТехас"));
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT U_TIMESTAMP FROM T_MAKER")).isValid());
@@ -177,8 +179,10 @@ TEST_F(MakerBookTest, EditAndCopyKeepEveryFieldAndTheDescriptionIsLimited) {
     ASSERT_EQ(OpenCards<TfrmMakerEdit>().size(), 2u);
     TfrmMakerEdit* copy = OpenCards<TfrmMakerEdit>()[1];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Maker"));
-    EXPECT_EQ(copy->MakerName_TextEdit()->text(), QStringLiteral("Texas Instruments"));
-    EXPECT_EQ(copy->MakerDesc_Memo()->toPlainText(), QStringLiteral("Даллас\nТехас"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "MakerName_TextEdit")->text(),
+              QStringLiteral("Texas Instruments"));
+    EXPECT_EQ(Find<QPlainTextEdit>(copy, "MakerDesc_Memo")->toPlainText(),
+              QStringLiteral("Даллас\nТехас"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_NE(copy->Id(), 1u);
     EXPECT_EQ(Text(MakerRow(copy->Id())), QStringLiteral("Texas Instruments|-|Даллас\nТехас"));
@@ -189,18 +193,20 @@ TEST_F(MakerBookTest, SiteButtonOpensTheTypedAddressWhenItIsAWebAddress) {
     AddMaker(1011, 1, QStringLiteral("Texas Instruments"), QStringLiteral("www.ti.com"));
     TfrmMakerEdit* card = OpenCardMaker(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    QToolButton* button = card->MakerUrl_ButtonEdit()->Button();
+    QToolButton* button = Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->Button();
     EXPECT_EQ(button->toolTip(), QStringLiteral("Открыть сайт"));
 
     // Typed, not saved: opened as it stands.
-    card->MakerUrl_ButtonEdit()->setText(QStringLiteral("https://www.ti.com/power"));
+    Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")
+        ->setText(QStringLiteral("https://www.ti.com/power"));
     button->click();
     EXPECT_EQ(OpenedUrls, QStringList({"https://www.ti.com/power"}));
 
     OpenedUrls.clear();
-    card->MakerUrl_ButtonEdit()->setText(QString());
+    Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->setText(QString());
     button->click();
-    card->MakerUrl_ButtonEdit()->setText(QStringLiteral("file:///usr/bin/xterm"));
+    Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")
+        ->setText(QStringLiteral("file:///usr/bin/xterm"));
     button->click();
     EXPECT_TRUE(OpenedUrls.isEmpty());
     ASSERT_EQ(Messages.size(), 1);
@@ -214,10 +220,10 @@ TEST_F(MakerBookTest, SiteButtonOpensTheTypedAddressWhenItIsAWebAddress) {
     ::ReadOnly = true;
     card = OpenCardMaker(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(card->MakerUrl_ButtonEdit()->LineEdit()->isReadOnly());
-    EXPECT_TRUE(card->MakerDesc_Memo()->isReadOnly());
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->LineEdit()->isReadOnly());
+    EXPECT_TRUE(Find<QPlainTextEdit>(card, "MakerDesc_Memo")->isReadOnly());
     EXPECT_TRUE(card->windowTitle().endsWith(QStringLiteral(" (только просмотр)")));
-    card->MakerUrl_ButtonEdit()->Button()->click();
+    Find<TKVButtonEdit>(card, "MakerUrl_ButtonEdit")->Button()->click();
     EXPECT_EQ(OpenedUrls, QStringList({"http://www.ti.com"}));
 }
 

@@ -56,15 +56,17 @@ TEST_F(StorageCardTest, NewPlaceIsInsertedWithItsCellsAndShownInTheTree) {
     ASSERT_EQ(StorageCards().size(), 1u);
     TfrmStorageEdit* card = StorageCards()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Storage"));
-    EXPECT_EQ(card->StorageName_TextEdit()->selectedText(), QStringLiteral("New Storage"));
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->count(), 128);
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->itemText(127), QStringLiteral("Иконка 127"));
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->currentIndex(), -1);
+    EXPECT_EQ(Find<QLineEdit>(card, "StorageName_TextEdit")->selectedText(),
+              QStringLiteral("New Storage"));
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->count(), 128);
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->itemText(127),
+              QStringLiteral("Иконка 127"));
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->currentIndex(), -1);
 
-    Type(card->StorageName_TextEdit(), QStringLiteral("Ящик"));
-    card->StorageDesc_TextEdit()->setText(QStringLiteral("Нижний"));
-    card->StorageCellList_Memo()->setPlainText(QStringLiteral("A1\nA2\nA3"));
-    card->StorageIcon_ImageComboBox()->setCurrentIndex(5);
+    Type(Find<QLineEdit>(card, "StorageName_TextEdit"), QStringLiteral("Ящик"));
+    Find<QLineEdit>(card, "StorageDesc_TextEdit")->setText(QStringLiteral("Нижний"));
+    Find<QPlainTextEdit>(card, "StorageCellList_Memo")->setPlainText(QStringLiteral("A1\nA2\nA3"));
+    Find<QComboBox>(card, "StorageIcon_ImageComboBox")->setCurrentIndex(5);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Storage *"));
     ASSERT_TRUE(card->SaveItem());
 
@@ -90,12 +92,14 @@ TEST_F(StorageCardTest, StoredPlaceLoadsAndAnEditKeepsWhatWasNotTouched) {
     TfrmStorageEdit* card = OpenCardStorage(2, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ящик"));
-    EXPECT_EQ(card->StorageParentStorage_ButtonEdit()->text(), QStringLiteral("Шкаф"));
-    EXPECT_EQ(card->StorageCellList_Memo()->toPlainText(), QStringLiteral("a\nb"));
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->currentIndex(), 3);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->text(),
+              QStringLiteral("Шкаф"));
+    EXPECT_EQ(Find<QPlainTextEdit>(card, "StorageCellList_Memo")->toPlainText(),
+              QStringLiteral("a\nb"));
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->currentIndex(), 3);
     EXPECT_FALSE(card->ModifedData());
 
-    card->StorageDesc_TextEdit()->setText(QStringLiteral("Верхний"));
+    Find<QLineEdit>(card, "StorageDesc_TextEdit")->setText(QStringLiteral("Верхний"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(2), QStringLiteral("1|Ящик|Верхний|a\\r\\nb\\r\\n|3|0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT IIF(U_TIMESTAMP IS NULL, 0, 1) FROM T_STORAGE WHERE "
@@ -104,11 +108,11 @@ TEST_F(StorageCardTest, StoredPlaceLoadsAndAnEditKeepsWhatWasNotTouched) {
               1);
 
     // An emptied memo stores NULL; the memo refuses text beyond its limit.
-    card->StorageCellList_Memo()->setPlainText(QString());
+    Find<QPlainTextEdit>(card, "StorageCellList_Memo")->setPlainText(QString());
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(2), QStringLiteral("1|Ящик|Верхний|-|3|0"));
-    card->StorageCellList_Memo()->setPlainText(QString(3000, u'я'));
-    EXPECT_EQ(card->StorageCellList_Memo()->toPlainText().size(),
+    Find<QPlainTextEdit>(card, "StorageCellList_Memo")->setPlainText(QString(3000, u'я'));
+    EXPECT_EQ(Find<QPlainTextEdit>(card, "StorageCellList_Memo")->toPlainText().size(),
               TfrmStorageEdit::CellListMaxLength);
 }
 
@@ -122,7 +126,8 @@ TEST_F(StorageCardTest, IconNumbersOutsideTheImageListShowNoIcon) {
         AddStorage(id, 0, QStringLiteral("Место %1").arg(id), c.Stored);
         TfrmStorageEdit* card = OpenCardStorage(id, false);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->StorageIcon_ImageComboBox()->currentIndex(), c.Shown) << c.Stored;
+        EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->currentIndex(), c.Shown)
+            << c.Stored;
         EXPECT_FALSE(card->ModifedData());
         card->ForciblyCloseItem();
         ++id;
@@ -159,8 +164,9 @@ TEST_F(StorageCardTest, ParentIsPickedWithThePlaceAndItsSubtreeHidden) {
     EXPECT_EQ(shown, QStringLiteral("Шкаф[Ящик 2], Полка"));
     EXPECT_EQ(shownFiltered, QStringLiteral("Шкаф, Ящик 2, Полка"));
     EXPECT_EQ(preselected, 1u);
-    EXPECT_EQ(card->StorageParentStorage_ButtonEdit()->text(), QStringLiteral("Полка"));
-    EXPECT_EQ(card->ParentStorageId(), 5u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->text(),
+              QStringLiteral("Полка"));
+    EXPECT_EQ(card->Storage()->ParentId(), 5u);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ящик 1 *"));
 
     // Saved: the node moves with its subtree under the new parent.
@@ -169,13 +175,13 @@ TEST_F(StorageCardTest, ParentIsPickedWithThePlaceAndItsSubtreeHidden) {
     EXPECT_EQ(TreeText(frame), QStringLiteral("Шкаф[Ящик 2], Полка[Ящик 1[Коробка]]"));
 
     // Del clears the parent and the icon; saved, the place is at the top level.
-    card->StorageIcon_ImageComboBox()->setCurrentIndex(7);
+    Find<QComboBox>(card, "StorageIcon_ImageComboBox")->setCurrentIndex(7);
     ASSERT_TRUE(card->SaveItem());
-    Key(card->StorageParentStorage_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_EQ(card->StorageParentStorage_ButtonEdit()->text(), QString());
+    Key(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->LineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->text(), QString());
     EXPECT_TRUE(card->ModifedData());
-    Key(card->StorageIcon_ImageComboBox(), Qt::Key_Delete);
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->currentIndex(), -1);
+    Key(Find<QComboBox>(card, "StorageIcon_ImageComboBox"), Qt::Key_Delete);
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->currentIndex(), -1);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(RowOf(2), QStringLiteral("-|Ящик 1|-|-|-|0"));
     EXPECT_EQ(TreeText(frame), QStringLiteral("Шкаф[Ящик 2], Полка, Ящик 1[Коробка]"));
@@ -195,7 +201,7 @@ TEST_F(StorageCardTest, CopyKeepsTheSourceNameAndInsertsASecondPlace) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->Id(), 0u);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Storage"));
-    EXPECT_EQ(card->StorageName_TextEdit()->text(), QStringLiteral("Ящик"));
+    EXPECT_EQ(Find<QLineEdit>(card, "StorageName_TextEdit")->text(), QStringLiteral("Ящик"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_NE(card->Id(), 2u);
     EXPECT_EQ(RowOf(card->Id()), QStringLiteral("1|Ящик|-|a\\r\\n|4|0"));
@@ -235,14 +241,14 @@ TEST_F(StorageCardTest, SaveAndCloseKeepsTheCardAndItsEditsWhenTheSaveFails) {
         FUI.Clear();
         TfrmStorageEdit* card = OpenCardStorage(c.Id, false);
         ASSERT_NE(card, nullptr);
-        card->StorageName_TextEdit()->setText(c.NewName);
-        card->StorageCellList_Memo()->setPlainText(c.Cells);
+        Find<QLineEdit>(card, "StorageName_TextEdit")->setText(c.NewName);
+        Find<QPlainTextEdit>(card, "StorageCellList_Memo")->setPlainText(c.Cells);
         c.Before();
         Button(card, "SaveAndClose_ToolButton")->click();
         Settle();
         ASSERT_EQ(StorageCards().size(), 1u);
-        EXPECT_EQ(card->StorageName_TextEdit()->text(), c.NewName);
-        EXPECT_EQ(card->StorageCellList_Memo()->toPlainText(), c.Cells);
+        EXPECT_EQ(Find<QLineEdit>(card, "StorageName_TextEdit")->text(), c.NewName);
+        EXPECT_EQ(Find<QPlainTextEdit>(card, "StorageCellList_Memo")->toPlainText(), c.Cells);
         EXPECT_TRUE(card->ModifedData());
         EXPECT_EQ(Messages.size(), c.Messages) << Messages.join(u'\n').toStdString();
         EXPECT_EQ(static_cast<int>(FUI.Errors.size()), c.Errors);
@@ -257,7 +263,7 @@ TEST_F(StorageCardTest, SaveAndCloseKeepsTheCardAndItsEditsWhenTheSaveFails) {
     // A save that succeeds closes the card.
     TfrmStorageEdit* card = OpenCardStorage(1, false);
     ASSERT_NE(card, nullptr);
-    card->StorageName_TextEdit()->setText(QStringLiteral("Шкаф 2"));
+    Find<QLineEdit>(card, "StorageName_TextEdit")->setText(QStringLiteral("Шкаф 2"));
     Button(card, "SaveAndClose_ToolButton")->click();
     Settle();
     EXPECT_TRUE(StorageCards().empty());
@@ -271,18 +277,20 @@ TEST_F(StorageCardTest, ReadOnlyCardCannotBeChanged) {
     TfrmStorageEdit* card = OpenCardStorage(2, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ящик (только просмотр)"));
-    EXPECT_TRUE(card->StorageName_TextEdit()->isReadOnly());
-    EXPECT_TRUE(card->StorageDesc_TextEdit()->isReadOnly());
-    EXPECT_TRUE(card->StorageCellList_Memo()->isReadOnly());
-    EXPECT_FALSE(card->StorageIcon_ImageComboBox()->isEnabled());
-    EXPECT_FALSE(card->StorageParentStorage_ButtonEdit()->Button()->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(card, "StorageName_TextEdit")->isReadOnly());
+    EXPECT_TRUE(Find<QLineEdit>(card, "StorageDesc_TextEdit")->isReadOnly());
+    EXPECT_TRUE(Find<QPlainTextEdit>(card, "StorageCellList_Memo")->isReadOnly());
+    EXPECT_FALSE(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->isEnabled());
+    EXPECT_FALSE(
+        Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->Button()->isEnabled());
     EXPECT_FALSE(Button(card, "Save_ToolButton")->isEnabled());
     EXPECT_FALSE(Button(card, "SaveAndClose_ToolButton")->isEnabled());
 
-    Key(card->StorageParentStorage_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-    Key(card->StorageIcon_ImageComboBox(), Qt::Key_Delete);
-    EXPECT_EQ(card->StorageParentStorage_ButtonEdit()->text(), QStringLiteral("Шкаф"));
-    EXPECT_EQ(card->StorageIcon_ImageComboBox()->currentIndex(), 2);
+    Key(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->LineEdit(), Qt::Key_Delete);
+    Key(Find<QComboBox>(card, "StorageIcon_ImageComboBox"), Qt::Key_Delete);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "StorageParentStorage_ButtonEdit")->text(),
+              QStringLiteral("Шкаф"));
+    EXPECT_EQ(Find<QComboBox>(card, "StorageIcon_ImageComboBox")->currentIndex(), 2);
     EXPECT_FALSE(card->ModifedData());
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(RowOf(2), QStringLiteral("1|Ящик|-|-|2|0"));

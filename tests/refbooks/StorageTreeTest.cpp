@@ -160,7 +160,8 @@ TEST_F(StorageTreeTest, DeletingAnEmptyPlaceClosesItsCardAndRemovesItsNode) {
     T_frmStorage* frame = OpenStorageHost()->BookFrame();
     TfrmStorageEdit* card = OpenCardStorage(4, false);
     ASSERT_NE(card, nullptr);
-    card->StorageDesc_TextEdit()->setText(QStringLiteral("правка")); // dropped without a question
+    Find<QLineEdit>(card, "StorageDesc_TextEdit")
+        ->setText(QStringLiteral("правка")); // dropped without a question
     ASSERT_NE(OpenCardStorage(2, false), nullptr);
 
     Delete(frame, 4);

@@ -115,7 +115,7 @@ TEST_F(SupplierBookTest, DeleteIsRefusedWhilePricesReferToTheSupplierAndClosesIt
 
     TfrmSupplierEdit* card = OpenCardSupplier(2, false);
     ASSERT_NE(card, nullptr);
-    card->SupplierPhone_TextEdit()->setText(QStringLiteral("123"));
+    Find<QLineEdit>(card, "SupplierPhone_TextEdit")->setText(QStringLiteral("123"));
     TfrmSupplierEdit* other = OpenCardSupplier(1, false);
     ASSERT_NE(other, nullptr);
     Messages.clear();
@@ -137,16 +137,17 @@ TEST_F(SupplierBookTest, CardInsertsUpdatesAndCopiesWithEmptyTextsAsNull) {
     ASSERT_EQ(OpenCards<TfrmSupplierEdit>().size(), 1u);
     TfrmSupplierEdit* card = OpenCards<TfrmSupplierEdit>()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Supplier"));
-    EXPECT_EQ(card->SupplierName_TextEdit()->selectedText(), QStringLiteral("New Supplier"));
+    EXPECT_EQ(Find<QLineEdit>(card, "SupplierName_TextEdit")->selectedText(),
+              QStringLiteral("New Supplier"));
     ASSERT_TRUE(card->SaveItem());
     const quint32 id = card->Id();
     EXPECT_NE(id, 0u);
     EXPECT_EQ(Text(SupplierRow(id)), QStringLiteral("New Supplier|-|-|-|-"));
     EXPECT_EQ(frame->Model()->Row(2).Texts, QStringList({"New Supplier", "", "", ""}));
 
-    card->SupplierAddress_TextEdit()->setText(QStringLiteral("Тверь"));
-    card->SupplierUrl_ButtonEdit()->setText(QStringLiteral("elitan.ru"));
-    card->SupplierDesc_Memo()->setPlainText(QStringLiteral("Опт"));
+    Find<QLineEdit>(card, "SupplierAddress_TextEdit")->setText(QStringLiteral("Тверь"));
+    Find<TKVButtonEdit>(card, "SupplierUrl_ButtonEdit")->setText(QStringLiteral("elitan.ru"));
+    Find<QPlainTextEdit>(card, "SupplierDesc_Memo")->setPlainText(QStringLiteral("Опт"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Text(SupplierRow(id)), QStringLiteral("New Supplier|Тверь|-|elitan.ru|Опт"));
     EXPECT_EQ(frame->Model()->Row(2).Texts,
@@ -156,7 +157,8 @@ TEST_F(SupplierBookTest, CardInsertsUpdatesAndCopiesWithEmptyTextsAsNull) {
     TfrmSupplierEdit* copy = OpenCardSupplier(1, true);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("New Supplier"));
-    EXPECT_EQ(copy->SupplierDesc_Memo()->toPlainText(), QStringLiteral("Розница"));
+    EXPECT_EQ(Find<QPlainTextEdit>(copy, "SupplierDesc_Memo")->toPlainText(),
+              QStringLiteral("Розница"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(Text(SupplierRow(copy->Id())),
               QStringLiteral("Чип и Дип|Москва|+7 495 000-00-00|www.chipdip.ru|Розница"));
@@ -169,9 +171,9 @@ TEST_F(SupplierBookTest, OptionReadOnlyMakesEveryCardReadOnlyAndItsSiteStillOpen
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Чип и Дип (только просмотр)"));
     EXPECT_FALSE(Button(card, "Save_ToolButton")->isEnabled());
-    EXPECT_TRUE(card->SupplierName_TextEdit()->isReadOnly());
-    EXPECT_TRUE(card->SupplierDesc_Memo()->isReadOnly());
-    card->SupplierUrl_ButtonEdit()->Button()->click();
+    EXPECT_TRUE(Find<QLineEdit>(card, "SupplierName_TextEdit")->isReadOnly());
+    EXPECT_TRUE(Find<QPlainTextEdit>(card, "SupplierDesc_Memo")->isReadOnly());
+    Find<TKVButtonEdit>(card, "SupplierUrl_ButtonEdit")->Button()->click();
     EXPECT_EQ(OpenedUrls, QStringList({"http://www.chipdip.ru"}));
 
     // A card of a supplier the database no longer holds says so and closes.
@@ -183,8 +185,9 @@ TEST_F(SupplierBookTest, OptionReadOnlyMakesEveryCardReadOnlyAndItsSiteStillOpen
     EXPECT_EQ(OpenCards<TfrmSupplierEdit>().size(), 1u);
 
     // Ctrl+Enter in the memo closes the card, as in every editor.
-    card->SupplierDesc_Memo()->setFocus();
-    QTest::keyClick(card->SupplierDesc_Memo(), Qt::Key_Return, Qt::ControlModifier);
+    Find<QPlainTextEdit>(card, "SupplierDesc_Memo")->setFocus();
+    QTest::keyClick(Find<QPlainTextEdit>(card, "SupplierDesc_Memo"), Qt::Key_Return,
+                    Qt::ControlModifier);
     Settle();
     EXPECT_TRUE(OpenCards<TfrmSupplierEdit>().empty());
 }

@@ -47,18 +47,18 @@ TEST_F(UnitCardTest, NewCardInsertsThroughTheProcedureAndNamesItself) {
 
     // "unit" stands selected in the prefix editor and is the card's name.
     EXPECT_EQ(card->windowTitle(), QStringLiteral("unit"));
-    EXPECT_EQ(card->UnitPrefix_TextEdit()->text(), QStringLiteral("unit"));
-    EXPECT_EQ(card->UnitPrefix_TextEdit()->selectedText(), QStringLiteral("unit"));
-    EXPECT_TRUE(card->UnitName_TextEdit()->text().isEmpty());
-    EXPECT_EQ(card->UnitFactor_SpinEdit()->text(), QStringLiteral("0"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->text(), QStringLiteral("unit"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->selectedText(), QStringLiteral("unit"));
+    EXPECT_TRUE(Find<QLineEdit>(card, "UnitName_TextEdit")->text().isEmpty());
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitFactor_SpinEdit")->text(), QStringLiteral("0"));
     EXPECT_FALSE(Button(card, "Copy_ToolButton")->isEnabled());
     EXPECT_FALSE(Button(card, "ItemInfo_ToolButton")->isEnabled());
     EXPECT_TRUE(Button(card, "Save_ToolButton")->isEnabled());
     EXPECT_EQ(WindowMenuText(Main(), QStringLiteral("unit")), QStringLiteral("unit"));
 
     // Typing replaces the selection and marks the card.
-    Type(card->UnitPrefix_TextEdit(), QStringLiteral("мА"));
-    EXPECT_EQ(card->UnitPrefix_TextEdit()->text(), QStringLiteral("мА"));
+    Type(Find<QLineEdit>(card, "UnitPrefix_TextEdit"), QStringLiteral("мА"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->text(), QStringLiteral("мА"));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("unit *"));
     ASSERT_TRUE(card->SaveItem());
 
@@ -80,8 +80,8 @@ TEST_F(UnitCardTest, NewCardInsertsThroughTheProcedureAndNamesItself) {
     EXPECT_EQ(Column(frame), QStringList({"мА"}));
 
     // A name, once given, is the card's name; a factor is stored when above 0.
-    card->UnitName_TextEdit()->setText(QStringLiteral("миллиампер"));
-    card->UnitFactor_SpinEdit()->setText(QStringLiteral("0,001"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("миллиампер"));
+    Find<QLineEdit>(card, "UnitFactor_SpinEdit")->setText(QStringLiteral("0,001"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->windowTitle(), QStringLiteral("миллиампер"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT V_FACTOR FROM T_UNIT WHERE ID = %1").arg(card->Id()))
@@ -125,11 +125,11 @@ TEST_F(UnitCardTest, CopyKeepsEveryFieldAndInsertsANewRow) {
     TfrmUnitEdit* copy = Cards()[0];
     EXPECT_EQ(copy->windowTitle(), QStringLiteral("unit"));
     EXPECT_EQ(copy->Id(), 0u);
-    EXPECT_EQ(copy->UnitPrefix_TextEdit()->text(), QStringLiteral("мкФ"));
-    EXPECT_EQ(copy->UnitNameDef_TextEdit()->text(), QStringLiteral("uF"));
-    EXPECT_EQ(copy->UnitName_TextEdit()->text(), QStringLiteral("микрофарад"));
-    EXPECT_EQ(copy->UnitDesc_TextEdit()->text(), QStringLiteral("Ёмкость"));
-    EXPECT_EQ(copy->UnitFactor_SpinEdit()->text(), QStringLiteral("1E-6"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "UnitPrefix_TextEdit")->text(), QStringLiteral("мкФ"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "UnitNameDef_TextEdit")->text(), QStringLiteral("uF"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "UnitName_TextEdit")->text(), QStringLiteral("микрофарад"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "UnitDesc_TextEdit")->text(), QStringLiteral("Ёмкость"));
+    EXPECT_EQ(Find<QLineEdit>(copy, "UnitFactor_SpinEdit")->text(), QStringLiteral("1E-6"));
     EXPECT_FALSE(Button(copy, "Copy_ToolButton")->isEnabled());
     EXPECT_FALSE(Button(copy, "ItemInfo_ToolButton")->isEnabled());
 
@@ -150,7 +150,8 @@ TEST_F(UnitCardTest, CopyKeepsEveryFieldAndInsertsANewRow) {
     Button(copy, "Copy_ToolButton")->click();
     ASSERT_EQ(Cards().size(), 2u);
     EXPECT_EQ(Cards()[1]->Id(), 0u);
-    EXPECT_EQ(Cards()[1]->UnitName_TextEdit()->text(), QStringLiteral("микрофарад"));
+    EXPECT_EQ(Find<QLineEdit>(Cards()[1], "UnitName_TextEdit")->text(),
+              QStringLiteral("микрофарад"));
     EXPECT_FALSE(copy->ModifedData());
 }
 
@@ -163,7 +164,7 @@ TEST_F(UnitCardTest, SaveQuestionYesNoCancelAndTheCloseButton) {
     TfrmUnitEdit* card = OpenCardUnit(1011, 1, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ом"));
-    card->UnitName_TextEdit()->setText(QStringLiteral("ом"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("ом"));
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ом *"));
 
     // Cancel: the card stays with its edits.
@@ -171,7 +172,7 @@ TEST_F(UnitCardTest, SaveQuestionYesNoCancelAndTheCloseButton) {
     EXPECT_FALSE(CloseThroughQuestion(card));
     EXPECT_EQ(Messages, QStringList({question}));
     EXPECT_TRUE(card->ModifedData());
-    EXPECT_EQ(card->UnitName_TextEdit()->text(), QStringLiteral("ом"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitName_TextEdit")->text(), QStringLiteral("ом"));
 
     // No: closed, nothing written.
     Answers = {mrNo};
@@ -182,7 +183,7 @@ TEST_F(UnitCardTest, SaveQuestionYesNoCancelAndTheCloseButton) {
 
     // Yes: saved, then closed.
     card = OpenCardUnit(1011, 1, false);
-    card->UnitDesc_TextEdit()->setText(QStringLiteral("сопротивление"));
+    Find<QLineEdit>(card, "UnitDesc_TextEdit")->setText(QStringLiteral("сопротивление"));
     Answers = {mrYes};
     Messages.clear();
     EXPECT_TRUE(CloseThroughQuestion(card));
@@ -193,11 +194,12 @@ TEST_F(UnitCardTest, SaveQuestionYesNoCancelAndTheCloseButton) {
 
     // Ctrl+Enter in an editor closes through the question.
     card = OpenCardUnit(1011, 1, false);
-    card->UnitName_TextEdit()->setFocus();
-    card->UnitName_TextEdit()->setText(QStringLiteral("x"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setFocus();
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("x"));
     Answers = {mrCancel};
     Messages.clear();
-    QTest::keyClick(card->UnitName_TextEdit(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Find<QLineEdit>(card, "UnitName_TextEdit"), Qt::Key_Return,
+                    Qt::ControlModifier);
     EXPECT_EQ(Messages, QStringList({question}));
     EXPECT_EQ(Cards().size(), 1u);
 
@@ -215,7 +217,7 @@ TEST_F(UnitCardTest, SaveQuestionYesNoCancelAndTheCloseButton) {
     // "Сохр. и закр." saves and closes.
     Settle();
     card = OpenCardUnit(1011, 1, false);
-    card->UnitNameDef_TextEdit()->setText(QStringLiteral("Ohm"));
+    Find<QLineEdit>(card, "UnitNameDef_TextEdit")->setText(QStringLiteral("Ohm"));
     Button(card, "SaveAndClose_ToolButton")->click();
     Settle();
     EXPECT_TRUE(Cards().empty());
@@ -254,14 +256,14 @@ TEST_F(UnitCardTest, ReadOnlyRuleForSystemForeignAndProtectedRecords) {
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->ReadOnly(), c.Expected);
         EXPECT_EQ(card->windowTitle().endsWith(QStringLiteral(" (только просмотр)")), c.Expected);
-        EXPECT_EQ(card->UnitPrefix_TextEdit()->isReadOnly(), c.Expected);
-        EXPECT_EQ(card->UnitFactor_SpinEdit()->isReadOnly(), c.Expected);
+        EXPECT_EQ(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->isReadOnly(), c.Expected);
+        EXPECT_EQ(Find<QLineEdit>(card, "UnitFactor_SpinEdit")->isReadOnly(), c.Expected);
         EXPECT_EQ(Button(card, "Save_ToolButton")->isEnabled(), !c.Expected);
         EXPECT_EQ(Button(card, "SaveAndClose_ToolButton")->isEnabled(), !c.Expected);
         EXPECT_EQ(Button(card, "Copy_ToolButton")->isEnabled(), !c.ReadOnlyOption);
         if (c.Expected) {
             // Nothing can be saved, whatever reaches the editors.
-            card->UnitPrefix_TextEdit()->setText(QStringLiteral("изм"));
+            Find<QLineEdit>(card, "UnitPrefix_TextEdit")->setText(QStringLiteral("изм"));
             EXPECT_FALSE(card->SaveItem());
         }
         card->ForciblyCloseItem();
@@ -297,14 +299,15 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
     Main().BringToFrontMDIChild(card);
 
     // The editors hold no more than their columns.
-    EXPECT_EQ(card->UnitPrefix_TextEdit()->maxLength(), 16);
-    EXPECT_EQ(card->UnitNameDef_TextEdit()->maxLength(), 16);
-    EXPECT_EQ(card->UnitName_TextEdit()->maxLength(), 128);
-    EXPECT_EQ(card->UnitDesc_TextEdit()->maxLength(), 255);
-    card->UnitNameDef_TextEdit()->clear();
-    Type(card->UnitNameDef_TextEdit(), QStringLiteral("абвгдежзийклмнопрст"));
-    EXPECT_EQ(card->UnitNameDef_TextEdit()->text(), QStringLiteral("абвгдежзийклмноп"));
-    card->UnitNameDef_TextEdit()->clear();
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->maxLength(), 16);
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitNameDef_TextEdit")->maxLength(), 16);
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitName_TextEdit")->maxLength(), 128);
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitDesc_TextEdit")->maxLength(), 255);
+    Find<QLineEdit>(card, "UnitNameDef_TextEdit")->clear();
+    Type(Find<QLineEdit>(card, "UnitNameDef_TextEdit"), QStringLiteral("абвгдежзийклмнопрст"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitNameDef_TextEdit")->text(),
+              QStringLiteral("абвгдежзийклмноп"));
+    Find<QLineEdit>(card, "UnitNameDef_TextEdit")->clear();
 
     struct TCase {
         const char* What;
@@ -313,14 +316,16 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
         QString Message; // empty: none, the focus alone
     };
     const TCase cases[] = {
-        {"blank prefix", card->UnitPrefix_TextEdit(), QStringLiteral("   "), QString()},
-        {"empty prefix", card->UnitPrefix_TextEdit(), QString(), QString()},
-        {"factor not a number", card->UnitFactor_SpinEdit(), QStringLiteral("два"),
+        {"blank prefix", Find<QLineEdit>(card, "UnitPrefix_TextEdit"), QStringLiteral("   "),
+         QString()},
+        {"empty prefix", Find<QLineEdit>(card, "UnitPrefix_TextEdit"), QString(), QString()},
+        {"factor not a number", Find<QLineEdit>(card, "UnitFactor_SpinEdit"), QStringLiteral("два"),
          QStringLiteral("Значение поля «Множитель к базовой ед. изм.»: «два» не является числом")},
-        {"factor with two separators", card->UnitFactor_SpinEdit(), QStringLiteral("1,2,3"),
+        {"factor with two separators", Find<QLineEdit>(card, "UnitFactor_SpinEdit"),
+         QStringLiteral("1,2,3"),
          QStringLiteral("Значение поля «Множитель к базовой ед. изм.»: «1,2,3» не является "
                         "числом")},
-        {"character the database cannot keep", card->UnitDesc_TextEdit(),
+        {"character the database cannot keep", Find<QLineEdit>(card, "UnitDesc_TextEdit"),
          QStringLiteral("сопротивление Ω"),
          QStringLiteral(
              "Значение поля «Описание» содержит знак «Ω» (U+03A9), который нельзя сохранить в "
@@ -331,38 +336,39 @@ TEST_F(UnitCardTest, BadInputIsRefusedAndKeepsTheEdits) {
         Messages.clear();
         const QString before = c.Editor->text();
         c.Editor->setText(c.Text);
-        card->UnitName_TextEdit()->setText(QStringLiteral("правка"));
+        Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("правка"));
         EXPECT_FALSE(card->SaveItem());
         EXPECT_EQ(Messages, c.Message.isEmpty() ? QStringList() : QStringList({c.Message}));
         EXPECT_EQ(QApplication::focusWidget(), c.Editor);
         EXPECT_EQ(c.Editor->text(), c.Text);
-        EXPECT_EQ(card->UnitName_TextEdit()->text(), QStringLiteral("правка"));
+        EXPECT_EQ(Find<QLineEdit>(card, "UnitName_TextEdit")->text(), QStringLiteral("правка"));
         EXPECT_TRUE(card->ModifedData());
         EXPECT_EQ(Scalar(kRowOf1).toString(), stored);
         c.Editor->setText(before);
     }
 
     // A text longer than its column, should it reach an editor, is refused too.
-    card->UnitName_TextEdit()->setMaxLength(1000);
-    card->UnitName_TextEdit()->setText(QString(129, u'я'));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setMaxLength(1000);
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QString(129, u'я'));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Значение поля «Название» длиннее 128 символов"}));
     EXPECT_EQ(Scalar(kRowOf1).toString(), stored);
 
     // Sound input saves; a factor may be typed with a point too; 0 or less stores NULL.
-    card->UnitName_TextEdit()->setText(QStringLiteral("ом"));
-    card->UnitFactor_SpinEdit()->setText(QStringLiteral("0.5"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("ом"));
+    Find<QLineEdit>(card, "UnitFactor_SpinEdit")->setText(QStringLiteral("0.5"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Scalar(kRowOf1).toString(), QStringLiteral("Ом|-|ом|-"));
     EXPECT_EQ(Scalar(kFactorOf1).toDouble(), 0.5);
-    card->UnitFactor_SpinEdit()->setText(QStringLiteral("-3"));
+    Find<QLineEdit>(card, "UnitFactor_SpinEdit")->setText(QStringLiteral("-3"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_FALSE(Scalar(kFactorOf1).isValid());
     // Reopened, a factor that is not stored reads 0.
     card->ForciblyCloseItem();
     Settle();
-    EXPECT_EQ(OpenCardUnit(1011, 1, false)->UnitFactor_SpinEdit()->text(), QStringLiteral("0"));
+    EXPECT_EQ(Find<QLineEdit>(OpenCardUnit(1011, 1, false), "UnitFactor_SpinEdit")->text(),
+              QStringLiteral("0"));
 }
 
 // The factor is read as every window reads a typed number; what is saved is read back.
@@ -374,11 +380,11 @@ TEST_F(UnitCardTest, FactorIsReadAsEveryWindowReadsANumber) {
         TfrmUnitEdit* card = OpenCardUnit(1011, 1, false);
         ASSERT_NE(card, nullptr) << AWhere;
         Main().BringToFrontMDIChild(card);
-        TypeNumber(card->UnitFactor_SpinEdit(), AText);
+        TypeNumber(Find<QLineEdit>(card, "UnitFactor_SpinEdit"), AText);
         const bool saved = card->SaveItem();
         const double stored = Scalar(kFactorOf1).toDouble();
         ExpectTypedNumber(AText, AExpected, saved ? std::optional<double>(stored) : std::nullopt,
-                          Messages, card->UnitFactor_SpinEdit(),
+                          Messages, Find<QLineEdit>(card, "UnitFactor_SpinEdit"),
                           QStringLiteral("Множитель к базовой ед. изм."), AWhere);
         EXPECT_DOUBLE_EQ(stored, AExpected.value_or(7)) << AWhere;
         DB().Exec(QStringLiteral("UPDATE T_UNIT SET V_FACTOR = 7 WHERE ID = 1"));
@@ -399,7 +405,7 @@ TEST_F(UnitCardTest, DataBaseErrorsRollBackAndKeepTheCardOpen) {
 
     TfrmUnitEdit* card = OpenCardUnit(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    card->UnitName_TextEdit()->setText(QStringLiteral("запрет"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("запрет"));
     FUI.Clear();
     EXPECT_FALSE(card->SaveItem());
     ASSERT_EQ(FUI.Errors.size(), 1u);
@@ -410,7 +416,7 @@ TEST_F(UnitCardTest, DataBaseErrorsRollBackAndKeepTheCardOpen) {
     EXPECT_EQ(Scalar(kRowOf1).toString(), stored);
     EXPECT_TRUE(card->ModifedData());
     EXPECT_EQ(card->windowTitle(), QStringLiteral("запрет *"));
-    EXPECT_EQ(card->UnitName_TextEdit()->text(), QStringLiteral("запрет"));
+    EXPECT_EQ(Find<QLineEdit>(card, "UnitName_TextEdit")->text(), QStringLiteral("запрет"));
     // "Сохр. и закр." and the question's Yes leave it open as well.
     Button(card, "SaveAndClose_ToolButton")->click();
     Answers = {mrYes};
@@ -421,18 +427,18 @@ TEST_F(UnitCardTest, DataBaseErrorsRollBackAndKeepTheCardOpen) {
 
     // A new record that fails keeps no key, so a later save inserts it again.
     TfrmUnitEdit* fresh = OpenCardUnit(0, 0, false);
-    fresh->UnitName_TextEdit()->setText(QStringLiteral("запрет"));
+    Find<QLineEdit>(fresh, "UnitName_TextEdit")->setText(QStringLiteral("запрет"));
     EXPECT_FALSE(fresh->SaveItem());
     EXPECT_EQ(fresh->Id(), 0u);
     EXPECT_FALSE(Button(fresh, "Copy_ToolButton")->isEnabled());
-    fresh->UnitName_TextEdit()->setText(QStringLiteral("можно"));
+    Find<QLineEdit>(fresh, "UnitName_TextEdit")->setText(QStringLiteral("можно"));
     ASSERT_TRUE(fresh->SaveItem());
     EXPECT_NE(fresh->Id(), 0u);
     EXPECT_EQ(UnitCount(), 2);
 
     // A record deleted meanwhile: the save says so instead of claiming success.
     db.Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 1"));
-    card->UnitName_TextEdit()->setText(QStringLiteral("ом"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("ом"));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Запись не найдена в базе данных: возможно, она была "
@@ -521,7 +527,7 @@ TEST_F(UnitCardTest, LinkEditorsPickClearAndWarnAboutTheDBIdHierarchy) {
     EXPECT_EQ(card->Link.Id, 2u);
 
     // Del clears the link.
-    ASSERT_TRUE(card->UnitPrefix_TextEdit()->text() == QStringLiteral("unit"));
+    ASSERT_TRUE(Find<QLineEdit>(card, "UnitPrefix_TextEdit")->text() == QStringLiteral("unit"));
     card->SaveItem();
     QTest::keyClick(card->LinkEdit()->LineEdit(), Qt::Key_Delete);
     EXPECT_TRUE(card->LinkEdit()->text().isEmpty());

@@ -379,7 +379,7 @@ TEST_F(UnitListTest, DeleteIsRefusedForSystemAndReferencedUnitsAndClosesBoundCar
     TfrmUnitEdit* own = OpenCardUnit(1011, 2, false);
     TfrmUnitEdit* other = OpenCardUnit(1011, 5, false);
     ASSERT_TRUE(own && other);
-    own->UnitName_TextEdit()->setText(QStringLiteral("правка"));
+    Find<QLineEdit>(own, "UnitName_TextEdit")->setText(QStringLiteral("правка"));
     QPointer<TfrmUnitEdit> ownGuard = own;
     Main().BringToFrontMDIChild(host);
     FocusList(frame);
@@ -414,8 +414,8 @@ TEST_F(UnitListTest, CardsReportChangesToOpenLists) {
     // A changed record keeps its row in both, even where it no longer passes the filter.
     TfrmUnitEdit* card = OpenCardUnit(1011, 1, false);
     ASSERT_NE(card, nullptr);
-    card->UnitPrefix_TextEdit()->setText(QStringLiteral("мОм"));
-    card->UnitName_TextEdit()->setText(QStringLiteral("миллиом"));
+    Find<QLineEdit>(card, "UnitPrefix_TextEdit")->setText(QStringLiteral("мОм"));
+    Find<QLineEdit>(card, "UnitName_TextEdit")->setText(QStringLiteral("миллиом"));
     ASSERT_TRUE(card->SaveItem());
     for (T_frmUnit* frame : {first, second}) {
         const int row = frame->Model()->Find({1011, 1});
@@ -427,7 +427,7 @@ TEST_F(UnitListTest, CardsReportChangesToOpenLists) {
     // A new record: a row at the end where it passes the filter; elsewhere only the record.
     TfrmUnitEdit* fresh = OpenCardUnit(0, 0, false);
     ASSERT_NE(fresh, nullptr);
-    fresh->UnitPrefix_TextEdit()->setText(QStringLiteral("А"));
+    Find<QLineEdit>(fresh, "UnitPrefix_TextEdit")->setText(QStringLiteral("А"));
     ASSERT_TRUE(fresh->SaveItem());
     EXPECT_EQ(Column(first), QStringList({"мОм", "В", "А"}));
     EXPECT_EQ(first->CountPanel()->text(), QStringLiteral("Записей 3 "));

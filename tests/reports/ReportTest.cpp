@@ -412,12 +412,14 @@ TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
 
 TEST_F(TReportWindowTest, TheListOffersTheReportsAndTakesTheChosenOne) {
     TfrmReportList list(FFolder);
-    EXPECT_FALSE(list.OkBtn()->isEnabled());
-    ASSERT_EQ(list.Reports_ListView()->topLevelItemCount(), 1);
+    auto* ok = Find<QPushButton>(list, "OkBtn");
+    auto* reports = Find<QTreeWidget>(list, "Reports_ListView");
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_EQ(reports->topLevelItemCount(), 1);
     list.done(mrOk); // nothing selected: stays open
     EXPECT_EQ(list.result(), 0);
-    list.Reports_ListView()->setCurrentItem(list.Reports_ListView()->topLevelItem(0));
-    EXPECT_TRUE(list.OkBtn()->isEnabled());
+    reports->setCurrentItem(reports->topLevelItem(0));
+    EXPECT_TRUE(ok->isEnabled());
     list.done(mrOk);
     EXPECT_EQ(list.result(), mrOk);
     EXPECT_EQ(SelectedReportFileName, "TestReport.so");
@@ -506,7 +508,7 @@ TEST_F(TReportWindowTest, TheProgramAsksTheCountAndTheStockRecordWithTheStockDia
         EXPECT_EQ(ADialog->CountUnitPrefix_Label()->text(), QString());
         EXPECT_EQ(ADialog->CountValue_SpinEdit()->text(), QStringLiteral("0"));
         ADialog->CountValue_SpinEdit()->setText(QStringLiteral("2,5"));
-        ADialog->OkCancel()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     EXPECT_TRUE(asker.AskCount(count));
     EXPECT_DOUBLE_EQ(count, 2.5);
@@ -618,8 +620,8 @@ TEST_F(TReportWindowTest, ATypedDateReachesTheReportAndATextThatIsNoDateIsNamed)
             EXPECT_EQ(ADialog->DateVal_DateEdit()->date(), QDate::currentDate());
             TypeDate(ADialog->DateVal_DateEdit(), QString::fromUtf8(c.Text));
             OkOnTypedDate(ADialog, ADialog->DateVal_DateEdit(), c,
-                          ADialog->OkCancelFrame()->OkBtn(), ADialog->OkCancelFrame()->CancelBtn(),
-                          Messages);
+                          Find<QPushButton>(ADialog, "OkBtn"),
+                          Find<QPushButton>(ADialog, "CancelBtn"), Messages);
         },
         [&] {
             report = OpenDialogReport(Env, FFolder, "Date:0:100",
@@ -647,10 +649,10 @@ TEST_F(TReportWindowTest, ARangeOfTypedDatesKeepsItsOrderRule) {
                          ADialog->EndDateVal_DateEdit()->LineEdit());
         EXPECT_EQ(ADialog->BeginDateVal_DateEdit()->text(), QStringLiteral("01.03.2024"));
         TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("29.2.24"));
-        ADialog->OkCancelFrame()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         TypeDate(ADialog->EndDateVal_DateEdit(), QStringLiteral("31.3.24"));
-        ADialog->OkCancelFrame()->OkBtn()->click();
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     };
     AnswerModal<TfrmInputRepVar>(answer);
     TfrmReport* report =

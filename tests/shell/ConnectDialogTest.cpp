@@ -95,8 +95,8 @@ TEST_F(ConnectDialogTest, OffersAliasesAndTheLastDataBase) {
     Main();
     TfrmConnect dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Подключение к базе данных"));
-    QComboBox* aliases = dlg.findChild<QComboBox*>(QStringLiteral("Alias_ImageComboBox"));
-    ASSERT_EQ(aliases, dlg.AliasComboBox());
+    QComboBox* aliases = Find<QComboBox>(dlg, "Alias_ImageComboBox");
+    ASSERT_NE(aliases, nullptr);
     ASSERT_EQ(aliases->count(), 2);
     EXPECT_EQ(aliases->itemText(0), QStringLiteral("Рабочая"));
     EXPECT_EQ(aliases->itemText(1), QStringLiteral("Архив"));
@@ -106,7 +106,8 @@ TEST_F(ConnectDialogTest, OffersAliasesAndTheLastDataBase) {
 
     // Choosing an alias puts its file into the editor.
     aliases->setCurrentIndex(1);
-    EXPECT_EQ(dlg.DatabaseEdit()->text(), QStringLiteral("/data/archive.fdb"));
+    EXPECT_EQ(Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->text(),
+              QStringLiteral("/data/archive.fdb"));
 
     // The file button: the dialog starts in the editor's folder; the chosen file replaces the
     // text and the alias loses its selection.
@@ -119,27 +120,29 @@ TEST_F(ConnectDialogTest, OffersAliasesAndTheLastDataBase) {
         answer.FileName = chosen;
         return answer;
     });
-    emit dlg.DatabaseEdit()->ButtonClick();
+    emit Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->ButtonClick();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Caption, QStringLiteral("Открыть базу данных"));
     EXPECT_EQ(requests[0].Filter, QStringLiteral("Korvant DataBase (*.fdb)"));
     EXPECT_EQ(requests[0].Folder, QStringLiteral("/data"));
-    EXPECT_EQ(dlg.DatabaseEdit()->text(), QStringLiteral("/other/picked.fdb"));
+    EXPECT_EQ(Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->text(),
+              QStringLiteral("/other/picked.fdb"));
     EXPECT_EQ(aliases->currentIndex(), -1);
 
     // A cancelled file dialog changes nothing; an empty editor starts anywhere.
     aliases->setCurrentIndex(0);
     chosen.clear();
-    dlg.DatabaseEdit()->Button()->click();
-    EXPECT_EQ(dlg.DatabaseEdit()->text(), QStringLiteral("/data/work.fdb"));
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->Button()->click();
+    EXPECT_EQ(Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->text(),
+              QStringLiteral("/data/work.fdb"));
     EXPECT_EQ(aliases->currentIndex(), 0);
-    dlg.DatabaseEdit()->setText(QString());
-    dlg.DatabaseEdit()->Button()->click();
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->setText(QString());
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->Button()->click();
     EXPECT_EQ(requests.back().Folder, QString());
 
     // The name typed last wins.
-    dlg.DatabaseEdit()->setText(QStringLiteral(" /typed.fdb "));
-    dlg.OkCancel()->OkBtn()->click();
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->setText(QStringLiteral(" /typed.fdb "));
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(ConnectDataBaseFileName, QStringLiteral("/typed.fdb"));
 }
@@ -150,17 +153,17 @@ TEST_F(ConnectDialogTest, OkRefusesAnEmptyNameAndEscCancels) {
     dlg.show();
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    dlg.DatabaseEdit()->setText(QStringLiteral("   "));
-    dlg.AliasComboBox()->setFocus();
-    dlg.OkCancel()->OkBtn()->click();
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->setText(QStringLiteral("   "));
+    Find<QComboBox>(dlg, "Alias_ImageComboBox")->setFocus();
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), mrNone);
-    EXPECT_TRUE(dlg.DatabaseEdit()->LineEdit()->hasFocus());
+    EXPECT_TRUE(Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->LineEdit()->hasFocus());
 
     // Esc in an editor cancels with result 2 and keeps the last accepted name.
     ConnectDataBaseFileName = QStringLiteral("/kept.fdb");
-    dlg.DatabaseEdit()->setText(QStringLiteral("/other.fdb"));
-    QTest::keyClick(dlg.DatabaseEdit()->LineEdit(), Qt::Key_Escape);
+    Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->setText(QStringLiteral("/other.fdb"));
+    QTest::keyClick(Find<TKVButtonEdit>(dlg, "Database_ButtonEdit")->LineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), mrCancel);
     EXPECT_EQ(ConnectDataBaseFileName, QStringLiteral("/kept.fdb"));
@@ -251,7 +254,7 @@ TEST_F(ConnectDialogTest, PickerListsOnlyValidDataBasesOfTheFolder) {
 
     // OK needs a selected row.
     dlg.show();
-    dlg.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(dlg, "OkBtn")->click();
     EXPECT_TRUE(dlg.isVisible());
     list->setCurrentItem(list->topLevelItem(1));
     EXPECT_EQ(TDBADataBaseFileName, folder.filePath(QStringLiteral("b_first.fdb")));
@@ -301,6 +304,6 @@ TEST_F(ConnectDialogTest, PickerFallsBackToTheProgramFolderAndSaysWhenNothingIsT
                                  .arg(empty.path()));
     EXPECT_EQ(boxes[0].Kind, mdkWarning);
     EXPECT_TRUE(dlg.isVisible());
-    dlg.OkCancel()->CancelBtn()->click();
+    Find<QPushButton>(dlg, "CancelBtn")->click();
     EXPECT_EQ(dlg.result(), mrCancel);
 }

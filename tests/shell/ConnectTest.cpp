@@ -166,7 +166,7 @@ TEST_F(ConnectTest, EveryRefusalHasItsMessage) {
             return mrOk;
         });
         AnswerModal<TfrmConnect>([&](TfrmConnect* ADialog) {
-            ADialog->DatabaseEdit()->setText(c.File);
+            Find<TKVButtonEdit>(ADialog, "Database_ButtonEdit")->setText(c.File);
             ADialog->accept();
         });
         Main().ConnectDB();
@@ -214,7 +214,7 @@ TEST_F(ConnectTest, LockFileRefusalsOfferTheRemoteAccessHelp) {
                 return answer;
             });
             AnswerModal<TfrmConnect>([&](TfrmConnect* ADialog) {
-                ADialog->DatabaseEdit()->setText(c.File);
+                Find<TKVButtonEdit>(ADialog, "Database_ButtonEdit")->setText(c.File);
                 ADialog->accept();
             });
             Main().ConnectDB();

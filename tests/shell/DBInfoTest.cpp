@@ -18,7 +18,7 @@ namespace {
 // The rows of the general page as "name=value".
 QStringList InfoRows(const TfrmDBInfo& ADialog) {
     QStringList rows;
-    const QTreeWidget* view = ADialog.DataBaseInfoListView();
+    const QTreeWidget* view = Find<QTreeWidget>(ADialog, "DataBaseInfo_ListView");
     for (int i = 0; i < view->topLevelItemCount(); ++i)
         rows << view->topLevelItem(i)->text(0) + u'=' + view->topLevelItem(i)->text(1);
     return rows;
@@ -63,9 +63,9 @@ TEST_F(DBInfoTest, CountsRowsOfEachTableByDBIdAndLeavesEmptyTablesOut) {
     TfrmDBInfo dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Информация о базе данных"));
     EXPECT_EQ(dlg.HelpTopic(), QStringLiteral("DBInfo"));
-    EXPECT_EQ(dlg.PageControl()->currentIndex(), 0);
-    ASSERT_EQ(dlg.StatDBInfoTreeView()->topLevelItemCount(), 1);
-    const QTreeWidgetItem* root = dlg.StatDBInfoTreeView()->topLevelItem(0);
+    EXPECT_EQ(Find<QTabWidget>(dlg, "DBInfo_PageControl")->currentIndex(), 0);
+    ASSERT_EQ(Find<QTreeWidget>(dlg, "StatDBInfo_TreeView")->topLevelItemCount(), 1);
+    const QTreeWidgetItem* root = Find<QTreeWidget>(dlg, "StatDBInfo_TreeView")->topLevelItem(0);
     EXPECT_EQ(TreeLines(root), (QStringList{
                                    "База данных DBID:1011",
                                    "  Классы (4)",
@@ -80,7 +80,8 @@ TEST_F(DBInfoTest, CountsRowsOfEachTableByDBIdAndLeavesEmptyTablesOut) {
     EXPECT_TRUE(root->isExpanded());
     EXPECT_FALSE(root->child(0)->isExpanded());
     // Read only: the rows cannot be edited.
-    EXPECT_EQ(dlg.StatDBInfoTreeView()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "StatDBInfo_TreeView")->editTriggers(),
+              QAbstractItemView::NoEditTriggers);
 }
 
 TEST_F(DBInfoTest, GeneralPageSaysWhatMayBeDoneWithTheDatabase) {
@@ -123,9 +124,10 @@ TEST_F(DBInfoTest, UpdatesAndPackagesAreListedAndAllPagesCopiedAsText) {
     Connect(db);
 
     TfrmDBInfo dlg;
+    const QListWidget* include = Find<QListWidget>(dlg, "IncludeData_ListBox");
     QStringList lines;
-    for (int i = 0; i < dlg.IncludeDataListBox()->count(); ++i)
-        lines << dlg.IncludeDataListBox()->item(i)->text();
+    for (int i = 0; i < include->count(); ++i)
+        lines << include->item(i)->text();
     EXPECT_EQ(lines, (QStringList{
                          "1.2; \" Первое обновление \"",
                          "DBID: 2045; \" Пакет соседа \"; Exported: " +
@@ -134,7 +136,7 @@ TEST_F(DBInfoTest, UpdatesAndPackagesAreListedAndAllPagesCopiedAsText) {
                          "DBID: 2046; \" Без даты \"; Exported: -",
                      }));
 
-    dlg.CopyToClipboardBtn()->click();
+    Find<QPushButton>(dlg, "CopyToClipboard_Btn")->click();
     const QString expected =
         "Файл БД:  test.fdb\nВерсия БД:  1.2.3\nDBID:  1011\nОписание БД:  Склад\n"
         "Возможность импорта:  Да\nВозможность экспорта:  Да\n"
@@ -150,7 +152,7 @@ TEST_F(DBInfoTest, EmptyUpdateListStillGivesBothHeadings) {
     TTestDataBase db(1011, QStringLiteral("Пусто"));
     Connect(db);
     TfrmDBInfo dlg;
-    EXPECT_EQ(dlg.IncludeDataListBox()->count(), 0);
+    EXPECT_EQ(Find<QListWidget>(dlg, "IncludeData_ListBox")->count(), 0);
     const QStringList lines = dlg.InfoLines();
     EXPECT_EQ(
         lines.mid(lines.size() - 3),
@@ -171,11 +173,11 @@ TEST_F(DBInfoTest, FailureWhileCountingIsShownAndKeepsWhatWasCounted) {
     EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("T_NOTE")))
         << FUI.Errors[0].Text.toStdString();
     EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
-    const QTreeWidgetItem* root = dlg.StatDBInfoTreeView()->topLevelItem(0);
+    const QTreeWidgetItem* root = Find<QTreeWidget>(dlg, "StatDBInfo_TreeView")->topLevelItem(0);
     EXPECT_EQ(TreeLines(root), (QStringList{"База данных DBID:1011", "  Классы (1)",
                                             "    DBID:1011 (1)", "  Места хранения (1)"}));
     EXPECT_TRUE(root->isExpanded());
-    EXPECT_EQ(dlg.DataBaseInfoListView()->topLevelItemCount(), 6);
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "DataBaseInfo_ListView")->topLevelItemCount(), 6);
 }
 
 TEST_F(DBInfoTest, CommandOpensOneDialogWhileConnected) {

@@ -75,12 +75,6 @@ const std::vector<TModeOption>& ModeOptions() {
     return options;
 }
 
-template <class T> T* Find(QWidget& AParent, const char* AName) {
-    T* widget = AParent.findChild<T*>(QLatin1String(AName));
-    EXPECT_NE(widget, nullptr) << AName;
-    return widget;
-}
-
 } // namespace
 
 class OptionsDialogTest : public TMainWindowTest {

@@ -10,7 +10,7 @@ QStringList TMainWindowTest::ConnectThroughDialog(const QString& AFileName, int 
         return AAnswer;
     });
     AnswerModal<TfrmConnect>([AFileName](TfrmConnect* ADialog) {
-        ADialog->DatabaseEdit()->setText(AFileName);
+        Find<TKVButtonEdit>(ADialog, "Database_ButtonEdit")->setText(AFileName);
         ADialog->accept();
     });
     Main().ConnectDB();

@@ -13,6 +13,7 @@
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
+#include "tests/support/TestComponents.h"
 #include "tests/support/TestDataBase.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/TestUserInterface.h"

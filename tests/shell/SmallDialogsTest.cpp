@@ -115,10 +115,12 @@ TEST_F(SmallDialogsTest, InputTextEnterAcceptsOnEveryControlAndEscCancels) {
         {"Enter in the editor",
          [](TfrmInputText* D) { QTest::keyClick(D->TextEdit(), Qt::Key_Return); }, mrOk},
         {"Enter on Отмена",
-         [](TfrmInputText* D) { QTest::keyClick(D->OkCancel()->CancelBtn(), Qt::Key_Return); },
+         [](TfrmInputText* D) {
+             QTest::keyClick(Find<QPushButton>(D, "CancelBtn"), Qt::Key_Return);
+         },
          mrOk},
         {"Esc", [](TfrmInputText* D) { QTest::keyClick(D->TextEdit(), Qt::Key_Escape); }, mrCancel},
-        {"Отмена", [](TfrmInputText* D) { D->OkCancel()->CancelBtn()->click(); }, mrCancel},
+        {"Отмена", [](TfrmInputText* D) { Find<QPushButton>(D, "CancelBtn")->click(); }, mrCancel},
     };
     for (const TCase& c : cases) {
         InputTextValue = QStringLiteral("прежний");
@@ -361,10 +363,10 @@ TEST_F(SmallDialogsTest, ListItemPickerOkWithoutSelectedLine) {
     SelectedListItemText = QStringLiteral("прежняя");
     TfrmListItemSelect must(QString(), lines, -1, true);
     must.show();
-    must.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(must, "OkBtn")->click();
     EXPECT_TRUE(must.isVisible());
     EXPECT_EQ(SelectedListItemIndex, -1);
-    must.OkCancel()->CancelBtn()->click();
+    Find<QPushButton>(must, "CancelBtn")->click();
     EXPECT_FALSE(must.isVisible());
     EXPECT_EQ(must.result(), mrCancel);
 
@@ -372,7 +374,7 @@ TEST_F(SmallDialogsTest, ListItemPickerOkWithoutSelectedLine) {
     SelectedListItemIndex = 5;
     TfrmListItemSelect free(QString(), lines, -1, false);
     free.show();
-    free.OkCancel()->OkBtn()->click();
+    Find<QPushButton>(free, "OkBtn")->click();
     EXPECT_FALSE(free.isVisible());
     EXPECT_EQ(free.result(), mrOk);
     EXPECT_EQ(SelectedListItemIndex, -1);
@@ -493,24 +495,26 @@ TEST_F(SmallDialogsTest, PluginListIsEmptyAndTakesOnlyASelectedRow) {
     TfrmPluginList dlg;
     EXPECT_TRUE(SelectedPluginName.isEmpty()) << "emptied when the list opens";
     EXPECT_EQ(dlg.HelpTopic(), QStringLiteral("Plugins"));
-    EXPECT_EQ(dlg.ListView()->topLevelItemCount(), 0);
-    EXPECT_FALSE(dlg.UseButton()->isEnabled());
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "Plugins_ListView")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
     dlg.show();
     dlg.accept();
     EXPECT_TRUE(dlg.isVisible());
 
     // The choice itself, on a row put in by hand.
-    auto* row = new QTreeWidgetItem(dlg.ListView(), {"Отчет", "report.so", "1.0"});
-    dlg.ListView()->setCurrentItem(row);
-    EXPECT_TRUE(dlg.UseButton()->isEnabled());
-    DoubleClickRow(dlg.ListView(), 0);
+    auto* row = new QTreeWidgetItem(Find<QTreeWidget>(dlg, "Plugins_ListView"),
+                                    {"Отчет", "report.so", "1.0"});
+    Find<QTreeWidget>(dlg, "Plugins_ListView")->setCurrentItem(row);
+    EXPECT_TRUE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
+    DoubleClickRow(Find<QTreeWidget>(dlg, "Plugins_ListView"), 0);
     EXPECT_TRUE(dlg.isVisible()) << "a double click does nothing";
-    dlg.RefreshButton()->click();
-    EXPECT_EQ(dlg.ListView()->topLevelItemCount(), 0);
-    EXPECT_FALSE(dlg.UseButton()->isEnabled());
-    row = new QTreeWidgetItem(dlg.ListView(), {"Отчет", "report.so", "1.0"});
-    dlg.ListView()->setCurrentItem(row);
-    dlg.UseButton()->click();
+    Find<QPushButton>(dlg, "Refresh_Button")->click();
+    EXPECT_EQ(Find<QTreeWidget>(dlg, "Plugins_ListView")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>(dlg, "Use_Button")->isEnabled());
+    row = new QTreeWidgetItem(Find<QTreeWidget>(dlg, "Plugins_ListView"),
+                              {"Отчет", "report.so", "1.0"});
+    Find<QTreeWidget>(dlg, "Plugins_ListView")->setCurrentItem(row);
+    Find<QPushButton>(dlg, "Use_Button")->click();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(SelectedPluginName, QStringLiteral("report.so"));

@@ -74,18 +74,19 @@ TEST(SplashTest, ShowsVersionAndRightsOnItsPictureAndClosesOnTheThirdTick) {
     const TVersionInfo& version = AppVersionInfo();
     TfrmLogo splash;
     EXPECT_EQ(splash.size(), QSize(400, 250));
-    EXPECT_EQ(splash.VersionInfoLabel()->text(), QStringLiteral("Версия 1.0.4 Betha"));
-    EXPECT_EQ(splash.VersionInfoLabel()->pos(), QPoint(229, 120));
-    EXPECT_EQ(splash.CopyrightLabel()->text(), version.viCopyright);
-    EXPECT_EQ(splash.CopyrightLabel()->pos(), QPoint(35, 224));
+    EXPECT_EQ(Find<QLabel>(splash, "VersionInfo_Label")->text(),
+              QStringLiteral("Версия 1.0.4 Betha"));
+    EXPECT_EQ(Find<QLabel>(splash, "VersionInfo_Label")->pos(), QPoint(229, 120));
+    EXPECT_EQ(Find<QLabel>(splash, "Copyright_Label")->text(), version.viCopyright);
+    EXPECT_EQ(Find<QLabel>(splash, "Copyright_Label")->pos(), QPoint(35, 224));
     const auto* picture = splash.findChild<QLabel*>(QStringLiteral("Logo_Image"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pixmap().size(), QSize(400, 250));
-    EXPECT_EQ(splash.LogoTimer()->interval(), 1000);
-    EXPECT_FALSE(splash.LogoTimer()->isActive());
+    EXPECT_EQ(Find<QTimer>(splash, "LogoTimer")->interval(), 1000);
+    EXPECT_FALSE(Find<QTimer>(splash, "LogoTimer")->isActive());
 
     splash.show();
-    EXPECT_TRUE(splash.LogoTimer()->isActive());
+    EXPECT_TRUE(Find<QTimer>(splash, "LogoTimer")->isActive());
     EXPECT_EQ(splash.TimerCounter(), 0);
     const QPixmap grab = splash.grab();
     SaveGrab(grab, QStringLiteral("splash.png"));
@@ -100,7 +101,7 @@ TEST(SplashTest, ShowsVersionAndRightsOnItsPictureAndClosesOnTheThirdTick) {
     splash.LogoTimerTimer();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.result(), mrCancel);
-    EXPECT_FALSE(splash.LogoTimer()->isActive());
+    EXPECT_FALSE(Find<QTimer>(splash, "LogoTimer")->isActive());
 }
 
 TEST_F(SmallWindowsTest, StartShowsTheSplashWhileOptionLogoIsOn) {
@@ -133,20 +134,26 @@ TEST_F(SmallWindowsTest, AboutBoxShowsTheVersionRecordAndItsLinks) {
         about.show();
         EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
         EXPECT_EQ(about.size(), QSize(450, 200));
-        EXPECT_EQ(about.ProjectVersionLabel()->text(), QStringLiteral("Версия 2.7.11 RC"));
-        EXPECT_EQ(about.ProjectBuildNumLabel()->text(),
+        EXPECT_EQ(Find<QLabel>(about, "AboutProjectVersionLabel")->text(),
+                  QStringLiteral("Версия 2.7.11 RC"));
+        EXPECT_EQ(Find<QLabel>(about, "AboutProjectBuildNumLabel")->text(),
                   QStringLiteral("Сборка #") + TfrmAbout::BuildStamp());
         EXPECT_EQ(TfrmAbout::BuildStamp().size(), 8);
-        EXPECT_EQ(about.DBVersionLabel()->text(), QStringLiteral("Поддерживаемая версия БД 1.2.3"));
-        EXPECT_EQ(about.UrlLabel()->text(), version.viUrl);
-        EXPECT_EQ(about.UrlLabel()->toolTip(), QStringLiteral("Посетить сайт"));
-        EXPECT_EQ(about.CopyrightLabel()->text(), version.viCopyright);
-        EXPECT_EQ(about.ProjectDebugLabel()->isVisible(), debug);
+        EXPECT_EQ(Find<QLabel>(about, "AboutDBVersionLabel")->text(),
+                  QStringLiteral("Поддерживаемая версия БД 1.2.3"));
+        EXPECT_EQ(Find<TKVLinkLabel>(about, "AboutUrlLabel")->text(), version.viUrl);
+        EXPECT_EQ(Find<TKVLinkLabel>(about, "AboutUrlLabel")->toolTip(),
+                  QStringLiteral("Посетить сайт"));
+        EXPECT_EQ(Find<QLabel>(about, "AboutCopyrightLabel")->text(), version.viCopyright);
+        EXPECT_EQ(Find<QLabel>(about, "AboutProjectDebugLabel")->isVisible(), debug);
         if (debug) {
-            EXPECT_EQ(about.ProjectDebugLabel()->text(), QStringLiteral("Отладочная сборка!"));
-            EXPECT_EQ(about.ProjectDebugLabel()->palette().color(QPalette::WindowText),
+            EXPECT_EQ(Find<QLabel>(about, "AboutProjectDebugLabel")->text(),
+                      QStringLiteral("Отладочная сборка!"));
+            EXPECT_EQ(Find<QLabel>(about, "AboutProjectDebugLabel")
+                          ->palette()
+                          .color(QPalette::WindowText),
                       QColor(Qt::red));
-            EXPECT_TRUE(about.ProjectDebugLabel()->font().bold());
+            EXPECT_TRUE(Find<QLabel>(about, "AboutProjectDebugLabel")->font().bold());
             const QPixmap grab = about.grab();
             SaveGrab(grab, QStringLiteral("about.png"));
             EXPECT_EQ(grab.size(), QSize(450, 200));
@@ -157,10 +164,10 @@ TEST_F(SmallWindowsTest, AboutBoxShowsTheVersionRecordAndItsLinks) {
     TfrmAbout about;
     about.SetVersionInfo(version);
     about.show();
-    about.VersionHelpBtn()->click();
+    Find<QPushButton>(about, "VersionHelp_Btn")->click();
     EXPECT_EQ(HelpTopicShown(), QStringLiteral("Version"));
     TUrlRecorder urls;
-    QTest::mouseClick(about.UrlLabel(), Qt::LeftButton);
+    QTest::mouseClick(Find<TKVLinkLabel>(about, "AboutUrlLabel"), Qt::LeftButton);
     EXPECT_EQ(urls.Urls, QStringList{QStringLiteral("https://example.org/kv")});
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_EQ(about.result(), mrCancel);
@@ -173,7 +180,7 @@ TEST_F(SmallWindowsTest, AboutCommandOpensOneBoxWithTheMainWindowsVersionRecord)
     int opened = 0;
     AnswerModal<TfrmAbout>([&](TfrmAbout* AAbout) {
         ++opened;
-        EXPECT_TRUE(AAbout->ProjectDebugLabel()->isVisible());
+        EXPECT_TRUE(Find<QLabel>(AAbout, "AboutProjectDebugLabel")->isVisible());
         // A second press while the box is open opens no second box.
         MainAction("mmiHelp_About")->trigger();
         EXPECT_EQ(AboutDlg(), AAbout);
@@ -191,13 +198,13 @@ TEST_F(SmallWindowsTest, NewsWindowShowsTheLatestItemOrItsOwnTexts) {
     auto news = Main().FindMDIChildren<TfrmNews>();
     ASSERT_EQ(news.size(), 1u);
     EXPECT_EQ(news[0]->windowTitle(), QStringLiteral("Новости"));
-    EXPECT_EQ(news[0]->TitleLabel()->text(), QStringLiteral("Новостей нет"));
-    EXPECT_EQ(news[0]->TextLabel()->text(),
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsTitle_Label")->text(), QStringLiteral("Новостей нет"));
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsText_Label")->text(),
               QStringLiteral("Новости с сайта программы не загружены."));
-    EXPECT_EQ(news[0]->DateLabel()->text(), QString());
-    EXPECT_FALSE(news[0]->NextLabel()->isEnabled());
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsDate_Label")->text(), QString());
+    EXPECT_FALSE(Find<TKVLinkLabel>(news[0], "NewsNext_Label")->isEnabled());
     EXPECT_EQ(LastNewsId, 0);
-    news[0]->HelpContextAction()->trigger();
+    Find<QAction>(news[0], "pmiHelpContext")->trigger();
     EXPECT_EQ(HelpTopicShown(), QStringLiteral("News"));
 
     // A second command brings the open window to the front.
@@ -220,9 +227,10 @@ TEST_F(SmallWindowsTest, NewsWindowShowsTheLatestItemOrItsOwnTexts) {
     Main().OpenNewsDlg();
     news = Main().FindMDIChildren<TfrmNews>();
     ASSERT_EQ(news.size(), 1u);
-    EXPECT_EQ(news[0]->TitleLabel()->text(), QStringLiteral("Версия 1.0.4"));
-    EXPECT_EQ(news[0]->TextLabel()->text(), QStringLiteral("Вышла новая версия."));
-    EXPECT_EQ(news[0]->DateLabel()->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsTitle_Label")->text(), QStringLiteral("Версия 1.0.4"));
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsText_Label")->text(),
+              QStringLiteral("Вышла новая версия."));
+    EXPECT_EQ(Find<QLabel>(news[0], "NewsDate_Label")->text(), QStringLiteral("15.03.2024"));
     EXPECT_EQ(LastNewsId, 9);
     EXPECT_EQ(dmMain->LastShowNewsToken(), 9);
 }

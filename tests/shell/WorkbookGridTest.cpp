@@ -206,9 +206,11 @@ TEST_F(WorkbookGridTest, RowsAreInsertedAndDeletedByKeysAndThePopUp) {
     for (const QAction* action : FGrid->PopupMenu()->actions())
         shown << action->text();
     EXPECT_EQ(shown, captions);
-    EXPECT_EQ(FGrid->InsertRowAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    EXPECT_EQ(FGrid->DeleteRowAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    EXPECT_EQ(FGrid->PasteAction()->shortcut(), QKeySequence(QKeySequence::Paste));
+    EXPECT_EQ(Find<QAction>(*FGrid, "pmiInsertRow")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(Find<QAction>(*FGrid, "pmiDeleteRow")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(Find<QAction>(*FGrid, "pmiPaste")->shortcut(), QKeySequence(QKeySequence::Paste));
 
     Go(0, 2);
     Key(Qt::Key_Plus, Qt::ControlModifier);
@@ -231,17 +233,17 @@ TEST_F(WorkbookGridTest, RowsAreInsertedAndDeletedByKeysAndThePopUp) {
     View()->selectionModel()->select(
         QItemSelection(View()->model()->index(1, 0), View()->model()->index(2, 0)),
         QItemSelectionModel::ClearAndSelect);
-    FGrid->InsertRowAction()->trigger();
+    Find<QAction>(*FGrid, "pmiInsertRow")->trigger();
     EXPECT_EQ(Names(), (QStringList{"Тип элемента", "", "", "А", "новая", "Г"}));
 
     // The empty row at the end is no row of the sheet: nothing to insert or delete there.
     Go(0, 6);
-    FGrid->DeleteRowAction()->trigger();
-    FGrid->InsertRowAction()->trigger();
+    Find<QAction>(*FGrid, "pmiDeleteRow")->trigger();
+    Find<QAction>(*FGrid, "pmiInsertRow")->trigger();
     EXPECT_EQ(Sheet().RowCount(), 6);
     // The last row goes, and the sheet is one row shorter.
     Go(0, 5);
-    FGrid->DeleteRowAction()->trigger();
+    Find<QAction>(*FGrid, "pmiDeleteRow")->trigger();
     EXPECT_EQ(Sheet().RowCount(), 5);
     EXPECT_EQ(ModelRows(), 6);
 }

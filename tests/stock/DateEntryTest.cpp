@@ -44,14 +44,15 @@ TEST_F(DateEntryTest, TheProjectCardKeepsTypedDatesAndSavesNothingForATextThatIs
         const QString name = QStringLiteral("Проект %1").arg(++number);
         TfrmProjectEdit* card = OpenCardProject(0, false);
         ASSERT_NE(card, nullptr);
-        card->ProjectName_TextEdit()->setText(name);
+        Find<QLineEdit>(card, "ProjectName_TextEdit")->setText(name);
         // The begin date is typed and left; the end date is typed and saved with the focus
         // still in it.
-        TypeDateAndLeave(card->ProjectBegin_DateEdit(), typed,
-                         card->ProjectEnd_DateEdit()->LineEdit());
-        EXPECT_EQ(card->ProjectBegin_DateEdit()->text(), QString::fromUtf8(c.Shown));
-        EXPECT_EQ(card->ProjectBegin_DateEdit()->date(), c.Date);
-        TypeDate(card->ProjectEnd_DateEdit(), QStringLiteral("1.1.40"));
+        TypeDateAndLeave(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit"), typed,
+                         Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->LineEdit());
+        EXPECT_EQ(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->text(),
+                  QString::fromUtf8(c.Shown));
+        EXPECT_EQ(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->date(), c.Date);
+        TypeDate(Find<TKVDateEdit>(card, "ProjectEnd_DateEdit"), QStringLiteral("1.1.40"));
         EXPECT_TRUE(card->ModifedData());
         Messages.clear();
         Button(card, "Save_ToolButton")->click();
@@ -59,7 +60,8 @@ TEST_F(DateEntryTest, TheProjectCardKeepsTypedDatesAndSavesNothingForATextThatIs
         if (c.Date.isValid()) {
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
             EXPECT_FALSE(card->ModifedData());
-            EXPECT_EQ(card->ProjectEnd_DateEdit()->text(), QStringLiteral("01.01.2040"));
+            EXPECT_EQ(Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->text(),
+                      QStringLiteral("01.01.2040"));
             EXPECT_EQ(ProjectColumn(name, "D_BEGIN").toDateTime(), c.Date.startOfDay());
             EXPECT_EQ(ProjectColumn(name, "D_END").toDateTime(), QDate(2040, 1, 1).startOfDay());
             // Read back into a card of its own.
@@ -68,16 +70,19 @@ TEST_F(DateEntryTest, TheProjectCardKeepsTypedDatesAndSavesNothingForATextThatIs
             Settle();
             TfrmProjectEdit* again = OpenCardProject(id, false);
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->ProjectBegin_DateEdit()->text(), QString::fromUtf8(c.Shown));
-            EXPECT_EQ(again->ProjectEnd_DateEdit()->text(), QStringLiteral("01.01.2040"));
+            EXPECT_EQ(Find<TKVDateEdit>(again, "ProjectBegin_DateEdit")->text(),
+                      QString::fromUtf8(c.Shown));
+            EXPECT_EQ(Find<TKVDateEdit>(again, "ProjectEnd_DateEdit")->text(),
+                      QStringLiteral("01.01.2040"));
             again->ForciblyCloseItem();
         } else {
             EXPECT_EQ(Messages, QStringList{NotADateMessage(typed)});
             EXPECT_EQ(ProjectColumn(name, "COUNT(*)").toInt(), 0);
             EXPECT_TRUE(card->ModifedData());
             // What was typed stays for the user to mend, with the focus on it.
-            EXPECT_EQ(card->ProjectBegin_DateEdit()->text(), typed);
-            EXPECT_EQ(card->focusWidget(), card->ProjectBegin_DateEdit()->LineEdit());
+            EXPECT_EQ(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->text(), typed);
+            EXPECT_EQ(card->focusWidget(),
+                      Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->LineEdit());
             card->ForciblyCloseItem();
         }
         Settle();
@@ -91,8 +96,8 @@ TEST_F(DateEntryTest, DelEmptiesAProjectDateAndTheCalendarOfAnEmptyFieldOpensAtT
         "0)"));
     TfrmProjectEdit* card = OpenCardProject(1, false);
     ASSERT_NE(card, nullptr);
-    TKVDateEdit* begin = card->ProjectBegin_DateEdit();
-    TKVDateEdit* end = card->ProjectEnd_DateEdit();
+    TKVDateEdit* begin = Find<TKVDateEdit>(card, "ProjectBegin_DateEdit");
+    TKVDateEdit* end = Find<TKVDateEdit>(card, "ProjectEnd_DateEdit");
     EXPECT_EQ(begin->text(), QStringLiteral("15.10.2023"));
     EXPECT_FALSE(card->ModifedData());
 
@@ -152,7 +157,8 @@ TEST_F(DateEntryTest, TheRevisionDateSearchTakesTypedDatesAndNamesATextThatIsNoD
             EXPECT_EQ(ADialog->RevDateBegin_DateEdit()->text(), QString::fromUtf8(c.Shown));
             TypeDate(ADialog->RevDateEnd_DateEdit(), QStringLiteral("31.12.40"));
             OkOnTypedDate(ADialog, ADialog->RevDateBegin_DateEdit(), c,
-                          ADialog->OkCancel()->OkBtn(), ADialog->OkCancel()->CancelBtn(), Messages);
+                          Find<QPushButton>(ADialog, "OkBtn"),
+                          Find<QPushButton>(ADialog, "CancelBtn"), Messages);
         },
         [this] { MainAction("mmiSearchRevDate")->trigger(); },
         [this](const TTypedDate& c) {
@@ -163,9 +169,9 @@ TEST_F(DateEntryTest, TheRevisionDateSearchTakesTypedDatesAndNamesATextThatIsNoD
             }
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
             ASSERT_EQ(lists.size(), 1u);
-            EXPECT_EQ(lists[0]->BookFrame()->RevDateBegin(),
+            EXPECT_EQ(lists[0]->BookFrame()->Criteria().RevDateBegin,
                       DateTimeFromQDateTime(c.Date.startOfDay()));
-            EXPECT_EQ(lists[0]->BookFrame()->RevDateEnd(),
+            EXPECT_EQ(lists[0]->BookFrame()->Criteria().RevDateEnd,
                       DateTimeFromQDateTime(QDate(2040, 12, 31).startOfDay()));
             EXPECT_TRUE(lists[0]->windowTitle().contains(QString::fromUtf8(c.Shown)))
                 << lists[0]->windowTitle().toStdString();

@@ -247,7 +247,7 @@ protected:
                           .arg(AId));
     }
     static void ChooseMarker(TfrmNoteEdit* ACard, int ATag) {
-        for (QAction* item : ACard->NoteEditMarker_PopupMenu()->actions())
+        for (QAction* item : Find<QMenu>(ACard, "NoteEditMarker_PopupMenu")->actions())
             if (item->data().toInt() == ATag)
                 item->trigger();
     }
@@ -260,12 +260,12 @@ TEST_F(NotesTest, ANewNoteWithAMarkerIsSavedEditedAndCopied) {
     DB().Exec(QStringLiteral("ALTER SEQUENCE GEN_T_NOTE_ID RESTART WITH 100"));
     TfrmNoteEdit* card = OpenCardNote(0, false);
     ASSERT_NE(card, nullptr);
-    QPlainTextEdit* memo = card->NoteText_Memo();
+    QPlainTextEdit* memo = Find<QPlainTextEdit>(card, "NoteText_Memo");
     EXPECT_EQ(card->windowTitle(), "New Note");
     EXPECT_EQ(memo->toPlainText(), "New Note");
     EXPECT_EQ(memo->textCursor().selectedText(), "New Note");
     EXPECT_EQ(card->Note()->Marker(), -1);
-    EXPECT_EQ(card->NoteEditMarker_PopupMenu()->actions().size(), 17);
+    EXPECT_EQ(Find<QMenu>(card, "NoteEditMarker_PopupMenu")->actions().size(), 17);
 
     memo->setPlainText(QStringLiteral("Купить припой\nи флюс"));
     ChooseMarker(card, 5);
@@ -295,7 +295,7 @@ TEST_F(NotesTest, ANewNoteWithAMarkerIsSavedEditedAndCopied) {
     TfrmNoteEdit* copy = OpenCardNote(101, true);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Id(), 0u);
-    EXPECT_EQ(copy->NoteText_Memo()->toPlainText(), "Купить припой\nи флюс");
+    EXPECT_EQ(Find<QPlainTextEdit>(copy, "NoteText_Memo")->toPlainText(), "Купить припой\nи флюс");
     EXPECT_EQ(copy->Note()->Marker(), 15);
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(copy->Id(), 102u);
@@ -309,7 +309,7 @@ TEST_F(NotesTest, TextsThatCannotBeStoredAreRefusedAndNeverCut) {
     AddNote(1, Null(), QStringLiteral("old"), QStringLiteral("2024-01-01 10:00:00"));
     TfrmNoteEdit* card = OpenCardNote(1, false);
     ASSERT_NE(card, nullptr);
-    QPlainTextEdit* memo = card->NoteText_Memo();
+    QPlainTextEdit* memo = Find<QPlainTextEdit>(card, "NoteText_Memo");
 
     // Blanks and line breaks only: not saved, no message, the card stays modified.
     memo->setPlainText(QStringLiteral("  \n\t \n"));
@@ -386,14 +386,15 @@ TEST_F(NotesTest, CardsUpdateTheListAndADeleteClosesTheirCards) {
     ASSERT_EQ(Column(frame), QStringList({"Первая"}));
     TfrmNoteEdit* card = OpenCardNote(1, false);
     ASSERT_NE(card, nullptr);
-    card->NoteText_Memo()->setPlainText(QStringLiteral("Изменена\nвторая строка"));
+    Find<QPlainTextEdit>(card, "NoteText_Memo")
+        ->setPlainText(QStringLiteral("Изменена\nвторая строка"));
     ChooseMarker(card, 7);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Column(frame), QStringList({"Изменена..."}));
     EXPECT_EQ(frame->Model()->Row(0).ImageIndex, 7);
     TfrmNoteEdit* added = OpenCardNote(0, false);
     ASSERT_NE(added, nullptr);
-    added->NoteText_Memo()->setPlainText(QStringLiteral("Новая"));
+    Find<QPlainTextEdit>(added, "NoteText_Memo")->setPlainText(QStringLiteral("Новая"));
     ASSERT_TRUE(added->SaveItem());
     EXPECT_EQ(frame->Model()->Count(), 1);
     frame->FilterEdit()->clear();
@@ -401,7 +402,7 @@ TEST_F(NotesTest, CardsUpdateTheListAndADeleteClosesTheirCards) {
     EXPECT_EQ(frame->Model()->Count(), 3);
 
     // Deleting a note closes its open card without the save question.
-    card->NoteText_Memo()->setPlainText(QStringLiteral("не сохранено"));
+    Find<QPlainTextEdit>(card, "NoteText_Memo")->setPlainText(QStringLiteral("не сохранено"));
     frame->SelectRecord(0, 1);
     FocusList(frame);
     Messages.clear();

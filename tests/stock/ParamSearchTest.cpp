@@ -88,16 +88,16 @@ protected:
                 APicker->ButtonPanel()->OkBtn()->click();
             });
             AEdit->SelectBaseParamClick();
-            AEdit->SearchType_ComboBox()->setCurrentIndex(static_cast<int>(AType));
-            AEdit->NumVal_SpinEdit()->setText(AFirst);
-            AEdit->EndNumRangVal_SpinEdit()->setText(ASecond);
-            AEdit->OkCancel()->OkBtn()->click();
+            Find<QComboBox>(AEdit, "SearchType_ComboBox")->setCurrentIndex(static_cast<int>(AType));
+            Find<QLineEdit>(AEdit, "NumVal_SpinEdit")->setText(AFirst);
+            Find<QLineEdit>(AEdit, "EndNumRangVal_SpinEdit")->setText(ASecond);
+            Find<QPushButton>(AEdit, "OkBtn")->click();
         });
     }
     static void AnswerInputText(const QString& AText) {
         AnswerModal<TfrmInputText>([AText](TfrmInputText* AInput) {
             AInput->TextEdit()->setText(AText);
-            AInput->OkCancel()->OkBtn()->click();
+            Find<QPushButton>(AInput, "OkBtn")->click();
         });
     }
     // The dialog on class 1 with "R = 10" and "Точность <= 1".
@@ -373,18 +373,22 @@ TEST_F(ParamSearchTest, ConditionDialogRefusesBadValuesByFocusingTheField) {
         QString First, Second, Text;
         TEditor Focused; // nullptr: accepted
     } cases[] = {
-        {"no number", pstNumeric, "1О", "", "", [](TfrmParamSearchItemEdit* E) -> QWidget* {
-             return E->NumVal_SpinEdit();
+        {"no number", pstNumeric, "1О", "", "",
+         [](TfrmParamSearchItemEdit* E) -> QWidget* {
+             return Find<QLineEdit>(E, "NumVal_SpinEdit");
          }},
         {"comma", pstGoENumeric, "2,5", "", "", nullptr},
-        {"from equals to", pstNumericInRange, "5", "5", "", [](TfrmParamSearchItemEdit* E) -> QWidget* {
-             return E->BeginNumRangVal_SpinEdit();
+        {"from equals to", pstNumericInRange, "5", "5", "",
+         [](TfrmParamSearchItemEdit* E) -> QWidget* {
+             return Find<QLineEdit>(E, "BeginNumRangVal_SpinEdit");
          }},
-        {"to no number", pstNumericInRange, "5", "x", "", [](TfrmParamSearchItemEdit* E) -> QWidget* {
-             return E->EndNumRangVal_SpinEdit();
+        {"to no number", pstNumericInRange, "5", "x", "",
+         [](TfrmParamSearchItemEdit* E) -> QWidget* {
+             return Find<QLineEdit>(E, "EndNumRangVal_SpinEdit");
          }},
-        {"blank text", pstSubString, "", "", "   ", [](TfrmParamSearchItemEdit* E) -> QWidget* {
-             return E->StrVal_TextEdit();
+        {"blank text", pstSubString, "", "", "   ",
+         [](TfrmParamSearchItemEdit* E) -> QWidget* {
+             return Find<QLineEdit>(E, "StrVal_TextEdit");
          }},
         {"text with blanks", pstSubString, "", "", " ab ", nullptr},
     };
@@ -392,10 +396,10 @@ TEST_F(ParamSearchTest, ConditionDialogRefusesBadValuesByFocusingTheField) {
         TfrmParamSearchItemEdit edit;
         edit.Init(value);
         edit.show();
-        edit.SearchType_ComboBox()->setCurrentIndex(static_cast<int>(c.Type));
-        edit.NumVal_SpinEdit()->setText(c.First);
-        edit.EndNumRangVal_SpinEdit()->setText(c.Second);
-        edit.StrVal_TextEdit()->setText(c.Text);
+        Find<QComboBox>(edit, "SearchType_ComboBox")->setCurrentIndex(static_cast<int>(c.Type));
+        Find<QLineEdit>(edit, "NumVal_SpinEdit")->setText(c.First);
+        Find<QLineEdit>(edit, "EndNumRangVal_SpinEdit")->setText(c.Second);
+        Find<QLineEdit>(edit, "StrVal_TextEdit")->setText(c.Text);
         edit.done(mrOk);
         if (c.Focused) {
             EXPECT_TRUE(edit.isVisible()) << c.Name;
@@ -410,21 +414,21 @@ TEST_F(ParamSearchTest, ConditionDialogRefusesBadValuesByFocusingTheField) {
     {
         TfrmParamSearchItemEdit edit;
         edit.Init(value);
-        edit.NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
-        edit.SearchType_ComboBox()->setCurrentIndex(pstNumericInRange);
-        EXPECT_EQ(edit.SearchType_Notebook()->currentIndex(), 1);
-        EXPECT_EQ(edit.BeginNumRangVal_SpinEdit()->text(), QStringLiteral("4,7"));
-        edit.SearchType_ComboBox()->setCurrentIndex(pstAny);
-        EXPECT_TRUE(edit.SearchType_Notebook()->isHidden());
+        Find<QLineEdit>(edit, "NumVal_SpinEdit")->setText(QStringLiteral("4,7"));
+        Find<QComboBox>(edit, "SearchType_ComboBox")->setCurrentIndex(pstNumericInRange);
+        EXPECT_EQ(Find<QStackedWidget>(edit, "SearchType_Notebook")->currentIndex(), 1);
+        EXPECT_EQ(Find<QLineEdit>(edit, "BeginNumRangVal_SpinEdit")->text(), QStringLiteral("4,7"));
+        Find<QComboBox>(edit, "SearchType_ComboBox")->setCurrentIndex(pstAny);
+        EXPECT_TRUE(Find<QStackedWidget>(edit, "SearchType_Notebook")->isHidden());
     }
     {
         TKVParamSearchItemValue logic = value;
         logic.SearchType = pstLogic;
         TfrmParamSearchItemEdit edit;
         edit.Init(logic);
-        EXPECT_EQ(edit.SearchType_Notebook()->currentIndex(), 3);
-        EXPECT_EQ(edit.LogicVal_ComboBox()->currentIndex(), 0);
-        edit.LogicVal_ComboBox()->setCurrentIndex(1);
+        EXPECT_EQ(Find<QStackedWidget>(edit, "SearchType_Notebook")->currentIndex(), 3);
+        EXPECT_EQ(Find<QComboBox>(edit, "LogicVal_ComboBox")->currentIndex(), 0);
+        Find<QComboBox>(edit, "LogicVal_ComboBox")->setCurrentIndex(1);
         edit.done(mrOk);
         EXPECT_FALSE(ParamSearchItemValue.LogicVal);
     }
@@ -433,10 +437,12 @@ TEST_F(ParamSearchTest, ConditionDialogRefusesBadValuesByFocusingTheField) {
         TfrmParamSearchItemEdit edit;
         edit.Init(value);
         edit.show();
-        QTest::keyClick(edit.BaseParam_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-        EXPECT_EQ(edit.BaseParam_ButtonEdit()->text(), QString());
+        QTest::keyClick(Find<TKVButtonEdit>(edit, "BaseParam_ButtonEdit")->LineEdit(),
+                        Qt::Key_Delete);
+        EXPECT_EQ(Find<TKVButtonEdit>(edit, "BaseParam_ButtonEdit")->text(), QString());
         edit.done(mrOk);
         EXPECT_TRUE(edit.isVisible());
-        EXPECT_EQ(edit.focusWidget(), edit.BaseParam_ButtonEdit()->LineEdit());
+        EXPECT_EQ(edit.focusWidget(),
+                  Find<TKVButtonEdit>(edit, "BaseParam_ButtonEdit")->LineEdit());
     }
 }

@@ -115,7 +115,7 @@ protected:
 
     // Opens the card of project AId, sets its completed count and saves.
     bool SaveCompleted(TfrmProjectEdit* ACard, int ACount) {
-        ACard->ProjectDeviceCompleteCount_SpinEdit()->setValue(ACount);
+        Find<QSpinBox>(ACard, "ProjectDeviceCompleteCount_SpinEdit")->setValue(ACount);
         return ACard->SaveItem();
     }
 
@@ -192,7 +192,7 @@ TEST_F(ProjectTest, WriteOffFollowsTheOption) {
     TfrmProjectEdit* archived = OpenCardProject(2, false);
     ASSERT_TRUE(SaveCompleted(archived, 9));
     EXPECT_EQ(Count(3), 50);
-    card->ProjectProgress_ComboBox()->setCurrentIndex(1);
+    Find<QComboBox>(card, "ProjectProgress_ComboBox")->setCurrentIndex(1);
     ASSERT_TRUE(SaveCompleted(card, 8));
     EXPECT_EQ(Count(1), 92);
 }
@@ -208,7 +208,7 @@ TEST_F(ProjectTest, AFailedWriteOffStoresNeitherTheCountNorTheWriteOffAndAsksAga
     DB().Exec(QStringLiteral("CREATE TRIGGER T_ELEMENT_AVAIL_LOCK FOR T_ELEMENT_AVAIL BEFORE "
                              "UPDATE AS BEGIN IF (OLD.ID = 2) THEN EXCEPTION E_STOCK_LOCKED; END"));
     TfrmProjectEdit* card = OpenCardProject(1, false);
-    card->ProjectName_TextEdit()->setText(QStringLiteral("Усилитель 2"));
+    Find<QLineEdit>(card, "ProjectName_TextEdit")->setText(QStringLiteral("Усилитель 2"));
     Answers.push_back(mrYes);
     EXPECT_FALSE(SaveCompleted(card, 3));
     EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
@@ -276,9 +276,9 @@ TEST_F(ProjectTest, ListsShowTheProjectsOfTheirModeAndFollowTheCard) {
 
     // Archived in its card: the project leaves one list and enters the other.
     TfrmProjectEdit* card = OpenCardProject(1, false);
-    card->ProjectProgress_ComboBox()->setCurrentIndex(1);
-    card->ProjectBegin_DateEdit()->setDate(QDate(2024, 2, 1));
-    card->ProjectEnd_DateEdit()->setDate(QDate(2024, 3, 1));
+    Find<QComboBox>(card, "ProjectProgress_ComboBox")->setCurrentIndex(1);
+    Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->setDate(QDate(2024, 2, 1));
+    Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->setDate(QDate(2024, 3, 1));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(frame->Model()->Count(), 0);
     EXPECT_EQ(Column(archive->BookFrame()), QStringList({"Старый", "Усилитель"}));
@@ -398,41 +398,44 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
     TfrmProjectEdit* card = OpenCardProject(0, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Project"));
-    EXPECT_EQ(card->ProjectName_TextEdit()->selectedText(), QStringLiteral("New Project"));
-    EXPECT_EQ(card->ProjectDeviceScheduledCount_SpinEdit()->value(), 1);
-    EXPECT_EQ(card->ProjectDeviceCompleteCount_SpinEdit()->value(), 0);
-    EXPECT_EQ(card->ProjectProgress_ComboBox()->currentText(), QStringLiteral("В работе"));
-    EXPECT_EQ(card->ProjectIcon_ImageComboBox()->currentIndex(), -1);
+    EXPECT_EQ(Find<QLineEdit>(card, "ProjectName_TextEdit")->selectedText(),
+              QStringLiteral("New Project"));
+    EXPECT_EQ(Find<QSpinBox>(card, "ProjectDeviceScheduledCount_SpinEdit")->value(), 1);
+    EXPECT_EQ(Find<QSpinBox>(card, "ProjectDeviceCompleteCount_SpinEdit")->value(), 0);
+    EXPECT_EQ(Find<QComboBox>(card, "ProjectProgress_ComboBox")->currentText(),
+              QStringLiteral("В работе"));
+    EXPECT_EQ(Find<QComboBox>(card, "ProjectIcon_ImageComboBox")->currentIndex(), -1);
 
     // Bad input: the card says what is wrong (or moves the focus) and writes nothing.
-    card->ProjectName_TextEdit()->setText(QStringLiteral("Новый"));
-    card->ProjectDeviceScheduledCount_SpinEdit()->setValue(0);
+    Find<QLineEdit>(card, "ProjectName_TextEdit")->setText(QStringLiteral("Новый"));
+    Find<QSpinBox>(card, "ProjectDeviceScheduledCount_SpinEdit")->setValue(0);
     EXPECT_FALSE(card->SaveItem());
-    card->ProjectDeviceScheduledCount_SpinEdit()->setValue(3);
-    card->ProjectBegin_DateEdit()->setDate(QDate(2024, 5, 1));
+    Find<QSpinBox>(card, "ProjectDeviceScheduledCount_SpinEdit")->setValue(3);
+    Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->setDate(QDate(2024, 5, 1));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Укажите обе даты реализации проекта или ни одной"}));
-    card->ProjectEnd_DateEdit()->setDate(QDate(2024, 4, 1));
+    Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->setDate(QDate(2024, 4, 1));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Дата начала проекта позже даты его завершения"}));
-    card->ProjectEnd_DateEdit()->setDate(QDate(2024, 6, 1));
-    card->ProjectDesc_Memo()->setPlainText(QString(2048, QLatin1Char('x')));
+    Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->setDate(QDate(2024, 6, 1));
+    Find<QPlainTextEdit>(card, "ProjectDesc_Memo")->setPlainText(QString(2048, QLatin1Char('x')));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages.size(), 1);
-    card->ProjectDesc_Memo()->setPlainText(QStringLiteral("Описание\nв две строки"));
-    card->ProjectCategory_MRUEdit()->setText(QStringLiteral("Категория ✓"));
+    Find<QPlainTextEdit>(card, "ProjectDesc_Memo")
+        ->setPlainText(QStringLiteral("Описание\nв две строки"));
+    Find<TKVButtonEdit>(card, "ProjectCategory_MRUEdit")->setText(QStringLiteral("Категория ✓"));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_PROJECT")).toInt(), 2);
-    EXPECT_EQ(card->ProjectName_TextEdit()->text(), QStringLiteral("Новый"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ProjectName_TextEdit")->text(), QStringLiteral("Новый"));
 
-    card->ProjectCategory_MRUEdit()->setText(QStringLiteral("Аудио"));
-    card->ProjectIcon_ImageComboBox()->setCurrentIndex(
-        card->ProjectIcon_ImageComboBox()->count() > 1 ? 1 : -1);
+    Find<TKVButtonEdit>(card, "ProjectCategory_MRUEdit")->setText(QStringLiteral("Аудио"));
+    Find<QComboBox>(card, "ProjectIcon_ImageComboBox")
+        ->setCurrentIndex(Find<QComboBox>(card, "ProjectIcon_ImageComboBox")->count() > 1 ? 1 : -1);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->Id(), 1001u);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Новый"));
@@ -441,11 +444,11 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
     EXPECT_FALSE(Scalar(QStringLiteral("SELECT D_END FROM T_PROJECT WHERE ID = 1001")).isNull());
 
     // Del empties a date; with one date left the save is refused.
-    QTest::keyClick(card->ProjectBegin_DateEdit()->LineEdit(), Qt::Key_Delete);
-    EXPECT_TRUE(card->ProjectBegin_DateEdit()->IsEmpty());
+    QTest::keyClick(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->LineEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(Find<TKVDateEdit>(card, "ProjectBegin_DateEdit")->IsEmpty());
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
-    QTest::keyClick(card->ProjectEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
+    QTest::keyClick(Find<TKVDateEdit>(card, "ProjectEnd_DateEdit")->LineEdit(), Qt::Key_Delete);
     ASSERT_TRUE(card->SaveItem());
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT D_BEGIN FROM T_PROJECT WHERE ID = 1001")).isNull());
 
@@ -453,8 +456,8 @@ TEST_F(ProjectTest, CardCreatesProjectsAndRefusesBadInput) {
     TfrmProjectEdit* copy = OpenCardProject(1, true);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Id(), 0u);
-    EXPECT_EQ(copy->ProjectName_TextEdit()->text(), QStringLiteral("Усилитель"));
-    EXPECT_EQ(copy->ProjectDeviceScheduledCount_SpinEdit()->value(), 10);
+    EXPECT_EQ(Find<QLineEdit>(copy, "ProjectName_TextEdit")->text(), QStringLiteral("Усилитель"));
+    EXPECT_EQ(Find<QSpinBox>(copy, "ProjectDeviceScheduledCount_SpinEdit")->value(), 10);
     EXPECT_FALSE(Button(copy, "Copy_ToolButton")->isEnabled());
     EXPECT_FALSE(Button(copy, "ItemInfo_ToolButton")->isEnabled());
 }
@@ -505,8 +508,8 @@ TEST_F(ProjectTest, ItemListShowsTheStockAndRefusesChangesToAnArchive) {
     EXPECT_TRUE(card->windowTitle().endsWith(QStringLiteral(" (только просмотр)")));
     EXPECT_FALSE(Button(card, "Save_ToolButton")->isEnabled());
     EXPECT_FALSE(Button(card, "Copy_ToolButton")->isEnabled());
-    card->LinkClear(card->ProjectItemAvail_ButtonEdit());
-    EXPECT_EQ(card->ElementAvailId(), 2u);
+    card->LinkClear(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit"));
+    EXPECT_EQ(card->ProjectItem()->ElementAvailId(), 2u);
     EXPECT_FALSE(card->SaveItem());
     FocusList(frame);
     Answers = {mrYes};
@@ -546,41 +549,46 @@ TEST_F(ProjectTest, ItemCardTakesTheStockRecordsTypeAndChecksTheProject) {
     ASSERT_EQ(Main().FindMDIChildren<TfrmProjectItemEdit>().size(), 1u);
     TfrmProjectItemEdit* card = Main().FindMDIChildren<TfrmProjectItemEdit>()[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Project Item"));
-    EXPECT_EQ(card->ProjectItemProject_TextEdit()->text(), QStringLiteral("Усилитель"));
-    EXPECT_EQ(card->ProjectItemCount_SpinEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ProjectItemProject_TextEdit")->text(),
+              QStringLiteral("Усилитель"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ProjectItemCount_SpinEdit")->text(), QStringLiteral("1"));
 
     // Nothing chosen: the class is asked for.
     EXPECT_FALSE(card->SaveItem());
     // The free-named stock record: no class, no type, its own name.
     Pick<TfrmSelectElementAvail>(3);
-    card->LinkButtonClick(card->ProjectItemAvail_ButtonEdit());
-    EXPECT_EQ(card->ElementAvailId(), 3u);
-    EXPECT_EQ(card->ElementTypeId(), 0u);
-    EXPECT_EQ(card->ProjectItemAvail_ButtonEdit()->text(), QStringLiteral("Самодельный"));
-    EXPECT_EQ(card->ProjectItemInfo_Label()->text(), QStringLiteral("В наличии 50 шт"));
+    card->LinkButtonClick(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit"));
+    EXPECT_EQ(card->ProjectItem()->ElementAvailId(), 3u);
+    EXPECT_EQ(card->ProjectItem()->ElementTypeId(), 0u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit")->text(),
+              QStringLiteral("Самодельный"));
+    EXPECT_EQ(Find<QLabel>(card, "ProjectItemInfo_Label")->text(),
+              QStringLiteral("В наличии 50 шт"));
     // A negative count goes back to 0; a count of 0 is saved.
-    card->ProjectItemCount_SpinEdit()->setText(QStringLiteral("-2"));
-    EXPECT_EQ(card->ProjectItemCount_SpinEdit()->text(), QStringLiteral("0"));
+    Find<QLineEdit>(card, "ProjectItemCount_SpinEdit")->setText(QStringLiteral("-2"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ProjectItemCount_SpinEdit")->text(), QStringLiteral("0"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(card->Id(), 1001u);
     EXPECT_EQ(Column(frame), QStringList({"R-10", "R-10", "R-100", "Самодельный"}));
 
     // A stock record of a type: the item takes its class and type; another class drops both.
     Pick<TfrmSelectElementAvail>(2);
-    card->LinkButtonClick(card->ProjectItemAvail_ButtonEdit());
-    EXPECT_EQ(card->ElementTypeId(), 2u);
-    EXPECT_EQ(card->ProjectItemClass_ButtonEdit()->text(), QStringLiteral("Резисторы"));
-    EXPECT_EQ(card->ProjectItemElementType_ButtonEdit()->text(), QStringLiteral("R-100"));
-    card->LinkClear(card->ProjectItemElementType_ButtonEdit());
-    EXPECT_EQ(card->ElementAvailId(), 0u);
-    EXPECT_EQ(card->ProjectItemAvail_ButtonEdit()->text(), QString());
+    card->LinkButtonClick(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit"));
+    EXPECT_EQ(card->ProjectItem()->ElementTypeId(), 2u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ProjectItemClass_ButtonEdit")->text(),
+              QStringLiteral("Резисторы"));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ProjectItemElementType_ButtonEdit")->text(),
+              QStringLiteral("R-100"));
+    card->LinkClear(Find<TKVButtonEdit>(card, "ProjectItemElementType_ButtonEdit"));
+    EXPECT_EQ(card->ProjectItem()->ElementAvailId(), 0u);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit")->text(), QString());
     // A class without a type is refused with the focus on the type.
     EXPECT_FALSE(card->SaveItem());
 
     // The project archived meanwhile: save and copy are refused.
     DB().Exec(QStringLiteral("UPDATE T_PROJECT SET F_PROGRESS = NULL WHERE ID = 1"));
     Pick<TfrmSelectElementAvail>(1);
-    card->LinkButtonClick(card->ProjectItemAvail_ButtonEdit());
+    card->LinkButtonClick(Find<TKVButtonEdit>(card, "ProjectItemAvail_ButtonEdit"));
     Messages.clear();
     EXPECT_FALSE(card->SaveItem());
     card->Copy_ToolButtonClick();

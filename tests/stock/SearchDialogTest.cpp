@@ -72,7 +72,7 @@ protected:
     void Find(const char* AAction, const QString& APattern) {
         RunCommand<TfrmFind>(AAction, [&](TfrmFind* ADialog) {
             ADialog->Find_ComboBox()->setEditText(APattern);
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
         });
     }
 
@@ -134,14 +134,14 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         // Blanks or stars only: the dialog stays open, says nothing and keeps the pattern.
         for (const char* text : {"  ", "**"}) {
             dialog.Find_ComboBox()->setEditText(QString::fromUtf8(text));
-            dialog.OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(dialog, "OkBtn")->click();
             EXPECT_TRUE(dialog.isVisible()) << text;
         }
         EXPECT_EQ(FindText, QStringLiteral("before"));
         EXPECT_TRUE(dmMain->FindHotItems.isEmpty());
         EXPECT_TRUE(Messages.isEmpty());
         dialog.Find_ComboBox()->setEditText(QStringLiteral(" r*10 "));
-        dialog.OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(dialog, "OkBtn")->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), mrOk);
         EXPECT_EQ(FindText, QStringLiteral("*r10*"));
@@ -153,7 +153,7 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         EXPECT_EQ(dialog.Find_ComboBox()->itemText(0), QStringLiteral("*r10*"));
         dialog.show();
         dialog.Find_ComboBox()->setEditText(QStringLiteral("R10"));
-        dialog.OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(dialog, "OkBtn")->click();
         EXPECT_EQ(FindText, QStringLiteral("*R10*"));
         EXPECT_EQ(dmMain->FindHotItems, QStringList({"*r10*"}));
     }
@@ -174,7 +174,7 @@ TEST_F(SearchDialogTest, TheDialogRefusesEmptyPatternsAndOffersTheHistory) {
         TfrmFind dialog;
         dialog.show();
         dialog.Find_ComboBox()->setEditText(QStringLiteral("other"));
-        dialog.OkCancel()->CancelBtn()->click();
+        ::Find<QPushButton>(dialog, "CancelBtn")->click();
         EXPECT_EQ(dialog.result(), mrCancel);
         EXPECT_EQ(FindText, QStringLiteral("r?0"));
     }
@@ -222,7 +222,7 @@ TEST_F(SearchDialogTest, FindCommandsMatchWildcardAndQuoteCharactersLiterally) {
         CloseWindows();
         Find("mmiFindOnElementAvailName", pattern);
         if (auto* host = OnlyWindow<TfrmElementAvail>()) {
-            EXPECT_EQ(host->BookFrame()->ElementTypeNameStr(), MakeContainsMask(pattern));
+            EXPECT_EQ(host->BookFrame()->Criteria().TypeNameStr, MakeContainsMask(pattern));
             EXPECT_EQ(Names(host->BookFrame()), c.Names);
         }
 
@@ -256,7 +256,7 @@ TEST_F(SearchDialogTest, TextsTheDataBaseCannotHoldAreRefusedBeforeTheQuery) {
         // The dialog stays open on the text; the user then gives up.
         RunCommand<TfrmFind>(action, [&](TfrmFind* ADialog) {
             ADialog->Find_ComboBox()->setEditText(QStringLiteral("R😀"));
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
             EXPECT_TRUE(ADialog->isVisible());
             EXPECT_EQ(ADialog->result(), 0);
             ADialog->reject();
@@ -289,20 +289,24 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
 
     // A range from 4.7 to 10: both ends are in.
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        EXPECT_EQ(ADialog->SearchType_ComboBox()->currentText(), QStringLiteral("равно"));
-        EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
-                  QStringLiteral("NUMERIC_VALUE"));
+        EXPECT_EQ(::Find<QComboBox>(ADialog, "SearchType_ComboBox")->currentText(),
+                  QStringLiteral("равно"));
+        EXPECT_EQ(
+            ::Find<QStackedWidget>(ADialog, "SearchType_Notebook")->currentWidget()->objectName(),
+            QStringLiteral("NUMERIC_VALUE"));
         // The single value, typed with a decimal comma, and the start of the range follow
         // each other.
-        ADialog->NumVal_SpinEdit()->selectAll();
-        QTest::keyClicks(ADialog->NumVal_SpinEdit(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->NumVal_SpinEdit()->text(), QStringLiteral("4,7"));
-        EXPECT_EQ(ADialog->BeginNumRangVal_SpinEdit()->text(), QStringLiteral("4,7"));
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        EXPECT_EQ(ADialog->SearchType_Notebook()->currentWidget()->objectName(),
-                  QStringLiteral("NUMERIC_RANGE"));
-        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->selectAll();
+        QTest::keyClicks(::Find<QLineEdit>(ADialog, "NumVal_SpinEdit"), QStringLiteral("4,7"));
+        EXPECT_EQ(::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->text(), QStringLiteral("4,7"));
+        EXPECT_EQ(::Find<QLineEdit>(ADialog, "BeginNumRangVal_SpinEdit")->text(),
+                  QStringLiteral("4,7"));
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
+        EXPECT_EQ(
+            ::Find<QStackedWidget>(ADialog, "SearchType_Notebook")->currentWidget()->objectName(),
+            QStringLiteral("NUMERIC_RANGE"));
+        ::Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit")->setText(QStringLiteral("10"));
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-10", "R-10k", "R-4.7"}));
@@ -312,22 +316,24 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     // At least 10 in one unit, picked from the unit list; Del in the unit field clears it.
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstMoreOrEqual);
-        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("10"));
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstMoreOrEqual);
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->setText(QStringLiteral("10"));
         for (int pass = 0; pass < 2; ++pass) {
             AnswerModal<TfrmSelectUnit>([](TfrmSelectUnit* APicker) {
                 APicker->BookFrame()->SelectRecord(1011, 1);
                 APicker->ButtonPanel()->OkBtn()->click();
             });
-            ADialog->Unit_ButtonEdit()->Button()->click();
-            EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QStringLiteral("Ом"));
+            ::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->Button()->click();
+            EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(),
+                      QStringLiteral("Ом"));
             if (pass == 0) {
-                QTest::keyClick(ADialog->Unit_ButtonEdit()->LineEdit(), Qt::Key_Delete);
-                EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-                EXPECT_EQ(ADialog->Criteria()->UnitId, 0u);
+                QTest::keyClick(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->LineEdit(),
+                                Qt::Key_Delete);
+                EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(), QString());
+                EXPECT_EQ(ADialog->Criteria()->Unit.Id, 0u);
             }
         }
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-10", "R-10.5"}));
@@ -339,24 +345,24 @@ TEST_F(SearchDialogTest, NominalSearchTakesBothEndsOfTheRangeAndTheUnitOnlyWhenC
     // is above its end is passed as entered and finds nothing.
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        EXPECT_EQ(ADialog->Unit_ButtonEdit()->text(), QString());
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstLessOrEqual);
-        ADialog->NumVal_SpinEdit()->setText(QStringLiteral("4,7"));
-        ADialog->OkCancel()->OkBtn()->click();
+        EXPECT_EQ(::Find<TKVButtonEdit>(ADialog, "Unit_ButtonEdit")->text(), QString());
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstLessOrEqual);
+        ::Find<QLineEdit>(ADialog, "NumVal_SpinEdit")->setText(QStringLiteral("4,7"));
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
         EXPECT_EQ(Names(host->BookFrame()), QStringList({"R-4.6", "R-4.7"}));
     }
     CloseWindows();
     RunCommand<TfrmNominalSearch>("mmiSearchNominal", [](TfrmNominalSearch* ADialog) {
-        ADialog->SearchType_ComboBox()->setCurrentIndex(eanstInRange);
-        ADialog->BeginNumRangVal_SpinEdit()->setText(QStringLiteral("10"));
-        ADialog->EndNumRangVal_SpinEdit()->setText(QStringLiteral("1"));
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QComboBox>(ADialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
+        ::Find<QLineEdit>(ADialog, "BeginNumRangVal_SpinEdit")->setText(QStringLiteral("10"));
+        ::Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit")->setText(QStringLiteral("1"));
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     if (auto* host = OnlyWindow<TfrmElementAvail>()) {
-        EXPECT_EQ(host->BookFrame()->NominalSearchValue1(), 10);
-        EXPECT_EQ(host->BookFrame()->NominalSearchValue2(), 1);
+        EXPECT_EQ(host->BookFrame()->Criteria().Nominal.Value1, 10);
+        EXPECT_EQ(host->BookFrame()->Criteria().Nominal.Value2, 1);
         EXPECT_EQ(host->BookFrame()->Model()->Count(), 0);
     }
 }
@@ -393,15 +399,17 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
                 ADialog->RevDateBegin_DateEdit()->setDate(c.Begin);
             if (c.End.isValid())
                 ADialog->RevDateEnd_DateEdit()->setDate(c.End);
-            ADialog->OkCancel()->OkBtn()->click();
+            ::Find<QPushButton>(ADialog, "OkBtn")->click();
         });
         auto* host = OnlyWindow<TfrmElementAvail>();
         if (!host)
             continue;
         EXPECT_EQ(Names(host->BookFrame()), c.Names);
         // An empty date is no date: never the first day of the date scale.
-        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->RevDateBegin()), c.Begin.isValid());
-        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->RevDateEnd()), c.End.isValid());
+        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->Criteria().RevDateBegin),
+                  c.Begin.isValid());
+        EXPECT_EQ(IsRevDateSearchDateSet(host->BookFrame()->Criteria().RevDateEnd),
+                  c.End.isValid());
         EXPECT_FALSE(host->windowTitle().contains(QStringLiteral("1899")))
             << host->windowTitle().toStdString();
         EXPECT_FALSE(host->windowTitle().contains(QStringLiteral("1900")))
@@ -417,13 +425,13 @@ TEST_F(SearchDialogTest, RevDateSearchWithOneDateLeavesTheOtherEndOpen) {
         ADialog->RevDateEnd_DateEdit()->setDate(QDate(2024, 1, 1));
         QTest::keyClick(ADialog->RevDateEnd_DateEdit()->LineEdit(), Qt::Key_Delete);
         ADialog->RevDateEnd_DateEdit()->setFocus();
-        ADialog->OkCancel()->OkBtn()->click();
+        ::Find<QPushButton>(ADialog, "OkBtn")->click();
         EXPECT_TRUE(ADialog->isVisible());
         // The dialog's focus child, whether or not the window is active now.
         QWidget* focus = ADialog->focusWidget();
         TKVDateEdit* begin = ADialog->RevDateBegin_DateEdit();
         EXPECT_TRUE(focus == begin || begin->isAncestorOf(focus));
-        ADialog->OkCancel()->CancelBtn()->click();
+        ::Find<QPushButton>(ADialog, "CancelBtn")->click();
     });
     EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvail>().empty());
     EXPECT_TRUE(Messages.isEmpty());

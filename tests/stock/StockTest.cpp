@@ -193,13 +193,11 @@ TEST_F(StockTest, EachModeListsItsRecords) {
         {"place", OpenRBElementAvailOnStorage(1), {"R-10", "Самодельный"}},
         {"type", OpenRBElementAvailOnElementType(1011, 2), {"R-100"}},
         // The nominal in the record's own unit: 4.7 (кОм) and 100 are in, 100.5 is out.
-        {"nominal range",
-         OpenRBElementAvailOnNominal(eanstInRange, 4.7, 100, 0, 0),
-         {"R-10", "R-100"}},
+        {"nominal range", OpenRBElementAvailOnNominal({eanstInRange, 4.7, 100}), {"R-10", "R-100"}},
         {"nominal of a unit",
-         OpenRBElementAvailOnNominal(eanstMoreOrEqual, 1, 0, 1011, 1),
+         OpenRBElementAvailOnNominal({eanstMoreOrEqual, 1, 0, {1011, 1}}),
          {"1N4148", "R-10"}},
-        {"nominal equal", OpenRBElementAvailOnNominal(eanstEqual, 4.7, 0, 0, 0), {"R-100"}},
+        {"nominal equal", OpenRBElementAvailOnNominal({eanstEqual, 4.7}), {"R-100"}},
         // The revision date is the update time, else the creation time: the last minute of the
         // day is in, the first minute of the next day and an older creation time updated later
         // are out.
@@ -309,8 +307,8 @@ TEST_F(StockTest, ClientFiltersTakeEffectWhenApplied) {
     EXPECT_FALSE(frame->FiltredOnCaseType());
 
     AnswerModal<TfrmCaseMountType>([](TfrmCaseMountType* ADialog) {
-        ADialog->CaseMountType_ComboBox()->setCurrentIndex(2);
-        ADialog->OkCancelFrame()->OkBtn()->click();
+        Find<QComboBox>(ADialog, "CaseMountType_ComboBox")->setCurrentIndex(2);
+        Find<QPushButton>(ADialog, "OkBtn")->click();
     });
     FilterItem(frame, "pmiFTViewOnCaseMountType")->trigger();
     frame->ApplyFilter();
@@ -374,16 +372,16 @@ TEST_F(StockTest, OneWindowPerPlaceTypeAndMaskNewOnesForSearches) {
         return dynamic_cast<TfrmElementAvail*>(Main().MDIArea()->activeSubWindow()->widget());
     };
     ShowElementAvailOnStorage(1);
-    EXPECT_EQ(active()->BookFrame()->StorageId(), 1u);
+    EXPECT_EQ(active()->BookFrame()->Criteria().StorageId, 1u);
     ShowElementAvailOnElementType(1011, 1);
     EXPECT_EQ(active()->BookFrame()->ListSelectDataMode(), easdmOnElementType);
     ShowElementAvailOnName(QStringLiteral("R*"));
-    EXPECT_EQ(active()->BookFrame()->ElementTypeNameStr(), QStringLiteral("r*"));
+    EXPECT_EQ(active()->BookFrame()->Criteria().TypeNameStr, QStringLiteral("r*"));
     ShowElementAvailOnMarking(QStringLiteral("MK*"));
     EXPECT_EQ(active()->BookFrame()->ListSelectDataMode(), easdmOnMarking);
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 6u);
-    OpenRBElementAvailOnNominal(eanstEqual, 1, 0, 0, 0);
-    OpenRBElementAvailOnNominal(eanstEqual, 1, 0, 0, 0);
+    OpenRBElementAvailOnNominal({eanstEqual, 1});
+    OpenRBElementAvailOnNominal({eanstEqual, 1});
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 8u);
 
     // The element-type list and the storage tree reach these windows through their openers.
@@ -417,7 +415,7 @@ TEST_F(StockTest, MainWindowCommandsOpenTheStock) {
     AnswerModal<TfrmSelectStorage>([](TfrmSelectStorage* ADialog) { ADialog->reject(); });
     Main().OpenReferenceBook_ElementAvail();
     ASSERT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 2u);
-    EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>()[1]->BookFrame()->StorageId(), 2u);
+    EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>()[1]->BookFrame()->Criteria().StorageId, 2u);
 
     QAction* add = Main().findChild<QAction*>(QStringLiteral("pmiNewElementAvail"));
     ASSERT_NE(add, nullptr);
@@ -471,7 +469,7 @@ TEST_F(StockTest, CountDialogReturnsTheNumberAsTyped) {
             EXPECT_EQ(ADialog->CountValue_SpinEdit()->text(), QStringLiteral("7"));
             ADialog->CountValue_SpinEdit()->setText(QLatin1String(c.Text));
             if (c.Cancel)
-                ADialog->OkCancel()->CancelBtn()->click();
+                Find<QPushButton>(ADialog, "CancelBtn")->click();
             else
                 QTest::keyClick(ADialog->CountValue_SpinEdit(), Qt::Key_Return);
         });
@@ -507,23 +505,25 @@ TEST_F(StockTest, CardCreatesCopiesAndEditsRecords) {
     ASSERT_EQ(cards.size(), 1u);
     TfrmElementAvailEdit* card = cards[0];
     EXPECT_EQ(card->windowTitle(), QStringLiteral("New Element Avail"));
-    EXPECT_EQ(card->ElementAvailStorage_ButtonEdit()->text(), QStringLiteral("Шкаф"));
-    EXPECT_EQ(card->ElementAvailCell_ComboBox()->count(), 2);
-    EXPECT_EQ(card->ElementAvailCountUnit_ButtonEdit()->text(), QStringLiteral("Ом"));
-    EXPECT_EQ(card->ElementAvailCount_SpinEdit()->text(), QStringLiteral("0"));
-    EXPECT_FALSE(card->ElementAvailNominal_CheckBox()->isChecked());
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailStorage_ButtonEdit")->text(),
+              QStringLiteral("Шкаф"));
+    EXPECT_EQ(Find<QComboBox>(card, "ElementAvailCell_ComboBox")->count(), 2);
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailCountUnit_ButtonEdit")->text(),
+              QStringLiteral("Ом"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Find<QCheckBox>(card, "ElementAvailNominal_CheckBox")->isChecked());
 
     // Nothing named: the save only moves the focus.
     EXPECT_FALSE(card->SaveItem());
     // A free name disables class and type, emptying it enables them again.
-    Type(card->ElementAvailName_TextEdit(), QStringLiteral("Плата"));
-    EXPECT_FALSE(card->ElementAvailClass_ButtonEdit()->isEnabled());
-    card->ElementAvailName_TextEdit()->clear();
-    EXPECT_TRUE(card->ElementAvailClass_ButtonEdit()->isEnabled());
-    Type(card->ElementAvailName_TextEdit(), QStringLiteral("Плата"));
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("3,5"));
-    card->ElementAvailNeed_SpinEdit()->setText(QStringLiteral("0"));
-    card->ElementAvailCell_ComboBox()->setEditText(QStringLiteral("А2"));
+    Type(Find<QLineEdit>(card, "ElementAvailName_TextEdit"), QStringLiteral("Плата"));
+    EXPECT_FALSE(Find<TKVButtonEdit>(card, "ElementAvailClass_ButtonEdit")->isEnabled());
+    Find<QLineEdit>(card, "ElementAvailName_TextEdit")->clear();
+    EXPECT_TRUE(Find<TKVButtonEdit>(card, "ElementAvailClass_ButtonEdit")->isEnabled());
+    Type(Find<QLineEdit>(card, "ElementAvailName_TextEdit"), QStringLiteral("Плата"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("3,5"));
+    Find<QLineEdit>(card, "ElementAvailNeed_SpinEdit")->setText(QStringLiteral("0"));
+    Find<QComboBox>(card, "ElementAvailCell_ComboBox")->setEditText(QStringLiteral("А2"));
     ASSERT_TRUE(card->SaveItem());
     const quint32 freeId = card->Id();
     EXPECT_EQ(Stored(freeId, "S_TYPENAME").toString(), QStringLiteral("Плата"));
@@ -538,20 +538,24 @@ TEST_F(StockTest, CardCreatesCopiesAndEditsRecords) {
     // typical value) with its unit.
     ASSERT_TRUE(shelf->NewItem());
     card = Main().FindMDIChildren<TfrmElementAvailEdit>().back();
-    card->ElementAvailType_ButtonEdit()->Button()->click(); // no class yet: nothing
-    EXPECT_EQ(card->ElementAvailType_ButtonEdit()->text(), QString());
+    Find<TKVButtonEdit>(card, "ElementAvailType_ButtonEdit")
+        ->Button()
+        ->click(); // no class yet: nothing
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailType_ButtonEdit")->text(), QString());
     Pick<TfrmSelectClass>(1011, 1);
-    card->ElementAvailClass_ButtonEdit()->Button()->click();
-    EXPECT_FALSE(card->ElementAvailName_TextEdit()->isEnabled());
+    Find<TKVButtonEdit>(card, "ElementAvailClass_ButtonEdit")->Button()->click();
+    EXPECT_FALSE(Find<QLineEdit>(card, "ElementAvailName_TextEdit")->isEnabled());
     Pick<TfrmSelectElementType>(1011, 2);
-    card->ElementAvailType_ButtonEdit()->Button()->click();
-    EXPECT_EQ(card->ElementAvailType_ButtonEdit()->text(), QStringLiteral("R-100"));
-    EXPECT_TRUE(card->ElementAvailNominal_CheckBox()->isChecked());
-    EXPECT_EQ(card->ElementAvailNominal_SpinEdit()->text(), FloatToStrKV(4.7));
-    EXPECT_EQ(card->ElementAvailNominalUnit_ButtonEdit()->text(), QStringLiteral("кОм"));
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("2"));
-    card->ElementAvailNeed_SpinEdit()->setText(QStringLiteral("0,5"));
-    card->ElementAvailAppoxCount_CheckBox()->setChecked(true);
+    Find<TKVButtonEdit>(card, "ElementAvailType_ButtonEdit")->Button()->click();
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailType_ButtonEdit")->text(),
+              QStringLiteral("R-100"));
+    EXPECT_TRUE(Find<QCheckBox>(card, "ElementAvailNominal_CheckBox")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementAvailNominal_SpinEdit")->text(), FloatToStrKV(4.7));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailNominalUnit_ButtonEdit")->text(),
+              QStringLiteral("кОм"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("2"));
+    Find<QLineEdit>(card, "ElementAvailNeed_SpinEdit")->setText(QStringLiteral("0,5"));
+    Find<QCheckBox>(card, "ElementAvailAppoxCount_CheckBox")->setChecked(true);
     ASSERT_TRUE(card->SaveItem());
     const quint32 typedId = card->Id();
     EXPECT_EQ(Stored(typedId, "ELEMENTTYPEID").toUInt(), 2u);
@@ -566,9 +570,12 @@ TEST_F(StockTest, CardCreatesCopiesAndEditsRecords) {
     TfrmElementAvailEdit* copy = Main().FindMDIChildren<TfrmElementAvailEdit>().back();
     ASSERT_NE(copy, card);
     EXPECT_EQ(copy->Id(), 0u);
-    EXPECT_EQ(copy->ElementAvailType_ButtonEdit()->text(), QStringLiteral("R-100"));
-    EXPECT_EQ(copy->ElementAvailClass_ButtonEdit()->text(), QStringLiteral("Резисторы"));
-    EXPECT_EQ(copy->ElementAvailStorage_ButtonEdit()->text(), QStringLiteral("Шкаф"));
+    EXPECT_EQ(Find<TKVButtonEdit>(copy, "ElementAvailType_ButtonEdit")->text(),
+              QStringLiteral("R-100"));
+    EXPECT_EQ(Find<TKVButtonEdit>(copy, "ElementAvailClass_ButtonEdit")->text(),
+              QStringLiteral("Резисторы"));
+    EXPECT_EQ(Find<TKVButtonEdit>(copy, "ElementAvailStorage_ButtonEdit")->text(),
+              QStringLiteral("Шкаф"));
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_NE(copy->Id(), typedId);
     EXPECT_EQ(Stored(copy->Id(), "ELEMENTTYPEID").toUInt(), 2u);
@@ -580,9 +587,9 @@ TEST_F(StockTest, CardCreatesCopiesAndEditsRecords) {
     TfrmElementAvailEdit* edit = OpenCardElementAvail(1, false);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("R-10"));
-    EXPECT_EQ(edit->ElementAvailNominal_SpinEdit()->text(), QStringLiteral("100"));
-    edit->ElementAvailNominal_CheckBox()->setChecked(false);
-    edit->ElementAvailMarking_TextEdit()->setText(QStringLiteral("Новая"));
+    EXPECT_EQ(Find<QLineEdit>(edit, "ElementAvailNominal_SpinEdit")->text(), QStringLiteral("100"));
+    Find<QCheckBox>(edit, "ElementAvailNominal_CheckBox")->setChecked(false);
+    Find<QLineEdit>(edit, "ElementAvailMarking_TextEdit")->setText(QStringLiteral("Новая"));
     ASSERT_TRUE(edit->SaveItem());
     EXPECT_TRUE(Stored(1, "V_NOMINAL").isNull());
     EXPECT_TRUE(Stored(1, "UNITNOMID").isNull());
@@ -600,7 +607,8 @@ TEST_F(StockTest, CardCreatesCopiesAndEditsRecords) {
     EXPECT_EQ(RowTexts(shelf, 3).value(3), QString());
     TfrmElementAvailEdit* nullCount = OpenCardElementAvail(3, false);
     ASSERT_NE(nullCount, nullptr);
-    EXPECT_EQ(nullCount->ElementAvailCount_SpinEdit()->text(), QStringLiteral("0"));
+    EXPECT_EQ(Find<QLineEdit>(nullCount, "ElementAvailCount_SpinEdit")->text(),
+              QStringLiteral("0"));
 }
 
 TEST_F(StockTest, CardRefusesBadInputAndReferencesThatWent) {
@@ -611,23 +619,23 @@ TEST_F(StockTest, CardRefusesBadInputAndReferencesThatWent) {
     const auto count = [&] { return Stored(1, "V_COUNT_FLOAT").toDouble(); };
 
     // Not a number: a message, the text kept, nothing written.
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("много"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("много"));
     EXPECT_FALSE(card->SaveItem());
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(card->ElementAvailCount_SpinEdit()->text(), QStringLiteral("много"));
+    EXPECT_EQ(Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->text(), QStringLiteral("много"));
     // A character the database cannot keep, in a text editor and in the cell.
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("8"));
-    card->ElementAvailMarking_TextEdit()->setText(QStringLiteral("R😀"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("8"));
+    Find<QLineEdit>(card, "ElementAvailMarking_TextEdit")->setText(QStringLiteral("R😀"));
     EXPECT_FALSE(card->SaveItem());
-    card->ElementAvailMarking_TextEdit()->setText(QString());
-    card->ElementAvailCell_ComboBox()->setEditText(QStringLiteral("А😀"));
+    Find<QLineEdit>(card, "ElementAvailMarking_TextEdit")->setText(QString());
+    Find<QComboBox>(card, "ElementAvailCell_ComboBox")->setEditText(QStringLiteral("А😀"));
     EXPECT_FALSE(card->SaveItem());
     EXPECT_EQ(Messages.size(), 3);
     EXPECT_DOUBLE_EQ(count(), 5);
     EXPECT_TRUE(card->ModifedData());
 
     // The place went meanwhile: the save says so and writes nothing.
-    card->ElementAvailCell_ComboBox()->setEditText(QString());
+    Find<QComboBox>(card, "ElementAvailCell_ComboBox")->setEditText(QString());
     DB().Exec(QStringLiteral("DELETE FROM T_STORAGE WHERE ID = 1"));
     EXPECT_FALSE(card->SaveItem());
     ASSERT_FALSE(FUI.Errors.empty());
@@ -638,8 +646,9 @@ TEST_F(StockTest, CardRefusesBadInputAndReferencesThatWent) {
     ::ReadOnly = true;
     TfrmElementAvailEdit* readOnly = OpenCardElementAvail(2, false);
     ASSERT_NE(readOnly, nullptr);
-    readOnly->LinkClear(readOnly->ElementAvailStorage_ButtonEdit());
-    EXPECT_EQ(readOnly->ElementAvailStorage_ButtonEdit()->text(), QStringLiteral("Ящик"));
+    readOnly->LinkClear(Find<TKVButtonEdit>(readOnly, "ElementAvailStorage_ButtonEdit"));
+    EXPECT_EQ(Find<TKVButtonEdit>(readOnly, "ElementAvailStorage_ButtonEdit")->text(),
+              QStringLiteral("Ящик"));
 }
 
 TEST_F(StockTest, SavingAnEmptiedRecordMovesItToThePlaceForEmptyRecords) {
@@ -663,11 +672,11 @@ TEST_F(StockTest, SavingAnEmptiedRecordMovesItToThePlaceForEmptyRecords) {
             Answers.push_back(*c.Answer);
         TfrmElementAvailEdit* card = OpenCardElementAvail(1, false);
         ASSERT_NE(card, nullptr);
-        card->ElementAvailCount_SpinEdit()->setText(FloatToStrKV(c.Count));
+        Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(FloatToStrKV(c.Count));
         ASSERT_TRUE(card->SaveItem()) << c.Option;
         EXPECT_EQ(Messages.size(), c.Answer ? 1 : 0) << c.Option;
         EXPECT_EQ(Stored(1, "STORAGEID").toUInt(), c.Storage) << c.Option << " " << c.Count;
-        EXPECT_EQ(card->ElementAvailStorage_ButtonEdit()->text(),
+        EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailStorage_ButtonEdit")->text(),
                   c.Storage == 9 ? QStringLiteral("Пустые") : QStringLiteral("Шкаф"));
         card->ForciblyCloseItem();
         Settle();
@@ -678,13 +687,13 @@ TEST_F(StockTest, SavingAnEmptiedRecordMovesItToThePlaceForEmptyRecords) {
     DB().Exec(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET STORAGEID = 1 WHERE ID = 1"));
     ::LocalConfig = false;
     TfrmElementAvailEdit* card = OpenCardElementAvail(1, false);
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("0"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("0"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Stored(1, "STORAGEID").toUInt(), 1u);
     ::LocalConfig = true;
     DB().Exec(QStringLiteral("DELETE FROM T_STORAGE WHERE ID = 9"));
     Messages.clear();
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("-0"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("-0"));
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Не удалось переместить записи"}));
     EXPECT_EQ(Stored(1, "STORAGEID").toUInt(), 1u);

@@ -66,15 +66,12 @@ protected:
 TEST_F(TypedNumbersTest, StockCardReadsCountNeedAndNominalAlike) {
     const struct {
         const char* Column;
-        QLineEdit* (TfrmElementAvailEdit::*Editor)() const;
+        const char* Editor;
         QString Label;
     } fields[] = {
-        {"V_COUNT_FLOAT", &TfrmElementAvailEdit::ElementAvailCount_SpinEdit,
-         QStringLiteral("Количество элементов")},
-        {"V_NEED_FLOAT", &TfrmElementAvailEdit::ElementAvailNeed_SpinEdit,
-         QStringLiteral("Потребность")},
-        {"V_NOMINAL", &TfrmElementAvailEdit::ElementAvailNominal_SpinEdit,
-         QStringLiteral("Номинал")},
+        {"V_COUNT_FLOAT", "ElementAvailCount_SpinEdit", QStringLiteral("Количество элементов")},
+        {"V_NEED_FLOAT", "ElementAvailNeed_SpinEdit", QStringLiteral("Потребность")},
+        {"V_NOMINAL", "ElementAvailNominal_SpinEdit", QStringLiteral("Номинал")},
     };
     for (const auto& field : fields) {
         ForEachTypedNumber([&](const QString& AText, std::optional<double> AExpected,
@@ -82,8 +79,8 @@ TEST_F(TypedNumbersTest, StockCardReadsCountNeedAndNominalAlike) {
             Messages.clear();
             TfrmElementAvailEdit* card = OpenCardElementAvail(1, false);
             ASSERT_NE(card, nullptr) << AWhere;
-            ASSERT_TRUE(card->ElementAvailNominal_CheckBox()->isChecked());
-            QLineEdit* editor = (card->*field.Editor)();
+            ASSERT_TRUE(Find<QCheckBox>(card, "ElementAvailNominal_CheckBox")->isChecked());
+            QLineEdit* editor = Find<QLineEdit>(card, field.Editor);
             TypeNumber(editor, AText);
             SaveTyped(card,
                       QStringLiteral("SELECT %1 FROM T_ELEMENT_AVAIL WHERE ID = 1").arg(field.Column),
@@ -100,10 +97,10 @@ TEST_F(TypedNumbersTest, ProjectItemCardReadsTheRequiredCountAlike) {
         Messages.clear();
         TfrmProjectItemEdit* card = OpenCardProjectItem(1, false, 1);
         ASSERT_NE(card, nullptr) << AWhere;
-        TypeNumber(card->ProjectItemCount_SpinEdit(), AText);
+        TypeNumber(Find<QLineEdit>(card, "ProjectItemCount_SpinEdit"), AText);
         SaveTyped(card, QStringLiteral("SELECT V_COUNT_FLOAT FROM T_PROJECT_ITEM WHERE ID = 1"),
                   QStringLiteral("UPDATE T_PROJECT_ITEM SET V_COUNT_FLOAT = 7 WHERE ID = 1"), AText,
-                  AExpected, card->ProjectItemCount_SpinEdit(),
+                  AExpected, Find<QLineEdit>(card, "ProjectItemCount_SpinEdit"),
                   QStringLiteral("Требуемое количество"), AWhere);
     });
 }
@@ -126,16 +123,20 @@ TEST_F(TypedNumbersTest, CountSearchConditionAndNominalSearchDialogsReadTypedNum
         condition.BaseParamName = QStringLiteral("R");
         condition.SearchType = pstGoENumeric;
         AnswerTypedNumber<TfrmParamSearchItemEdit>(
-            [](TfrmParamSearchItemEdit* ADialog) { return ADialog->NumVal_SpinEdit(); },
+            [](TfrmParamSearchItemEdit* ADialog) {
+                return Find<QLineEdit>(ADialog, "NumVal_SpinEdit");
+            },
             [&] { return ShowParamSearchItemDlg(condition); },
             [] { return ParamSearchItemValue.Float1Val; }, AText, AExpected, Messages,
             "search condition " + AWhere);
 
         AnswerTypedNumber<TfrmNominalSearch>(
-            [](TfrmNominalSearch* ADialog) { return ADialog->EndNumRangVal_SpinEdit(); },
+            [](TfrmNominalSearch* ADialog) {
+                return Find<QLineEdit>(ADialog, "EndNumRangVal_SpinEdit");
+            },
             [] {
                 TfrmNominalSearch dialog;
-                dialog.SearchType_ComboBox()->setCurrentIndex(eanstInRange);
+                Find<QComboBox>(dialog, "SearchType_ComboBox")->setCurrentIndex(eanstInRange);
                 return dialog.exec();
             },
             [] { return NominalSearchCriteria.Value2; }, AText, AExpected, Messages,

@@ -361,6 +361,7 @@ TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
         SCOPED_TRACE(list.Kind.Name);
         const std::unique_ptr<TKVListFrame> frame(list.Make());
         expectKindPart(frame->Book(), frame->ToolBar(), list.Kind);
+        EXPECT_EQ(frame->objectName(), QStringLiteral("_frm%1").arg(list.Kind.Name) + u'1');
         if (list.CountSQL) {
             EXPECT_EQ(frame->Book().CountSQL, QLatin1String(list.CountSQL));
         }

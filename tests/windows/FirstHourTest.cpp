@@ -160,7 +160,7 @@ TEST_F(FirstHourTest, PinDesignationOffersTheStandardNames) {
     TfrmPinEdit* card = OpenCardPin(0, 0, false, 1000, 61);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("LM358P - Вывод 9"));
-    TKVButtonEdit* name = card->PinName_MRUEdit();
+    TKVButtonEdit* name = Find<TKVButtonEdit>(card, "PinName_MRUEdit");
     QComboBox* list = name->DropDown();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(name->DropDownItems(), standard);
@@ -295,15 +295,16 @@ TEST_F(FirstHourTest, NewDatabaseOfOnesOwnTakesAStockRecordAtOnce) {
     // A stock record of a free name, counted in pieces chosen in the unit picker.
     TfrmElementAvailEdit* card = OpenCardElementAvail(0, false);
     ASSERT_NE(card, nullptr);
-    card->ElementAvailName_TextEdit()->setText(QStringLiteral("Резистор 10 кОм"));
-    card->ElementAvailCount_SpinEdit()->setText(QStringLiteral("25"));
+    Find<QLineEdit>(card, "ElementAvailName_TextEdit")->setText(QStringLiteral("Резистор 10 кОм"));
+    Find<QLineEdit>(card, "ElementAvailCount_SpinEdit")->setText(QStringLiteral("25"));
     AnswerModal<TfrmSelectUnit>([](TfrmSelectUnit* ADialog) {
         ADialog->BookFrame()->SelectRecord(0, 9);
         ADialog->ButtonPanel()->OkBtn()->click();
     });
-    card->ElementAvailCountUnit_ButtonEdit()->Button()->click();
+    Find<TKVButtonEdit>(card, "ElementAvailCountUnit_ButtonEdit")->Button()->click();
     Settle();
-    EXPECT_EQ(card->ElementAvailCountUnit_ButtonEdit()->text(), QStringLiteral("шт."));
+    EXPECT_EQ(Find<TKVButtonEdit>(card, "ElementAvailCountUnit_ButtonEdit")->text(),
+              QStringLiteral("шт."));
     ASSERT_TRUE(card->SaveItem()) << Messages.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT S_TYPENAME, CAST(V_COUNT_FLOAT AS INTEGER), "
                                   "UNITCOUNTDBID, UNITCOUNTID FROM T_ELEMENT_AVAIL")),

@@ -124,10 +124,11 @@ protected:
         }
         Main().OpenNewsDlg();
         if (const auto news = Main().FindMDIChildren<TfrmNews>(); news.size() == 1)
-            shown["news"] = news[0]->DateLabel()->text();
+            shown["news"] = Find<QLabel>(news[0], "NewsDate_Label")->text();
         {
             TfrmDBInfo info;
-            shown["database information"] = info.IncludeDataListBox()->item(0)->text();
+            shown["database information"] =
+                Find<QListWidget>(info, "IncludeData_ListBox")->item(0)->text();
         }
         {
             TfrmDeletePackage packages;

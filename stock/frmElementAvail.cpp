@@ -4,6 +4,10 @@
 #include "shell/ufrmMain.h"
 #include "stock/KVStockDialogs.h"
 
+// Each opener names only the criteria of its mode; the others keep their defaults, which g++ 12
+// would otherwise report as missing initializers.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 constexpr quint32 kIcon = 2014;
@@ -68,11 +72,10 @@ TfrmElementAvail* OpenRBElementAvailOnElementType(quint32 AElementTypeDBId,
 }
 
 TfrmElementAvail* OpenRBElementAvailOnNominal(const TKVNominalSearchCriteria& ACriteria) {
-    return OpenHost({.Mode = easdmOnNominal, .Nominal = ACriteria},
-                    [](T_frmElementAvail& AFrame) {
-                        return TfrmElementAvail::tr("%1 (Номинал) - %2")
-                            .arg(AFrame.GetSubTitleForSearchNominal(), StockCaption());
-                    });
+    return OpenHost({.Mode = easdmOnNominal, .Nominal = ACriteria}, [](T_frmElementAvail& AFrame) {
+        return TfrmElementAvail::tr("%1 (Номинал) - %2")
+            .arg(AFrame.GetSubTitleForSearchNominal(), StockCaption());
+    });
 }
 
 TfrmElementAvail* OpenRBElementAvailOnRevDate(TDateTime ARevDateBegin, TDateTime ARevDateEnd,

@@ -20,8 +20,8 @@ void* AllocateLargePages(std::size_t ABytes) {
     const std::size_t size = MappedBytes(ABytes);
     // One huge page more than the block, so that the block can start on a huge-page boundary;
     // what lies before and after it is given back at once.
-    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);

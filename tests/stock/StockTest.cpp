@@ -193,11 +193,13 @@ TEST_F(StockTest, EachModeListsItsRecords) {
         {"place", OpenRBElementAvailOnStorage(1), {"R-10", "Самодельный"}},
         {"type", OpenRBElementAvailOnElementType(1011, 2), {"R-100"}},
         // The nominal in the record's own unit: 4.7 (кОм) and 100 are in, 100.5 is out.
-        {"nominal range", OpenRBElementAvailOnNominal({eanstInRange, 4.7, 100}), {"R-10", "R-100"}},
+        {"nominal range",
+         OpenRBElementAvailOnNominal({eanstInRange, 4.7, 100, {}}),
+         {"R-10", "R-100"}},
         {"nominal of a unit",
          OpenRBElementAvailOnNominal({eanstMoreOrEqual, 1, 0, {1011, 1}}),
          {"1N4148", "R-10"}},
-        {"nominal equal", OpenRBElementAvailOnNominal({eanstEqual, 4.7}), {"R-100"}},
+        {"nominal equal", OpenRBElementAvailOnNominal({eanstEqual, 4.7, 0, {}}), {"R-100"}},
         // The revision date is the update time, else the creation time: the last minute of the
         // day is in, the first minute of the next day and an older creation time updated later
         // are out.
@@ -380,8 +382,8 @@ TEST_F(StockTest, OneWindowPerPlaceTypeAndMaskNewOnesForSearches) {
     ShowElementAvailOnMarking(QStringLiteral("MK*"));
     EXPECT_EQ(active()->BookFrame()->ListSelectDataMode(), easdmOnMarking);
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 6u);
-    OpenRBElementAvailOnNominal({eanstEqual, 1});
-    OpenRBElementAvailOnNominal({eanstEqual, 1});
+    OpenRBElementAvailOnNominal({eanstEqual, 1, 0, {}});
+    OpenRBElementAvailOnNominal({eanstEqual, 1, 0, {}});
     EXPECT_EQ(Main().FindMDIChildren<TfrmElementAvail>().size(), 8u);
 
     // The element-type list and the storage tree reach these windows through their openers.

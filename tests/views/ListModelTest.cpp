@@ -17,7 +17,7 @@ namespace {
 TEST(ListModelTest, LentCellsSortManyPendingRowsAsWholeRowsAndMoveTheCurrentRow) {
     // Texts drawn from a small pool, so that many rows are equal and the equal ones must keep
     // their load order; each text lives in a buffer of the reader's and is lent for the call.
-    const QStringList pool = {"u12",      "U12",     "u2",  "",           "Единица №7",
+    const QStringList pool = {"u12",       "U12",        "u2",         "",        "Единица №7",
                               "Единица №", "abcdefghij", "abcdefghiJ", "abcdefgh"};
     std::mt19937 random(3);
     std::uniform_int_distribution<int> pick(0, int(pool.size()) - 1);

@@ -254,8 +254,6 @@ void TKVSortKeys::Add(const TKVSortItem& AItem) {
         SetTextKey(entry, length, 0, [from](size_t AAt) { return FoldLatin(from[AAt].unicode()); });
         if (length > kTextKeyChars) {
             // Only a longer text keeps its characters, for the rows its beginning does not order.
-            if (FTailStarts.empty())
-                FTailStarts.resize(FEntries.capacity());
             if (FTailStarts.size() < FCount)
                 FTailStarts.resize(FCount);
             FTailStarts[FCount - 1] = FTails.size();

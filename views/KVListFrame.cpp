@@ -893,7 +893,10 @@ bool TKVListFrame::eventFilter(QObject* AObject, QEvent* AEvent) {
     return QWidget::eventFilter(AObject, AEvent);
 }
 
-void TKVListFrame::OpenCard(quint32, quint32, bool) {}
+void TKVListFrame::OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) {
+    if (FBook.OpenCard)
+        FBook.OpenCard(ADBId, AId, ACreateCopyFlag);
+}
 
 std::vector<TKVRecordCard*> TKVListFrame::OpenRecordCards(const TKVDBKey& AKey) const {
     if (!frmMain)

@@ -332,7 +332,8 @@ protected:
     virtual bool UseRecordCell(const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse) const = 0;
 
     // --- Book overrides where the book has them
-    // Opens the book's card: (0, 0) for a new record, or the key with the copy flag.
+    // Opens the book's card (TKVListBook::OpenCard): (0, 0) for a new record, or the key with the
+    // copy flag. A list whose card needs its context overrides it.
     virtual void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag);
     // Reads the context of the list before its rows (a class name ...), inside the load's
     // transaction.
@@ -541,11 +542,6 @@ protected:
     virtual bool RecordHidden(const TRecord&) const { return false; }
     // Completes a record read from a query with what the list knows (its context's names).
     virtual void CompleteRecord(TRecord&) const {}
-    // The book's card opener (TKVListBook::OpenCard).
-    void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override {
-        if (this->Book().OpenCard)
-            this->Book().OpenCard(ADBId, AId, ACreateCopyFlag);
-    }
     // A list whose list class needs arguments (no default constructor) makes it here.
     virtual std::unique_ptr<TList> NewList() const {
         if constexpr (std::is_default_constructible_v<TList>)

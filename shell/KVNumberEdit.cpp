@@ -3,7 +3,9 @@
 #include "core/KVTypedValue.h"
 #include "shell/uMessage.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
@@ -88,6 +90,62 @@ void LinkNumberEdits(QLineEdit* AFirst, QLineEdit* ASecond) {
     };
     QObject::connect(AFirst, &QLineEdit::textChanged, ASecond, follow(ASecond));
     QObject::connect(ASecond, &QLineEdit::textChanged, AFirst, follow(AFirst));
+}
+
+// ---------------------------------------------------------------------------- TKVNumberPages
+
+TKVNumberPages::TKVNumberPages(QWidget* AParent, int AEditWidth, TKVNumberRowFill AFill)
+    : QStackedWidget(AParent) {
+    setObjectName(QStringLiteral("SearchType_Notebook"));
+    const int editStretch = AFill == nrfStretchEdits ? 1 : 0;
+    const auto newRow = [](QWidget* APage, const QString& AName) {
+        APage->setObjectName(AName);
+        auto* row = new QHBoxLayout(APage);
+        row->setContentsMargins(0, 0, 0, 0);
+        return row;
+    };
+    const auto endRow = [AFill](QHBoxLayout* ARow) {
+        if (AFill == nrfTrailingSpace)
+            ARow->addStretch(1);
+    };
+
+    auto* valuePage = new QWidget(this);
+    FValueEdit = NewNumberEdit(valuePage, "NumVal_SpinEdit", AEditWidth);
+    QHBoxLayout* valueRow = newRow(valuePage, QStringLiteral("NUMERIC_VALUE"));
+    valueRow->addWidget(FValueEdit, editStretch);
+    endRow(valueRow);
+
+    auto* rangePage = new QWidget(this);
+    FBeginEdit = NewNumberEdit(rangePage, "BeginNumRangVal_SpinEdit", AEditWidth);
+    FEndEdit = NewNumberEdit(rangePage, "EndNumRangVal_SpinEdit", AEditWidth);
+    QHBoxLayout* rangeRow = newRow(rangePage, QStringLiteral("NUMERIC_RANGE"));
+    rangeRow->addWidget(new QLabel(tr("от"), rangePage));
+    rangeRow->addWidget(FBeginEdit, editStretch);
+    rangeRow->addWidget(new QLabel(tr("до"), rangePage));
+    rangeRow->addWidget(FEndEdit, editStretch);
+    endRow(rangeRow);
+
+    addWidget(valuePage);
+    addWidget(rangePage);
+    LinkNumberEdits(FValueEdit, FBeginEdit);
+}
+
+void TKVNumberPages::ShowRange(bool ARange) {
+    setCurrentIndex(ARange ? npRange : npValue);
+}
+
+std::optional<double> TKVNumberPages::ReadValue() {
+    return ReadNumberEdit(FValueEdit);
+}
+
+std::optional<TKVNumberRange> TKVNumberPages::ReadRange() {
+    const std::optional<double> from = ReadNumberEdit(FBeginEdit);
+    if (!from)
+        return std::nullopt;
+    const std::optional<double> to = ReadNumberEdit(FEndEdit);
+    if (!to)
+        return std::nullopt;
+    return TKVNumberRange{*from, *to};
 }
 
 // ---------------------------------------------------------------------------- TKVIntSpinEdit

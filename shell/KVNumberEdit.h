@@ -5,6 +5,7 @@
 // again; a text the rule refuses is said in a message and never taken as another number.
 
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,50 @@ QLineEdit* NewNumberEdit(QWidget* AParent, const char* AName, int AMinWidth);
 // AFirst and ASecond hold one text: a change of either is copied into the other (a single value
 // and the start of a range).
 void LinkNumberEdits(QLineEdit* AFirst, QLineEdit* ASecond);
+
+// The two ends of a range of numbers as typed, the start first.
+struct TKVNumberRange {
+    double From = 0;
+    double To = 0;
+};
+
+// How the editors of TKVNumberPages take the width of a row wider than they need: the editors
+// widen, or they keep their width and the row ends in free space.
+enum TKVNumberRowFill { nrfStretchEdits, nrfTrailingSpace };
+
+// The number a search condition compares with: a stack whose page 0 ("NUMERIC_VALUE") holds one
+// value and page 1 ("NUMERIC_RANGE") a range "от ... до ...". The single value and the range start
+// hold one text, so a change of the comparison keeps what the user typed. A window may add pages
+// of its own after these two.
+class TKVNumberPages : public QStackedWidget {
+    Q_OBJECT
+public:
+    // The stack "SearchType_Notebook" with the editors "NumVal_SpinEdit",
+    // "BeginNumRangVal_SpinEdit" and "EndNumRangVal_SpinEdit", each at least AEditWidth wide and
+    // holding "0"; the value page is shown.
+    TKVNumberPages(QWidget* AParent, int AEditWidth, TKVNumberRowFill AFill);
+
+    enum TPage { npValue, npRange };
+
+    // Shows the range page, or the value page.
+    void ShowRange(bool ARange);
+
+    QLineEdit* ValueEdit() const { return FValueEdit; }
+    QLineEdit* BeginEdit() const { return FBeginEdit; }
+    QLineEdit* EndEdit() const { return FEndEdit; }
+
+    // The single value, read by ReadNumberEdit: a refused text is said, takes the focus and gives
+    // nothing.
+    std::optional<double> ReadValue();
+    // Both ends of the range as entered (the start may lie above the end), the start read first;
+    // nothing when either is refused.
+    std::optional<TKVNumberRange> ReadRange();
+
+private:
+    QLineEdit* FValueEdit = nullptr;
+    QLineEdit* FBeginEdit = nullptr;
+    QLineEdit* FEndEdit = nullptr;
+};
 
 // A spin editor of whole numbers within its range, typed as every window takes a number
 // (StrToWholeNumber); values are shown without group separators. A text that is no such number

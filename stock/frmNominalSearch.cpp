@@ -10,12 +10,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -34,26 +31,7 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
     FSearchTypeBox->addItems(NominalSearchTypeNames());
     FSearchTypeBox->setCurrentIndex(eanstEqual);
 
-    FNotebook = new QStackedWidget(this);
-    FNotebook->setObjectName(QStringLiteral("SearchType_Notebook"));
-    auto* valuePage = new QWidget(FNotebook);
-    valuePage->setObjectName(QStringLiteral("NUMERIC_VALUE"));
-    FNumValEdit = NewNumberEdit(valuePage, "NumVal_SpinEdit", 100);
-    auto* valueLayout = new QHBoxLayout(valuePage);
-    valueLayout->setContentsMargins(0, 0, 0, 0);
-    valueLayout->addWidget(FNumValEdit, 1);
-    auto* rangePage = new QWidget(FNotebook);
-    rangePage->setObjectName(QStringLiteral("NUMERIC_RANGE"));
-    FBeginEdit = NewNumberEdit(rangePage, "BeginNumRangVal_SpinEdit", 100);
-    FEndEdit = NewNumberEdit(rangePage, "EndNumRangVal_SpinEdit", 100);
-    auto* rangeLayout = new QHBoxLayout(rangePage);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(new QLabel(tr("от"), rangePage));
-    rangeLayout->addWidget(FBeginEdit, 1);
-    rangeLayout->addWidget(new QLabel(tr("до"), rangePage));
-    rangeLayout->addWidget(FEndEdit, 1);
-    FNotebook->addWidget(valuePage);
-    FNotebook->addWidget(rangePage);
+    FNumberPages = new TKVNumberPages(this, 100, nrfStretchEdits);
 
     FUnitEdit = new TKVButtonEdit(this);
     FUnitEdit->setObjectName(QStringLiteral("Unit_ButtonEdit"));
@@ -65,7 +43,7 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
 
     auto* form = new QFormLayout;
     form->addRow(tr("Условие поиска"), FSearchTypeBox);
-    form->addRow(QString(), FNotebook);
+    form->addRow(QString(), FNumberPages);
     form->addRow(tr("Единица измерения"), FUnitEdit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -77,15 +55,13 @@ TfrmNominalSearch::TfrmNominalSearch(QWidget* AParent)
 
     connect(FSearchTypeBox, &QComboBox::currentIndexChanged, this,
             &TfrmNominalSearch::SearchTypeChange);
-    // The single value and the start of the range follow each other.
-    LinkNumberEdits(FNumValEdit, FBeginEdit);
     connect(FUnitEdit, &TKVButtonEdit::ButtonClick, this, &TfrmNominalSearch::UnitButtonClick);
     SearchTypeChange(FSearchTypeBox->currentIndex());
     FSearchTypeBox->setFocus();
 }
 
 void TfrmNominalSearch::SearchTypeChange(int AIndex) {
-    FNotebook->setCurrentIndex(IndexToNominalSearchType(AIndex) == eanstInRange ? 1 : 0);
+    FNumberPages->ShowRange(IndexToNominalSearchType(AIndex) == eanstInRange);
 }
 
 void TfrmNominalSearch::UnitButtonClick() {
@@ -105,16 +81,17 @@ void TfrmNominalSearch::ClearUnit() {
 std::optional<TKVNominalSearchCriteria> TfrmNominalSearch::Criteria() {
     TKVNominalSearchCriteria criteria;
     criteria.SearchType = IndexToNominalSearchType(FSearchTypeBox->currentIndex());
-    const bool range = criteria.SearchType == eanstInRange;
-    const std::optional<double> value1 = ReadNumberEdit(range ? FBeginEdit : FNumValEdit);
-    if (!value1)
-        return std::nullopt;
-    criteria.Value1 = *value1;
-    if (range) {
-        const std::optional<double> value2 = ReadNumberEdit(FEndEdit);
-        if (!value2)
+    if (criteria.SearchType == eanstInRange) {
+        const std::optional<TKVNumberRange> range = FNumberPages->ReadRange();
+        if (!range)
             return std::nullopt;
-        criteria.Value2 = *value2;
+        criteria.Value1 = range->From;
+        criteria.Value2 = range->To;
+    } else {
+        const std::optional<double> value = FNumberPages->ReadValue();
+        if (!value)
+            return std::nullopt;
+        criteria.Value1 = *value;
     }
     criteria.Unit = FUnit;
     return criteria;

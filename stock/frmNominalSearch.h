@@ -14,9 +14,8 @@
 #include <optional>
 
 class QComboBox;
-class QLineEdit;
-class QStackedWidget;
 class TKVButtonEdit;
+class TKVNumberPages;
 
 class TfrmNominalSearch : public TKVDialog {
     Q_OBJECT
@@ -39,10 +38,7 @@ private:
     void ClearUnit();
 
     QComboBox* FSearchTypeBox = nullptr;
-    QStackedWidget* FNotebook = nullptr;
-    QLineEdit* FNumValEdit = nullptr;
-    QLineEdit* FBeginEdit = nullptr;
-    QLineEdit* FEndEdit = nullptr;
+    TKVNumberPages* FNumberPages = nullptr;
     TKVButtonEdit* FUnitEdit = nullptr;
     TKVDBKey FUnit;
 };

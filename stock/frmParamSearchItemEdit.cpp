@@ -12,16 +12,19 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 TKVParamSearchItemValue ParamSearchItemValue;
 
 namespace {
 
-enum TNotebookPage { npNumericValue, npNumericRange, npString, npBoolean };
+enum TNotebookPage {
+    npNumericValue = TKVNumberPages::npValue,
+    npNumericRange = TKVNumberPages::npRange,
+    npString,
+    npBoolean
+};
 
 // The page of a search type; -1 for the type that needs no value.
 int PageOf(TKVParamSearchType AType) {
@@ -59,26 +62,8 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     FSearchTypeCombo->setObjectName(QStringLiteral("SearchType_ComboBox"));
     FSearchTypeCombo->addItems(ParamSearchTypeNames());
 
-    FNotebook = new QStackedWidget(this);
-    FNotebook->setObjectName(QStringLiteral("SearchType_Notebook"));
-    // NUMERIC_VALUE
-    auto* numericPage = new QWidget(FNotebook);
-    FNumValEdit = NewNumberEdit(numericPage, "NumVal_SpinEdit", 97);
-    auto* numericLayout = new QHBoxLayout(numericPage);
-    numericLayout->setContentsMargins(0, 0, 0, 0);
-    numericLayout->addWidget(FNumValEdit);
-    numericLayout->addStretch(1);
-    // NUMERIC_RANGE
-    auto* rangePage = new QWidget(FNotebook);
-    FBeginEdit = NewNumberEdit(rangePage, "BeginNumRangVal_SpinEdit", 97);
-    FEndEdit = NewNumberEdit(rangePage, "EndNumRangVal_SpinEdit", 97);
-    auto* rangeLayout = new QHBoxLayout(rangePage);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(new QLabel(tr("от"), rangePage));
-    rangeLayout->addWidget(FBeginEdit);
-    rangeLayout->addWidget(new QLabel(tr("до"), rangePage));
-    rangeLayout->addWidget(FEndEdit);
-    rangeLayout->addStretch(1);
+    // The value and range pages, the single value and the range start following each other.
+    FNotebook = new TKVNumberPages(this, 97, nrfTrailingSpace);
     // STRING
     auto* stringPage = new QWidget(FNotebook);
     FStrValEdit = new QLineEdit(stringPage);
@@ -96,8 +81,8 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
     booleanLayout->setContentsMargins(0, 0, 0, 0);
     booleanLayout->addWidget(FLogicCombo);
     booleanLayout->addStretch(1);
-    for (QWidget* page : {numericPage, rangePage, stringPage, booleanPage})
-        FNotebook->addWidget(page);
+    FNotebook->addWidget(stringPage);
+    FNotebook->addWidget(booleanPage);
 
     auto* okCancel = new T_frmOkCancel(this);
     okCancel->setObjectName(QStringLiteral("_frmOkCancel1"));
@@ -116,8 +101,6 @@ TfrmParamSearchItemEdit::TfrmParamSearchItemEdit(QWidget* AParent)
 
     connect(FSearchTypeCombo, &QComboBox::currentIndexChanged, this,
             &TfrmParamSearchItemEdit::SearchTypeChanged);
-    // The single value and the range start follow each other.
-    LinkNumberEdits(FNumValEdit, FBeginEdit);
 
     for (QWidget* widget : findChildren<QWidget*>())
         if (widget->focusPolicy() != Qt::NoFocus)
@@ -133,9 +116,8 @@ void TfrmParamSearchItemEdit::Init(const TKVParamSearchItemValue& AValue) {
     FBaseParamEdit->setText(ParamSearchItemValue.BaseParamName);
     FSearchTypeCombo->setCurrentIndex(static_cast<int>(AValue.SearchType));
     SearchTypeChanged(FSearchTypeCombo->currentIndex());
-    FNumValEdit->setText(FloatToStrKV(AValue.Float1Val));
-    FBeginEdit->setText(FloatToStrKV(AValue.Float1Val));
-    FEndEdit->setText(FloatToStrKV(AValue.Float2Val));
+    FNotebook->ValueEdit()->setText(FloatToStrKV(AValue.Float1Val)); // the range start follows
+    FNotebook->EndEdit()->setText(FloatToStrKV(AValue.Float2Val));
     FStrValEdit->setText(AValue.StrVal);
 }
 
@@ -157,26 +139,23 @@ bool TfrmParamSearchItemEdit::CheckParamSearchData() {
     case pstNumeric:
     case pstGoENumeric:
     case pstLoENumeric: {
-        const std::optional<double> number = ReadNumberEdit(FNumValEdit);
+        const std::optional<double> number = FNotebook->ReadValue();
         if (!number)
             return false;
         value.Float1Val = *number;
         return true;
     }
     case pstNumericInRange: {
-        const std::optional<double> from = ReadNumberEdit(FBeginEdit);
-        if (!from)
+        const std::optional<TKVNumberRange> range = FNotebook->ReadRange();
+        if (!range)
             return false;
-        const std::optional<double> to = ReadNumberEdit(FEndEdit);
-        if (!to)
-            return false;
-        if (*from >= *to) {
-            FBeginEdit->setFocus();
-            FBeginEdit->selectAll();
+        if (range->From >= range->To) {
+            FNotebook->BeginEdit()->setFocus();
+            FNotebook->BeginEdit()->selectAll();
             return false;
         }
-        value.Float1Val = *from;
-        value.Float2Val = *to;
+        value.Float1Val = range->From;
+        value.Float2Val = range->To;
         return true;
     }
     case pstSubString:

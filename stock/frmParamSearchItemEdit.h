@@ -12,8 +12,8 @@
 
 class QComboBox;
 class QLineEdit;
-class QStackedWidget;
 class TKVButtonEdit;
+class TKVNumberPages;
 
 // The condition being edited, with the class searched in and the base parameter's name.
 struct TKVParamSearchItemValue : TKVParamSearchData {
@@ -51,10 +51,8 @@ private:
 
     TKVButtonEdit* FBaseParamEdit = nullptr;
     QComboBox* FSearchTypeCombo = nullptr;
-    QStackedWidget* FNotebook = nullptr;
-    QLineEdit* FNumValEdit = nullptr;
-    QLineEdit* FBeginEdit = nullptr;
-    QLineEdit* FEndEdit = nullptr;
+    // The numeric pages, then the text and logic pages.
+    TKVNumberPages* FNotebook = nullptr;
     QLineEdit* FStrValEdit = nullptr;
     QComboBox* FLogicCombo = nullptr;
 };

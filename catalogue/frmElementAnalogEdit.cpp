@@ -1,6 +1,5 @@
 #include "catalogue/frmElementAnalogEdit.h"
 
-#include "catalogue/KVElementTypeRef.h"
 #include "catalogue/frmElementType.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmClass.h"
@@ -58,8 +57,8 @@ TfrmElementAnalogEdit::TfrmElementAnalogEdit(QWidget* AParent)
     : TKVBookCard(ElementAnalogCardBook(), AParent) {
     TKVCardLink primaryClass;
     primaryClass.Pick = [this](TKVSelectedItemDBData& AResult) {
-        SelectClass(Row()->PrimaryElementTypeClassDBId(), Row()->PrimaryElementTypeClassId(), 0,
-                    0, AResult);
+        SelectClass(Row()->PrimaryElementTypeClassDBId(), Row()->PrimaryElementTypeClassId(), 0, 0,
+                    AResult);
     };
     primaryClass.Set = [this](quint32 ADBId, quint32 AId, const QString& AName) {
         // A type belongs to its class: another class (or none) drops it.
@@ -80,8 +79,8 @@ TfrmElementAnalogEdit::TfrmElementAnalogEdit(QWidget* AParent)
     primaryType.Set = [this](quint32 ADBId, quint32 AId, const QString& AName) {
         Row()->UpdatePrimaryElementTypeData(ADBId, AId, AName);
     };
-    FPrimaryTypeEdit = AddLinkEditor("ElementAnalogPrimaryType_ButtonEdit",
-                                     tr("Тип осн. элемента"), primaryType);
+    FPrimaryTypeEdit =
+        AddLinkEditor("ElementAnalogPrimaryType_ButtonEdit", tr("Тип осн. элемента"), primaryType);
 
     TKVCardLink analogClass;
     analogClass.Pick = [this](TKVSelectedItemDBData& AResult) {
@@ -166,56 +165,19 @@ bool TfrmElementAnalogEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
 
 // ------------------------------------------------------------------------- the record
 
-void TfrmElementAnalogEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVElementAnalog>(ADBId, AId));
-    if (AId == 0) {
-        Row()->UpdatePrimaryElementTypeData(FInitPrimary.DBId, FInitPrimary.Id, QString());
-        Row()->UpdateAnalogElementTypeData(FInitAnalog.DBId, FInitAnalog.Id, QString());
-    }
-}
-
 bool TfrmElementAnalogEdit::ReadNewRecord(TIBQuery& AQuery) {
     // A given type that does not exist is left out rather than kept as a link to nothing.
     TKVElementTypeRef ref;
-    if (Row()->PrimaryElementTypeId() != 0) {
-        if (ReadElementTypeRef(AQuery, Row()->PrimaryElementTypeDBId(),
-                               Row()->PrimaryElementTypeId(), ref)) {
-            Row()->UpdatePrimaryElementTypeData(Row()->PrimaryElementTypeDBId(),
-                                                Row()->PrimaryElementTypeId(), ref.Name);
-            Row()->UpdatePrimaryElementTypeClassData(ref.ClassKey.DBId, ref.ClassKey.Id,
-                                                     ref.ClassName);
-        } else {
-            Row()->UpdatePrimaryElementTypeData(0, 0, QString());
-        }
+    if (FInitPrimary.Id != 0 &&
+        ReadElementTypeRef(AQuery, FInitPrimary.DBId, FInitPrimary.Id, ref)) {
+        Row()->UpdatePrimaryElementTypeData(FInitPrimary.DBId, FInitPrimary.Id, ref.Name);
+        Row()->UpdatePrimaryElementTypeClassData(ref.ClassKey.DBId, ref.ClassKey.Id, ref.ClassName);
     }
-    if (Row()->AnalogElementTypeId() != 0) {
-        if (ReadElementTypeRef(AQuery, Row()->AnalogElementTypeDBId(),
-                               Row()->AnalogElementTypeId(), ref)) {
-            Row()->UpdateAnalogElementTypeData(Row()->AnalogElementTypeDBId(),
-                                               Row()->AnalogElementTypeId(), ref.Name);
-            Row()->UpdateAnalogElementTypeClassData(ref.ClassKey.DBId, ref.ClassKey.Id,
-                                                    ref.ClassName);
-        } else {
-            Row()->UpdateAnalogElementTypeData(0, 0, QString());
-        }
+    if (FInitAnalog.Id != 0 && ReadElementTypeRef(AQuery, FInitAnalog.DBId, FInitAnalog.Id, ref)) {
+        Row()->UpdateAnalogElementTypeData(FInitAnalog.DBId, FInitAnalog.Id, ref.Name);
+        Row()->UpdateAnalogElementTypeClassData(ref.ClassKey.DBId, ref.ClassKey.Id, ref.ClassName);
     }
     return true;
-}
-
-void TfrmElementAnalogEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    param("PELEMENTTYPEDBID").SetAsInt64(Row()->PrimaryElementTypeDBId());
-    param("PELEMENTTYPEID").SetAsInt64(Row()->PrimaryElementTypeId());
-    param("AELEMENTTYPEDBID").SetAsInt64(Row()->AnalogElementTypeDBId());
-    param("AELEMENTTYPEID").SetAsInt64(Row()->AnalogElementTypeId());
-    param("V_FUNCTIONAL").SetAsInteger(Row()->SimilalFunctionalTypeIndex());
-    param("V_FEATURES").SetAsInteger(Row()->SimilalFeaturesTypeIndex());
-    param("V_CASE").SetAsInteger(Row()->SimilalCaseTypeIndex());
-    param("V_PINOUT").SetAsInteger(Row()->SimilalPinoutTypeIndex());
-    SetTextOrNull(param("S_TEXT"), Row()->Text());
-    param("V_FLAG").SetAsInteger(0);
 }
 
 // ------------------------------------------------------------------------------- editors
@@ -272,10 +234,6 @@ void TfrmElementAnalogEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AU
                       IndexToSimilalCaseType(FCaseCombo->currentIndex()),
                       IndexToSimilalPinoutType(FPinoutCombo->currentIndex()), FTextEdit->text(),
                       ACreateDateTime, AUpdateDateTime);
-}
-
-QString TfrmElementAnalogEdit::RecordCardName() const {
-    return Row()->PrimaryElementTypeName();
 }
 
 // ------------------------------------------------------------------------------ opener

@@ -29,15 +29,12 @@ public:
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     // The names and classes of the types given to a new relation.
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     // The four references in order, then no type as its own analog.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
 
 private:
     // Fills the combo boxes with the grade names in value order.

@@ -1,6 +1,5 @@
 #include "catalogue/frmElementSupplierEdit.h"
 
-#include "catalogue/KVElementTypeRef.h"
 #include "catalogue/frmElementType.h"
 #include "core/KVTypedValue.h"
 #include "core/udmMain.h"
@@ -114,7 +113,8 @@ TfrmElementSupplierEdit::TfrmElementSupplierEdit(QWidget* AParent)
     AddEditorRow(QString(), pricePanel);
     LockEditor(FPriceEdit);
 
-    FTextEdit = AddTextEditor("ElementSupplierDesk_TextEdit", tr("Примечание"), KVDescriptionLength);
+    FTextEdit =
+        AddTextEditor("ElementSupplierDesk_TextEdit", tr("Примечание"), KVDescriptionLength);
 }
 
 bool TfrmElementSupplierEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
@@ -142,56 +142,23 @@ bool TfrmElementSupplierEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBI
 
 // ------------------------------------------------------------------------- the record
 
-void TfrmElementSupplierEdit::CreateRecord(quint32, quint32 AId) {
-    SetRow(std::make_unique<TKVElementSupplier>(AId, 0, 0));
-    if (AId != 0)
-        return;
-    Row()->UpdateElementTypeData(FInitElementType.DBId, FInitElementType.Id, QString());
-    Row()->UpdateSupplierData(FInitSupplierId, QString());
-    Row()->UpdateClassData(FInitClass.DBId, FInitClass.Id, QString());
-    Row()->UpdateData(QVariant(0.0), QString(), 0, 0, -1);
-}
-
 bool TfrmElementSupplierEdit::ReadNewRecord(TIBQuery& AQuery) {
     // A default that does not exist is left out rather than kept as a link to nothing.
-    if (Row()->ElementTypeId() != 0) {
+    Row()->UpdateData(QVariant(0.0), QString(), 0, 0, -1);
+    if (FInitElementType.Id != 0) {
         TKVElementTypeRef ref;
-        if (ReadElementTypeRef(AQuery, Row()->ElementTypeDBId(), Row()->ElementTypeId(), ref)) {
-            Row()->UpdateElementTypeData(Row()->ElementTypeDBId(), Row()->ElementTypeId(),
-                                         ref.Name);
+        if (ReadElementTypeRef(AQuery, FInitElementType.DBId, FInitElementType.Id, ref)) {
+            Row()->UpdateElementTypeData(FInitElementType.DBId, FInitElementType.Id, ref.Name);
             Row()->UpdateClassData(ref.ClassKey.DBId, ref.ClassKey.Id, ref.ClassName);
-        } else {
-            Row()->UpdateElementTypeData(0, 0, QString());
         }
-    } else if (Row()->ESClassId() != 0) {
-        if (const auto name =
-                ReadRecordName(AQuery, itClass, Row()->ESClassDBId(), Row()->ESClassId()))
-            Row()->UpdateClassData(Row()->ESClassDBId(), Row()->ESClassId(), *name);
-        else
-            Row()->UpdateClassData(0, 0, QString());
+    } else if (FInitClass.Id != 0) {
+        if (const auto name = ReadRecordName(AQuery, itClass, FInitClass.DBId, FInitClass.Id))
+            Row()->UpdateClassData(FInitClass.DBId, FInitClass.Id, *name);
     }
-    if (Row()->SupplierId() != 0) {
-        if (const auto name = ReadRecordName(AQuery, itSupplier, 0, Row()->SupplierId()))
-            Row()->UpdateSupplierData(Row()->SupplierId(), *name);
-        else
-            Row()->UpdateSupplierData(0, QString());
-    }
+    if (FInitSupplierId != 0)
+        if (const auto name = ReadRecordName(AQuery, itSupplier, 0, FInitSupplierId))
+            Row()->UpdateSupplierData(FInitSupplierId, *name);
     return true;
-}
-
-void TfrmElementSupplierEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    param("ELEMENTTYPEDBID").SetAsInt64(Row()->ElementTypeDBId());
-    param("ELEMENTTYPEID").SetAsInt64(Row()->ElementTypeId());
-    param("SUPPLIERID").SetAsInt64(Row()->SupplierId());
-    if (Row()->UsagePrice())
-        param("V_PRICE").SetAsDouble(Row()->Price());
-    else
-        param("V_PRICE").Clear();
-    SetTextOrNull(param("S_TEXT"), Row()->Text());
-    param("V_FLAG").SetAsInteger(0);
 }
 
 // ------------------------------------------------------------------------------- editors
@@ -241,17 +208,13 @@ void TfrmElementSupplierEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime 
                       Row()->ElementTypeIconId());
 }
 
-QString TfrmElementSupplierEdit::RecordCardName() const {
-    return Row()->ElementTypeName();
-}
-
 // ------------------------------------------------------------------------------ opener
 
 TfrmElementSupplierEdit* OpenCardElementSupplier(quint32 AId, bool ACreateCopyFlag,
                                                  quint32 AElementTypeDBId, quint32 AElementTypeId,
                                                  quint32 ASupplierId, quint32 AESClassDBId,
                                                  quint32 AESClassId) {
-    return OpenRecordCard<TfrmElementSupplierEdit>(kIcon, 0, AId, ACreateCopyFlag,
-                                                   AElementTypeDBId, AElementTypeId, ASupplierId,
-                                                   AESClassDBId, AESClassId);
+    return OpenRecordCard<TfrmElementSupplierEdit>(kIcon, 0, AId, ACreateCopyFlag, AElementTypeDBId,
+                                                   AElementTypeId, ASupplierId, AESClassDBId,
+                                                   AESClassId);
 }

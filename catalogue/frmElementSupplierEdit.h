@@ -33,15 +33,12 @@ public:
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     // The names of the type (with its class), the class and the supplier given to a new price.
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     // Class, type and supplier chosen; a price given reads as a number that is not negative.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
 
 private:
     void PriceChanged();

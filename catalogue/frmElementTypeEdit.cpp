@@ -65,9 +65,9 @@ TfrmElementTypeEdit::TfrmElementTypeEdit(QWidget* AParent)
     FNameEdit = AddTextEditor("ElementTypeName_TextEdit", tr("Наименование"), KVNameLength, true);
     FMarkingEdit = AddTextEditor("ElementTypeMarking_TextEdit", tr("Маркировка"), KVNameLength);
     FDescMemo = AddMemoEditor("ElementTypeDesc_Memo", tr("Описание"), kDescriptionLength);
-    const int lines = FDescMemo->fontMetrics().lineSpacing() * kDescriptionLines +
-                      2 * (FDescMemo->frameWidth() +
-                           static_cast<int>(FDescMemo->document()->documentMargin()));
+    const int lines =
+        FDescMemo->fontMetrics().lineSpacing() * kDescriptionLines +
+        2 * (FDescMemo->frameWidth() + static_cast<int>(FDescMemo->document()->documentMargin()));
     // Never below what its scroll bar needs.
     FDescMemo->setFixedHeight(std::max(lines, FDescMemo->minimumSizeHint().height()));
 
@@ -114,13 +114,12 @@ QAction* TfrmElementTypeEdit::pmiOpenImage() const {
 bool TfrmElementTypeEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
                                quint32 AETClassDBId, quint32 AETClassId, quint32 AMakerDBId,
                                quint32 AMakerId) {
-    FInitClass = {AETClassDBId, AETClassId};
+    SetOwner({AETClassDBId, AETClassId});
     FInitMaker = {AMakerDBId, AMakerId};
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
 
-bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
-                                         quint32 AId) const {
+bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {
     switch (AItemType) {
     case itClass:
         return LinkIs(Row()->ETClassDBId(), Row()->ETClassId(), ADBId, AId);
@@ -134,13 +133,6 @@ bool TfrmElementTypeEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId,
 }
 
 // ------------------------------------------------------------------------- the record
-
-void TfrmElementTypeEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVElementType>(ADBId, AId, FInitClass.DBId, FInitClass.Id));
-    if (AId == 0 && FInitMaker.Id != 0)
-        Row()->UpdateMakerData(FInitMaker.DBId, FInitMaker.Id, QString());
-    FOldETClass = {};
-}
 
 bool TfrmElementTypeEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
     if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
@@ -158,29 +150,10 @@ bool TfrmElementTypeEdit::ReadNewRecord(TIBQuery& AQuery) {
         else
             Row()->UpdateClassData(0, 0, QString());
     }
-    if (Row()->MakerId() != 0) {
-        if (const auto name = ReadRecordName(AQuery, itMaker, Row()->MakerDBId(), Row()->MakerId()))
-            Row()->UpdateMakerData(Row()->MakerDBId(), Row()->MakerId(), *name);
-        else
-            Row()->UpdateMakerData(0, 0, QString());
-    }
+    if (FInitMaker.Id != 0)
+        if (const auto name = ReadRecordName(AQuery, itMaker, FInitMaker.DBId, FInitMaker.Id))
+            Row()->UpdateMakerData(FInitMaker.DBId, FInitMaker.Id, *name);
     return true;
-}
-
-void TfrmElementTypeEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    param("CLASSDBID").SetAsInt64(Row()->ETClassDBId());
-    param("CLASSID").SetAsInt64(Row()->ETClassId());
-    SetLinkOrNull(param("CASEDBID"), param("CASEID"), Row()->CaseDBId(), Row()->CaseId());
-    SetLinkOrNull(param("MAKERDBID"), param("MAKERID"), Row()->MakerDBId(), Row()->MakerId());
-    param("S_TYPENAME").SetAsString(Row()->TypeName());
-    SetTextOrNull(param("S_MARKING"), Row()->Marking());
-    SetTextOrNull(param("S_DESCRIPTION"), Row()->Description());
-    SetTextOrNull(param("S_DATASHEET"), Row()->DataSheet());
-    BindPicture(param("B_IMAGE"));
-    param("V_FLAG").SetAsInteger(0);
 }
 
 bool TfrmElementTypeEdit::ClassChanged() const {
@@ -250,10 +223,6 @@ void TfrmElementTypeEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpd
     Row()->UpdateData(FNameEdit->text(), FMarkingEdit->text(), FDescMemo->toPlainText(),
                       FDataSheetEdit->text(), ACreateDateTime, AUpdateDateTime,
                       Row()->ReplDateTime(), -1, false);
-}
-
-QString TfrmElementTypeEdit::RecordCardName() const {
-    return Row()->TypeName();
 }
 
 void TfrmElementTypeEdit::OpenCopy() {

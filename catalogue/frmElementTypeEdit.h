@@ -47,11 +47,9 @@ public:
     void ElementTypeDS_ButtonEditPropertiesButtonClick();
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     // The names of the default class and maker.
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     // Decides whether the values of a type moved to another class are bound to the new one's.
     bool PrepareSave() override;
     // The type's UPDATE, and the binding of its values when its class changed.
@@ -61,7 +59,6 @@ protected:
     // A class is chosen; the data sheet is stored as typed.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
     void OpenCopy() override;
     // Enter in the data-sheet editor presses its button.
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -69,8 +66,7 @@ protected:
 private:
     // The stored type is moving to another class.
     bool ClassChanged() const;
-    // The context of a new type (Init's arguments).
-    TKVDBKey FInitClass;
+    // The maker of a new type (Init's argument).
     TKVDBKey FInitMaker;
     TKVDBKey FOldETClass;
     // The binding of the values to the new class, decided by PrepareSave.

@@ -161,8 +161,8 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
         SetBaseParam(ADBId, AId, AName);
     };
     FBPEdit = AddLinkEditor("ParamBP_ButtonEdit", tr("Базовый параметр"), baseParamLink);
-    FUPIDEdit =
-        AddTextEditor("ParamParamUPID_TextEdit", tr("Униф. парам. индекс (UPID)"), KVSmallNameLength);
+    FUPIDEdit = AddTextEditor("ParamParamUPID_TextEdit", tr("Униф. парам. индекс (UPID)"),
+                              KVSmallNameLength);
     connect(FUPIDEdit, &QLineEdit::textChanged, this, [this](const QString& AText) {
         const QString upper = AText.toUpper();
         if (upper != AText) {
@@ -213,10 +213,10 @@ TfrmParamEdit::TfrmParamEdit(QWidget* AParent) : TKVBookCard(ParamCardBook(), AP
     ToolBar()->insertWidget(before, divider);
 }
 
-bool TfrmParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag,
-                         quint32 AElementTypeDBId, quint32 AElementTypeId,
-                         quint32 ABaseParamDBId, quint32 ABaseParamId) {
+bool TfrmParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
+                         quint32 AElementTypeId, quint32 ABaseParamDBId, quint32 ABaseParamId) {
     FInitElementType = {AElementTypeDBId, AElementTypeId};
+    SetOwner(FInitElementType);
     const bool newOnBaseParam = AId == 0 && ABaseParamId != 0;
     FInitBaseParam = newOnBaseParam ? TKVDBKey{ABaseParamDBId, ABaseParamId} : TKVDBKey();
     if (!TKVBookCard::Init(ADBId, AId, ACreateCopyFlag))
@@ -239,10 +239,6 @@ bool TfrmParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32
 }
 
 // ------------------------------------------------------------------------- the record
-
-void TfrmParamEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVParam>(ADBId, AId, FInitElementType.DBId, FInitElementType.Id));
-}
 
 bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
     const auto bindType = [&] {
@@ -291,38 +287,6 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
                       key("ELEMENTTYPECLASSID"), QString(),
                       AQuery.FieldByName("UNITPREFIX").AsString(), name, 0, 0, QString());
     return true;
-}
-
-void TfrmParamEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    if (APrefix == QLatin1String("I_")) {
-        param("ELEMENTTYPEDBID").SetAsInt64(Row()->ElementTypeDBId());
-        param("ELEMENTTYPEID").SetAsInt64(Row()->ElementTypeId());
-    }
-    SetLinkOrNull(param("BASEPARAMDBID"), param("BASEPARAMID"), Row()->BaseParamDBId(),
-                  Row()->BaseParamId());
-    SetLinkOrNull(param("UNITDBID"), param("UNITID"), Row()->UnitDBId(), Row()->UnitId());
-    param("S_NAME").SetAsString(Row()->Name());
-    SetTextOrNull(param("S_DESCRIPTION"), Row()->Description());
-    const auto number = [](TIBParam& AParam, bool AUsage, double AValue) {
-        if (AUsage)
-            AParam.SetAsDouble(AValue);
-        else
-            AParam.Clear();
-    };
-    number(param("V_MINVAL"), Row()->UsageMinVal(), Row()->MinVal());
-    number(param("V_TYPEVAL"), Row()->UsageTypeVal(), Row()->TypeVal());
-    number(param("V_MAXVAL"), Row()->UsageMaxVal(), Row()->MaxVal());
-    SetTextOrNull(param("S_STRVAL"), Row()->TextVal());
-    if (Row()->UsageBoolVal())
-        param("V_BOOLVAL").SetAsInteger(Row()->BoolVal() ? 1 : 0);
-    else
-        param("V_BOOLVAL").Clear();
-    SetTextOrNull(param("S_TESTCOND"), Row()->TestCond());
-    SetTextOrNull(param("UPID"), Row()->UPId());
-    param("V_FLAG").SetAsInt64(Row()->Flag());
 }
 
 void TfrmParamEdit::RecordCommitted() {
@@ -386,7 +350,9 @@ bool TfrmParamEdit::CheckEditors() {
 
 void TfrmParamEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) {
     const int boolIndex = FBoolCombo->currentIndex();
-    const QVariant boolVal = boolIndex == 1 ? QVariant(1) : boolIndex == 2 ? QVariant(0) : QVariant();
+    const QVariant boolVal = boolIndex == 1   ? QVariant(1)
+                             : boolIndex == 2 ? QVariant(0)
+                                              : QVariant();
     Row()->UpdateData(FNameEdit->text(), FDescEdit->text(), OptionalNumber(FCheckedValues[0]),
                       OptionalNumber(FCheckedValues[1]), OptionalNumber(FCheckedValues[2]),
                       FStrValEdit->text(), boolVal, FTestCondEdit->text(),
@@ -427,32 +393,12 @@ void TfrmParamEdit::SetBaseParam(quint32 ADBId, quint32 AId, const QString& ANam
     if (AId == 0 || !dmMain || !dmMain->DBConnected())
         return;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
-    bool found = false;
-    QString upid;
-    quint32 unitDBId = 0;
-    quint32 unitId = 0;
-    QString prefix;
-    dmMain->ExecuteInTransaction([&] {
-        query.SetSQL(QStringLiteral(
-            "SELECT FIRST 1 SKIP 0 TBP.UPID, TBP.UNITDBID, TBP.UNITID, TU.S_PREFIX AS UNITPREFIX "
-            "FROM T_BASE_PARAM TBP LEFT JOIN T_UNIT TU ON TBP.UNITDBID = TU.DBID AND TBP.UNITID = "
-            "TU.ID WHERE TBP.DBID = :VAR_DBID AND TBP.ID = :VAR_ID;"));
-        query.ParamByName("VAR_DBID").SetAsInt64(ADBId);
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
-        query.Open();
-        found = !query.Eof();
-        if (found) {
-            upid = query.FieldByName("UPID").AsString();
-            unitDBId = FieldKey(query, "UNITDBID");
-            unitId = FieldKey(query, "UNITID");
-            prefix = query.FieldByName("UNITPREFIX").AsString();
-        }
-        query.Close();
-    });
-    if (!found)
+    std::optional<TKVBaseParamRef> ref;
+    dmMain->ExecuteInTransaction([&] { ref = ReadBaseParamRef(query, ADBId, AId); });
+    if (!ref)
         return;
-    FUPIDEdit->setText(upid);
-    SetUnit(unitId != 0 ? unitDBId : 0, unitId, prefix);
+    FUPIDEdit->setText(ref->UPID);
+    SetUnit(ref->Unit.Id != 0 ? ref->Unit.DBId : 0, ref->Unit.Id, ref->UnitPrefix);
 }
 
 // --------------------------------------------------------------------------- the flags

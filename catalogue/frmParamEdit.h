@@ -55,9 +55,7 @@ public:
     QAction* FlagItem(std::optional<TKVParamFlagCommand> ACommand) const;
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     // The numbers in use are numbers, the minimum not above the maximum.
     bool CheckEditors() override;

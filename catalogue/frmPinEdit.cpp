@@ -65,6 +65,7 @@ TfrmPinEdit::TfrmPinEdit(QWidget* AParent) : TKVBookCard(PinCardBook(), AParent)
 bool TfrmPinEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
                        quint32 AElementTypeId) {
     FElementType = {AElementTypeDBId, AElementTypeId};
+    SetOwner(FElementType);
     return TKVRecordCard::Init(ADBId, AId, ACreateCopyFlag);
 }
 
@@ -87,10 +88,6 @@ void TfrmPinEdit::PinName_MRUEditPropertiesButtonClick() {
     if (QFileInfo::exists(file))
         dmMain->PinNameDesc = TdmMain::ReadUserListFile(file);
     SetStandardNames(dmMain->PinNameDesc);
-}
-
-void TfrmPinEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVPin>(ADBId, AId, FElementType.DBId, FElementType.Id));
 }
 
 quint16 TfrmPinEdit::NextPinNum(TIBQuery& AQuery) const {
@@ -124,19 +121,6 @@ bool TfrmPinEdit::ReadNewRecord(TIBQuery& AQuery) {
         return false;
     Row()->UpdateData(NextPinNum(AQuery), QString(), QString(), ptUnknown, 0, 0, 0, *typeName);
     return true;
-}
-
-void TfrmPinEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    if (TIBParam* dbId = AQuery.FindParam(APrefix + QStringLiteral("ELEMENTTYPEDBID")))
-        dbId->SetAsInt64(FElementType.DBId);
-    if (TIBParam* id = AQuery.FindParam(APrefix + QStringLiteral("ELEMENTTYPEID")))
-        id->SetAsInt64(FElementType.Id);
-    AQuery.ParamByName(APrefix + QStringLiteral("V_NUM")).SetAsInteger(Row()->Num());
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_ASSIGN")).SetAsInteger(Row()->PinType());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
 }
 
 void TfrmPinEdit::FillEditors() {

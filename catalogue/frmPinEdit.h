@@ -32,10 +32,8 @@ public:
     void PinName_MRUEditPropertiesButtonClick();
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     void SetEditorsReadOnly(bool AValue) override;
     bool CheckEditors() override;

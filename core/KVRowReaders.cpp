@@ -77,8 +77,8 @@ quint32 FieldKey(TIBQuery& AQuery, const char* AName) {
 void ReadRow(TIBQuery& AQuery, TKVUnit& ARow) {
     const TKVRowFields f(AQuery);
     // The texts go into the row as the database gives them, without a string made of each.
-    static const char* const kTextColumns[TKVUnit::tTextCount] = {"S_PREFIX", "S_NAMEDEF",
-                                                                   "S_NAME", "S_DESCRIPTION"};
+    static const char* const kTextColumns[TKVUnit::tTextCount] = {"S_PREFIX", "S_NAMEDEF", "S_NAME",
+                                                                  "S_DESCRIPTION"};
     QByteArrayView bytes[TKVUnit::tTextCount];
     if (f.TextsBytes(kTextColumns, ARow.Texts(), bytes)) {
         ARow.UpdateData(bytes, f.Float("V_FACTOR", ARow.Factor()),
@@ -88,14 +88,13 @@ void ReadRow(TIBQuery& AQuery, TKVUnit& ARow) {
         return;
     }
     const TKVTextBlock& texts = ARow.Texts();
-    ARow.UpdateData(f.Text("S_PREFIX", texts, TKVUnit::tPrefix),
-                    f.Text("S_NAMEDEF", texts, TKVUnit::tNameDef),
-                    f.Text("S_NAME", texts, TKVUnit::tName),
-                    f.Text("S_DESCRIPTION", texts, TKVUnit::tDescription),
-                    f.Float("V_FACTOR", ARow.Factor()),
-                    f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
-                    f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
-                    f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()));
+    ARow.UpdateData(
+        f.Text("S_PREFIX", texts, TKVUnit::tPrefix), f.Text("S_NAMEDEF", texts, TKVUnit::tNameDef),
+        f.Text("S_NAME", texts, TKVUnit::tName),
+        f.Text("S_DESCRIPTION", texts, TKVUnit::tDescription), f.Float("V_FACTOR", ARow.Factor()),
+        f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+        f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
+        f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()));
 }
 
 void ReadRow(TIBQuery& AQuery, TKVMaker& ARow) {
@@ -154,16 +153,15 @@ void ReadRow(TIBQuery& AQuery, TKVElementSupplier& ARow) {
     QVariant price = ARow.UsagePrice() ? QVariant(ARow.Price()) : QVariant();
     if (const TIBField* field = AQuery.FindField("V_PRICE"))
         price = field->IsNull() ? QVariant() : QVariant(field->AsDouble());
-    ARow.UpdateData(f.Key("ELEMENTTYPEDBID", ARow.ElementTypeDBId()),
-                    f.Key("ELEMENTTYPEID", ARow.ElementTypeId()),
-                    f.Key("SUPPLIERID", ARow.SupplierId()), price, f.Text("S_TEXT", ARow.Text()),
-                    f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
-                    f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
-                    f.Key("CLASSDBID", ARow.ESClassDBId()), f.Key("CLASSID", ARow.ESClassId()),
-                    f.Text("CLASSNAME", ARow.ESClassName()),
-                    f.Text("ELEMENTTYPENAME", ARow.ElementTypeName()),
-                    f.Text("SUPPLIERNAME", ARow.SupplierName()),
-                    f.IntegerOrNull("CLASSICONID", -1, ARow.ElementTypeIconId()));
+    ARow.UpdateData(
+        f.Key("ELEMENTTYPEDBID", ARow.ElementTypeDBId()),
+        f.Key("ELEMENTTYPEID", ARow.ElementTypeId()), f.Key("SUPPLIERID", ARow.SupplierId()), price,
+        f.Text("S_TEXT", ARow.Text()), f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+        f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()), f.Key("CLASSDBID", ARow.ESClassDBId()),
+        f.Key("CLASSID", ARow.ESClassId()), f.Text("CLASSNAME", ARow.ESClassName()),
+        f.Text("ELEMENTTYPENAME", ARow.ElementTypeName()),
+        f.Text("SUPPLIERNAME", ARow.SupplierName()),
+        f.IntegerOrNull("CLASSICONID", -1, ARow.ElementTypeIconId()));
 }
 
 void ReadRow(TIBQuery& AQuery, TKVCase& ARow) {
@@ -232,8 +230,7 @@ void ReadRow(TIBQuery& AQuery, TKVParam& ARow) {
         f.Text("S_NAME", ARow.Name()), f.Text("S_DESCRIPTION", ARow.Description()),
         nullable("V_MINVAL", ARow.UsageMinVal(), ARow.MinVal()),
         nullable("V_TYPEVAL", ARow.UsageTypeVal(), ARow.TypeVal()),
-        nullable("V_MAXVAL", ARow.UsageMaxVal(), ARow.MaxVal()),
-        f.Text("S_STRVAL", ARow.TextVal()),
+        nullable("V_MAXVAL", ARow.UsageMaxVal(), ARow.MaxVal()), f.Text("S_STRVAL", ARow.TextVal()),
         nullable("V_BOOLVAL", ARow.UsageBoolVal(), ARow.BoolVal() ? 1 : 0),
         f.Text("S_TESTCOND", ARow.TestCond()), f.Text("UPID", ARow.UPId()),
         static_cast<quint32>(f.Integer("V_FLAG", static_cast<qint32>(ARow.Flag()))),
@@ -271,21 +268,21 @@ void ReadRow(TIBQuery& AQuery, TKVElementType& ARow) {
             f.NotNull("PIN_EXISTS", ARow.PinExists()));
         return;
     }
-    ARow.UpdateData(
-        f.Key("CLASSDBID", ARow.ETClassDBId()), f.Key("CLASSID", ARow.ETClassId()),
-        f.Key("CASEDBID", ARow.CaseDBId()), f.Key("CASEID", ARow.CaseId()),
-        f.Key("MAKERDBID", ARow.MakerDBId()), f.Key("MAKERID", ARow.MakerId()),
-        f.Text("S_TYPENAME", ARow.TypeName()), f.Text("S_MARKING", ARow.Marking()),
-        f.Text("S_DESCRIPTION", ARow.Description()), f.Text("S_DATASHEET", ARow.DataSheet()),
-        f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
-        f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
-        f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()), f.Text("CLASSNAME", ARow.ETClassName()),
-        f.Text("CASENAME", ARow.CaseName()),
-        IndexToMountType(f.Integer("CASEMOUNTTYPE", ARow.CaseMountType())),
-        f.Text("MAKERNAME", ARow.MakerName()),
-        f.IntegerOrNull("CLASSICONID", -1, ARow.ElementTypeIconId()),
-        IndexToPttVisualType(f.Integer("CASE_CV_PTTTYPE", ARow.CasePttVisualType())),
-        f.NotNull("PIN_EXISTS", ARow.PinExists()));
+    ARow.UpdateData(f.Key("CLASSDBID", ARow.ETClassDBId()), f.Key("CLASSID", ARow.ETClassId()),
+                    f.Key("CASEDBID", ARow.CaseDBId()), f.Key("CASEID", ARow.CaseId()),
+                    f.Key("MAKERDBID", ARow.MakerDBId()), f.Key("MAKERID", ARow.MakerId()),
+                    f.Text("S_TYPENAME", ARow.TypeName()), f.Text("S_MARKING", ARow.Marking()),
+                    f.Text("S_DESCRIPTION", ARow.Description()),
+                    f.Text("S_DATASHEET", ARow.DataSheet()),
+                    f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+                    f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
+                    f.DateTime("R_TIMESTAMP", ARow.ReplDateTime()),
+                    f.Text("CLASSNAME", ARow.ETClassName()), f.Text("CASENAME", ARow.CaseName()),
+                    IndexToMountType(f.Integer("CASEMOUNTTYPE", ARow.CaseMountType())),
+                    f.Text("MAKERNAME", ARow.MakerName()),
+                    f.IntegerOrNull("CLASSICONID", -1, ARow.ElementTypeIconId()),
+                    IndexToPttVisualType(f.Integer("CASE_CV_PTTTYPE", ARow.CasePttVisualType())),
+                    f.NotNull("PIN_EXISTS", ARow.PinExists()));
 }
 
 void ReadRow(TIBQuery& AQuery, TKVElementAvail& ARow) {
@@ -312,9 +309,9 @@ void ReadRow(TIBQuery& AQuery, TKVElementAvail& ARow) {
         typeDBId, typeId, f.Key("UNITNOMDBID", ARow.UnitNominalDBId()),
         f.Key("UNITNOMID", ARow.UnitNominalId()), factor,
         f.Key("UNITCOUNTDBID", ARow.UnitCountDBId()), f.Key("UNITCOUNTID", ARow.UnitCountId()),
-        f.Key("STORAGEID", ARow.StorageId()), nominal, count,
-        f.Float("V_NEED_FLOAT", ARow.Need()), f.Text("S_MARKING", ARow.Marking()),
-        f.Text("S_CELL", ARow.Cell()), f.Text("S_TEXT", ARow.Text()),
+        f.Key("STORAGEID", ARow.StorageId()), nominal, count, f.Float("V_NEED_FLOAT", ARow.Need()),
+        f.Text("S_MARKING", ARow.Marking()), f.Text("S_CELL", ARow.Cell()),
+        f.Text("S_TEXT", ARow.Text()),
         static_cast<quint32>(f.Integer("V_FLAG", static_cast<qint32>(ARow.Flag()))),
         f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
         f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()), f.Key("CLASSDBID", ARow.EAClassDBId()),
@@ -364,21 +361,20 @@ void ReadRow(TIBQuery& AQuery, TKVProjectItem& ARow) {
     };
     const qint32 icon = f.IntegerOrNull("ELEMENTTYPEICONID", -1, ARow.ElementTypeIconId());
     ARow.UpdateElementTypeData(typeDBId, typeId, icon);
-    ARow.UpdateData(availId, name, f.Float("V_COUNT_FLOAT", ARow.Count()),
-                    f.Text("S_TEXT", ARow.Text()), f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
-                    f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
-                    typeId != 0 ? f.Key("CLASSDBID", ARow.PIClassDBId()) : 0,
-                    typeId != 0 ? f.Key("CLASSID", ARow.PIClassId()) : 0,
-                    typeId != 0 ? f.Text("CLASSNAME", ARow.PIClassName()) : QString(), icon,
-                    number("COUNTAVAIL", ARow.UsageAvail(), ARow.CountAvail()),
-                    f.Key("UNITCOUNTDBID", ARow.UnitCountDBId()),
-                    f.Key("UNITCOUNTID", ARow.UnitCountId()),
-                    f.Text("UNITCOUNTPREFIX", ARow.UnitCountPrefix()),
-                    number("NOMINAL", ARow.UsageNominal(), ARow.Nominal()),
-                    f.Key("UNITNOMDBID", ARow.UnitNominalDBId()),
-                    f.Key("UNITNOMID", ARow.UnitNominalId()),
-                    f.Text("UNITNOMPREFIX", ARow.UnitNominalPrefix()),
-                    f.Text("CASETYPENAME", ARow.CaseTypeName()));
+    ARow.UpdateData(
+        availId, name, f.Float("V_COUNT_FLOAT", ARow.Count()), f.Text("S_TEXT", ARow.Text()),
+        f.DateTime("C_TIMESTAMP", ARow.CreateDateTime()),
+        f.DateTime("U_TIMESTAMP", ARow.UpdateDateTime()),
+        typeId != 0 ? f.Key("CLASSDBID", ARow.PIClassDBId()) : 0,
+        typeId != 0 ? f.Key("CLASSID", ARow.PIClassId()) : 0,
+        typeId != 0 ? f.Text("CLASSNAME", ARow.PIClassName()) : QString(), icon,
+        number("COUNTAVAIL", ARow.UsageAvail(), ARow.CountAvail()),
+        f.Key("UNITCOUNTDBID", ARow.UnitCountDBId()), f.Key("UNITCOUNTID", ARow.UnitCountId()),
+        f.Text("UNITCOUNTPREFIX", ARow.UnitCountPrefix()),
+        number("NOMINAL", ARow.UsageNominal(), ARow.Nominal()),
+        f.Key("UNITNOMDBID", ARow.UnitNominalDBId()), f.Key("UNITNOMID", ARow.UnitNominalId()),
+        f.Text("UNITNOMPREFIX", ARow.UnitNominalPrefix()),
+        f.Text("CASETYPENAME", ARow.CaseTypeName()));
     if (f.Has("PROJECTNAME") || f.Has("PROJECTINPROGRESS"))
         ARow.UpdateProjectData(f.Text("PROJECTNAME", ARow.ProjectName()),
                                f.NotNull("PROJECTINPROGRESS", ARow.ProjectInProgress()));
@@ -432,8 +428,7 @@ template <> std::unique_ptr<TKVClass> NewRowFromQuery<TKVClass>(TIBQuery& AQuery
 template <> std::unique_ptr<TKVSupplier> NewRowFromQuery<TKVSupplier>(TIBQuery& AQuery) {
     return NewLocalRow<TKVSupplier>(AQuery);
 }
-template <>
-std::unique_ptr<TKVElementAnalog> NewRowFromQuery<TKVElementAnalog>(TIBQuery& AQuery) {
+template <> std::unique_ptr<TKVElementAnalog> NewRowFromQuery<TKVElementAnalog>(TIBQuery& AQuery) {
     return NewDBRow<TKVElementAnalog>(AQuery);
 }
 template <>
@@ -504,6 +499,15 @@ void OpenByKey(TIBQuery& AQuery, const TKVItemKind& AKind, const QString& ASQL, 
     AQuery.Open();
 }
 
+// Opens ASQL with the key bound to :VAR_DBID and :VAR_ID.
+void OpenWithKey(TIBQuery& AQuery, const QString& ASQL, quint32 ADBId, quint32 AId) {
+    AQuery.Close();
+    AQuery.SetSQL(ASQL);
+    AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+    AQuery.Open();
+}
+
 } // namespace
 
 bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint32 AId) {
@@ -533,18 +537,51 @@ std::optional<QString> ReadRecordName(TIBQuery& AQuery, TKVItemType AItemType, q
     return name;
 }
 
+bool ReadElementTypeRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId, TKVElementTypeRef& ARef) {
+    OpenWithKey(AQuery,
+                QStringLiteral("SELECT FIRST 1 SKIP 0 TET.S_TYPENAME, TET.CLASSDBID, TET.CLASSID, "
+                               "TC.S_NAME AS CLASSNAME FROM T_ELEMENT_TYPE TET LEFT JOIN T_CLASS "
+                               "TC ON TC.DBID = TET.CLASSDBID AND TC.ID = TET.CLASSID WHERE "
+                               "TET.DBID = :VAR_DBID AND TET.ID = :VAR_ID;"),
+                ADBId, AId);
+    const bool found = !AQuery.Eof();
+    if (found) {
+        ARef.Name = AQuery.FieldByName("S_TYPENAME").AsString();
+        ARef.ClassKey = {FieldKey(AQuery, "CLASSDBID"), FieldKey(AQuery, "CLASSID")};
+        ARef.ClassName = AQuery.FieldByName("CLASSNAME").AsString();
+    }
+    AQuery.Close();
+    return found;
+}
+
+std::optional<TKVBaseParamRef> ReadBaseParamRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
+    OpenWithKey(AQuery,
+                QStringLiteral("SELECT FIRST 1 SKIP 0 TBP.UPID, TBP.UNITDBID, TBP.UNITID, "
+                               "TU.S_PREFIX AS UNITPREFIX FROM T_BASE_PARAM TBP LEFT JOIN T_UNIT "
+                               "TU ON TBP.UNITDBID = TU.DBID AND TBP.UNITID = TU.ID WHERE "
+                               "TBP.DBID = :VAR_DBID AND TBP.ID = :VAR_ID;"),
+                ADBId, AId);
+    std::optional<TKVBaseParamRef> ref;
+    if (!AQuery.Eof()) {
+        ref.emplace();
+        ref->UPID = AQuery.FieldByName("UPID").AsString();
+        ref->Unit = {FieldKey(AQuery, "UNITDBID"), FieldKey(AQuery, "UNITID")};
+        ref->UnitPrefix = AQuery.FieldByName("UNITPREFIX").AsString();
+    }
+    AQuery.Close();
+    return ref;
+}
+
 std::optional<TKVElementTypeNominal> ReadElementTypeNominal(TIBQuery& AQuery, quint32 ADBId,
                                                             quint32 AId) {
-    AQuery.Close();
-    AQuery.SetSQL(QStringLiteral(
-        "SELECT FIRST 1 SKIP 0 TPR.UNITDBID, TPR.UNITID, TPR.V_MINVAL, TPR.V_TYPEVAL, "
-        "TPR.V_MAXVAL, TU.S_PREFIX AS UNITPREFIX FROM T_PARAM TPR LEFT JOIN T_UNIT TU ON "
-        "TU.DBID = TPR.UNITDBID AND TU.ID = TPR.UNITID WHERE TPR.ELEMENTTYPEDBID = "
-        ":VAR_ELEMENTTYPEDBID AND TPR.ELEMENTTYPEID = :VAR_ELEMENTTYPEID AND TPR.UNITDBID IS "
-        "NOT NULL AND TPR.UNITID IS NOT NULL AND UDF_KVF_GETBIT(TPR.V_FLAG, 8) = 1;"));
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(ADBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AId);
-    AQuery.Open();
+    OpenWithKey(AQuery,
+                QStringLiteral(
+                    "SELECT FIRST 1 SKIP 0 TPR.UNITDBID, TPR.UNITID, TPR.V_MINVAL, TPR.V_TYPEVAL, "
+                    "TPR.V_MAXVAL, TU.S_PREFIX AS UNITPREFIX FROM T_PARAM TPR LEFT JOIN T_UNIT TU "
+                    "ON TU.DBID = TPR.UNITDBID AND TU.ID = TPR.UNITID WHERE TPR.ELEMENTTYPEDBID = "
+                    ":VAR_DBID AND TPR.ELEMENTTYPEID = :VAR_ID AND TPR.UNITDBID IS NOT NULL AND "
+                    "TPR.UNITID IS NOT NULL AND UDF_KVF_GETBIT(TPR.V_FLAG, 8) = 1;"),
+                ADBId, AId);
     std::optional<TKVElementTypeNominal> nominal;
     if (!AQuery.Eof()) {
         nominal.emplace();

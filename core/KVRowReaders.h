@@ -14,8 +14,8 @@
 #include "core/KVBaseParam.h"
 #include "core/KVCase.h"
 #include "core/KVClass.h"
-#include "core/KVElementAvail.h"
 #include "core/KVElementAnalog.h"
+#include "core/KVElementAvail.h"
 #include "core/KVElementSupplier.h"
 #include "core/KVElementType.h"
 #include "core/KVMaker.h"
@@ -97,10 +97,10 @@ void ReadRow(TIBQuery& AQuery, TKVParam& ARow);
 // CASE_CV_PTTTYPE, MAKERNAME, and PIN_EXISTS (not NULL: the type has pins) come from joins.
 void ReadRow(TIBQuery& AQuery, TKVElementType& ARow);
 // The shown name is ELEMENTTYPENAME (the joined type's) for a record with an element type and
-// its own S_TYPENAME otherwise; V_NOMINAL NULL: no nominal; V_COUNT_FLOAT NULL: a count of NaN. Joined: CLASSNAME,
-// ELEMENTTYPEICONID, UNITNOMPREFIX, UNITNOMFACTOR, UNITCOUNTPREFIX, STORAGENAME, CASETYPENAME,
-// CASEMOUNTTYPE, CASE_CV_PTTTYPE; PROJECT_RESERVED (the count reserved by projects) and
-// PIN_EXISTS (not NULL: the type has pins) come from subqueries.
+// its own S_TYPENAME otherwise; V_NOMINAL NULL: no nominal; V_COUNT_FLOAT NULL: a count of NaN.
+// Joined: CLASSNAME, ELEMENTTYPEICONID, UNITNOMPREFIX, UNITNOMFACTOR, UNITCOUNTPREFIX, STORAGENAME,
+// CASETYPENAME, CASEMOUNTTYPE, CASE_CV_PTTTYPE; PROJECT_RESERVED (the count reserved by projects)
+// and PIN_EXISTS (not NULL: the type has pins) come from subqueries.
 void ReadRow(TIBQuery& AQuery, TKVElementAvail& ARow);
 // F_PROGRESS not NULL: in work; NULL dates read as 0 (none), a NULL ICONID as -1.
 void ReadRow(TIBQuery& AQuery, TKVProject& ARow);
@@ -128,6 +128,25 @@ bool RecordExists(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId, quint3
 // name column.
 std::optional<QString> ReadRecordName(TIBQuery& AQuery, TKVItemType AItemType, quint32 ADBId,
                                       quint32 AId);
+
+// What a card that refers to an element type shows of it: its name and its class.
+struct TKVElementTypeRef {
+    QString Name;
+    TKVDBKey ClassKey;
+    QString ClassName;
+};
+// Reads the type (ADBId, AId) with its class into ARef; false (ARef untouched) when the type
+// does not exist.
+bool ReadElementTypeRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId, TKVElementTypeRef& ARef);
+
+// What a parameter takes from its base parameter: the UPID and the unit with its prefix.
+struct TKVBaseParamRef {
+    QString UPID;
+    TKVDBKey Unit;
+    QString UnitPrefix;
+};
+// Nothing when the base parameter (ADBId, AId) does not exist.
+std::optional<TKVBaseParamRef> ReadBaseParamRef(TIBQuery& AQuery, quint32 ADBId, quint32 AId);
 
 // The nominal an element type gives a stock record: its first parameter marked as the nominal
 // that has a unit.

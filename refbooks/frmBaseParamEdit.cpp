@@ -90,7 +90,7 @@ void TfrmBaseParamEdit::FillValTypeComboBox() {
 
 bool TfrmBaseParamEdit::Init(quint32 ADBId, quint32 AId, bool ACreateCopyFlag, quint32 AClassDBId,
                              quint32 AClassId) {
-    FClass = {AClassDBId, AClassId};
+    SetOwner({AClassDBId, AClassId});
     FillValTypeComboBox();
     return TKVBookCard::Init(ADBId, AId, ACreateCopyFlag);
 }
@@ -108,12 +108,6 @@ bool TfrmBaseParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, qui
 
 // ------------------------------------------------------------------------- the record
 
-void TfrmBaseParamEdit::CreateRecord(quint32 ADBId, quint32 AId) {
-    SetRow(std::make_unique<TKVBaseParam>(ADBId, AId, FClass.DBId, FClass.Id));
-    FOldUPID.clear();
-    FOldUnit = {};
-}
-
 bool TfrmBaseParamEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
     if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
         return false;
@@ -129,23 +123,6 @@ bool TfrmBaseParamEdit::ReadNewRecord(TIBQuery& AQuery) {
     Row()->UpdateData(0, 0, QString(), QString(), svtDefault, QString(), 0, 0, 0, *className,
                       QString());
     return true;
-}
-
-void TfrmBaseParamEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    SetLinkOrNull(AQuery.ParamByName(APrefix + QStringLiteral("UNITDBID")),
-                  AQuery.ParamByName(APrefix + QStringLiteral("UNITID")), Row()->UnitDBId(),
-                  Row()->UnitId());
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_SELVALTYPE"))
-        .SetAsInteger(Row()->SelectValueTypeIndex());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("UPID")), Row()->UPId());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-    if (APrefix == QLatin1String("I_")) {
-        AQuery.ParamByName("I_CLASSDBID").SetAsInt64(Row()->BPClassDBId());
-        AQuery.ParamByName("I_CLASSID").SetAsInt64(Row()->BPClassId());
-    }
 }
 
 bool TfrmBaseParamEdit::PrepareSave() {

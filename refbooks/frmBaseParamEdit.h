@@ -33,15 +33,12 @@ public:
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
     // Decides whether a changed unit and UPID are carried into the parameter values.
     bool PrepareSave() override;
     // The UPDATE, then the unit and UPID carried into the parameter values as decided.
     int ExecUpdate(TIBQuery& AQuery) override;
-    // A new record also takes its class (I_CLASSDBID, I_CLASSID).
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void RecordCommitted() override;
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
@@ -55,8 +52,6 @@ private:
     // The unit and UPID of the stored record, which a save compares with.
     void RememberStored();
 
-    // The class of the base parameter (Init).
-    TKVDBKey FClass;
     TKVSmallName FOldUPID;
     TKVDBKey FOldUnit;
     TCarriedChange FUnitCarry;

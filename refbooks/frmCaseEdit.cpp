@@ -141,31 +141,6 @@ void TfrmCaseEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDate
                       AUpdateDateTime, Row()->ReplDateTime());
 }
 
-void TfrmCaseEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    AQuery.ParamByName(APrefix + QStringLiteral("S_TYPENAME")).SetAsString(Row()->TypeName());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_PINCOUNT")).SetAsInteger(Row()->PinCount());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_MOUNTTYPE"))
-        .SetAsInteger(Row()->MountTypeIndex());
-    BindPicture(AQuery.ParamByName(APrefix + QStringLiteral("B_IMAGE")));
-    // The drawing parameters mean something only with a visual type.
-    TIBParam& visualType = AQuery.ParamByName(APrefix + QStringLiteral("V_CV_PTTTYPE"));
-    TIBParam& visualParams = AQuery.ParamByName(APrefix + QStringLiteral("V_CV_PTTPRM"));
-    if (Row()->PttVisualType() != cvtUntyped) {
-        visualType.SetAsInteger(Row()->GetToPttVisualTypeIndex());
-        visualParams.SetAsInt64(Row()->PttVisualParams());
-    } else {
-        visualType.Clear();
-        visualParams.Clear();
-    }
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
-QString TfrmCaseEdit::RecordCardName() const {
-    return Row()->TypeName();
-}
-
 void TfrmCaseEdit::Case_ImageDblClick() {
     if (!ReadOnly())
         Case_Image()->LoadFromFile();

@@ -40,10 +40,8 @@ public:
     static QString PttVisualTypeToStr(int AIndex);
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
 
 private:
     QLineEdit* FTypeEdit = nullptr;

@@ -72,17 +72,6 @@ void TfrmClassEdit::FillIconList() {
     FIconCombo->setCurrentIndex(-1);
 }
 
-void TfrmClassEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    SetLinkOrNull(AQuery.ParamByName(APrefix + QStringLiteral("PARENTDBID")),
-                  AQuery.ParamByName(APrefix + QStringLiteral("PARENTID")), Row()->ParentDBId(),
-                  Row()->ParentId());
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    SetIconOrNull(AQuery.ParamByName(APrefix + QStringLiteral("ICONID")), Row()->IconId());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
 void TfrmClassEdit::FillEditors() {
     FNameEdit->setText(Row()->Name());
     FDescEdit->setText(Row()->Description());

@@ -23,7 +23,6 @@ public:
     static QString IconDescription(int AIndex);
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;

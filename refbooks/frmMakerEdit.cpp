@@ -38,14 +38,6 @@ TfrmMakerEdit::TfrmMakerEdit(QWidget* AParent) : TKVBookCard(MakerCardBook(), AP
     FDescMemo = AddMemoEditor("MakerDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
-void TfrmMakerEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_URL")), Row()->Url());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
 void TfrmMakerEdit::FillEditors() {
     FNameEdit->setText(Row()->Name());
     FUrlEdit->setText(Row()->Url());

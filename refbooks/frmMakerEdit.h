@@ -18,7 +18,6 @@ public:
     const TKVMaker* Maker() const { return Row(); }
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
 

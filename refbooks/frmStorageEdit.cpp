@@ -105,20 +105,6 @@ void TfrmStorageEdit::CellListMemoChange() {
 
 // -------------------------------------------------------------------------------- record
 
-void TfrmStorageEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    TIBParam& parent = AQuery.ParamByName(APrefix + QStringLiteral("PARENTID"));
-    if (Row()->ParentId() != 0)
-        parent.SetAsInt64(Row()->ParentId());
-    else
-        parent.Clear();
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_CELLLIST")), Row()->CellList());
-    SetIconOrNull(AQuery.ParamByName(APrefix + QStringLiteral("ICONID")), Row()->IconId());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
 // ------------------------------------------------------------------------------- editors
 
 void TfrmStorageEdit::FillEditors() {

@@ -34,7 +34,6 @@ public:
     void StorageParentStorage_ButtonEditPropertiesButtonClick();
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;

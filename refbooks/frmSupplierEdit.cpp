@@ -41,15 +41,6 @@ TfrmSupplierEdit::TfrmSupplierEdit(QWidget* AParent) : TKVBookCard(SupplierCardB
     FDescMemo = AddMemoEditor("SupplierDesc_Memo", tr("Описание"), kDescriptionLength);
 }
 
-void TfrmSupplierEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")).SetAsString(Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_ADDRESS")), Row()->Address());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_PHONE")), Row()->Phone());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_URL")), Row()->Url());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_TEXT")), Row()->Text());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
 void TfrmSupplierEdit::FillEditors() {
     FNameEdit->setText(Row()->Name());
     FAddressEdit->setText(Row()->Address());

@@ -41,20 +41,6 @@ TfrmUnitEdit::TfrmUnitEdit(QWidget* AParent) : TKVBookCard(UnitCardBook(), APare
     AddEditorRow(tr("Множитель к базовой ед. изм."), FFactorEdit);
 }
 
-void TfrmUnitEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    AQuery.ParamByName(APrefix + QStringLiteral("S_PREFIX")).SetAsString(Row()->Prefix());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_NAMEDEF")), Row()->NameDef());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_NAME")), Row()->Name());
-    SetTextOrNull(AQuery.ParamByName(APrefix + QStringLiteral("S_DESCRIPTION")),
-                  Row()->Description());
-    TIBParam& factor = AQuery.ParamByName(APrefix + QStringLiteral("V_FACTOR"));
-    if (Row()->Factor() > 0)
-        factor.SetAsDouble(Row()->Factor());
-    else
-        factor.Clear();
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
-}
-
 void TfrmUnitEdit::FillEditors() {
     FPrefixEdit->setText(Row()->Prefix());
     FNameDefEdit->setText(Row()->NameDef());

@@ -14,7 +14,6 @@ public:
     const TKVUnit* Unit() const { return Row(); }
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;

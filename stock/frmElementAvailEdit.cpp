@@ -212,7 +212,7 @@ TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
 
 bool TfrmElementAvailEdit::Init(quint32 AId, bool ACreateCopyFlag, quint32 AElementTypeDBId,
                                 quint32 AElementTypeId, quint32 AStorageId) {
-    FInitElementType = {AElementTypeDBId, AElementTypeId};
+    SetOwner({AElementTypeDBId, AElementTypeId});
     FInitStorageId = AStorageId;
     return TKVBookCard::Init(0, AId, ACreateCopyFlag);
 }
@@ -242,11 +242,6 @@ bool TfrmElementAvailEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, 
 }
 
 // ------------------------------------------------------------------------- the record
-
-void TfrmElementAvailEdit::CreateRecord(quint32, quint32 AId) {
-    SetRow(std::make_unique<TKVElementAvail>(AId, FInitElementType.DBId, FInitElementType.Id));
-    FStorageCellList.clear();
-}
 
 bool TfrmElementAvailEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
     if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
@@ -312,43 +307,6 @@ bool TfrmElementAvailEdit::TakeNominalFromElementType() {
     if (nominal->Value)
         Row()->UpdateNominalData(*nominal->Value);
     return true;
-}
-
-void TfrmElementAvailEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    const TKVElementAvail& row = *Row();
-    SetLinkOrNull(param("ELEMENTTYPEDBID"), param("ELEMENTTYPEID"), row.ElementTypeDBId(),
-                  row.ElementTypeId());
-    if (row.ElementTypeId() != 0)
-        param("S_TYPENAME").Clear();
-    else
-        SetTextOrNull(param("S_TYPENAME"), row.ElementTypeName());
-    if (row.UsageNominal() && row.UnitNominalId() != 0) {
-        SetLinkOrNull(param("UNITNOMDBID"), param("UNITNOMID"), row.UnitNominalDBId(),
-                      row.UnitNominalId());
-        param("V_NOMINAL").SetAsDouble(row.Nominal());
-    } else {
-        param("UNITNOMDBID").Clear();
-        param("UNITNOMID").Clear();
-        param("V_NOMINAL").Clear();
-    }
-    SetLinkOrNull(param("UNITCOUNTDBID"), param("UNITCOUNTID"), row.UnitCountDBId(),
-                  row.UnitCountId());
-    if (row.StorageId() != 0)
-        param("STORAGEID").SetAsInt64(row.StorageId());
-    else
-        param("STORAGEID").Clear();
-    param("V_COUNT_FLOAT").SetAsDouble(row.Count());
-    if (row.Need() > 0)
-        param("V_NEED_FLOAT").SetAsDouble(row.Need());
-    else
-        param("V_NEED_FLOAT").Clear();
-    SetTextOrNull(param("S_MARKING"), row.Marking());
-    SetTextOrNull(param("S_CELL"), row.Cell());
-    SetTextOrNull(param("S_TEXT"), row.Text());
-    param("V_FLAG").SetAsInt64(row.Flag());
 }
 
 int TfrmElementAvailEdit::ExecUpdate(TIBQuery& AQuery) {
@@ -484,10 +442,6 @@ void TfrmElementAvailEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUp
     row.UpdateData(nominal, FCheckedCount, FCheckedNeed, FMarkingEdit->text(),
                    FCellBox->currentText(), FTextEdit->text(), FApproxBox->isChecked() ? 1u : 0u,
                    ACreateDateTime, AUpdateDateTime);
-}
-
-QString TfrmElementAvailEdit::RecordCardName() const {
-    return Row()->ElementTypeName();
 }
 
 void TfrmElementAvailEdit::OpenCopy() {

@@ -43,10 +43,8 @@ public:
     bool TakeNominalFromElementType();
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     int ExecUpdate(TIBQuery& AQuery) override;
     void ExecInsert(TIBQuery& AQuery) override;
     void FillEditors() override;
@@ -54,7 +52,6 @@ protected:
     // while a nominal is asked for (each failure only moves the focus); the numbers.
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override;
     QLineEdit* NewRecordEditor() const override { return nullptr; }
     void SetEditorsReadOnly(bool AValue) override;
     void OpenCopy() override;
@@ -70,8 +67,7 @@ private:
     // Replaces the cell drop-down's lines by the place's list.
     void SetCellList(const QString& ACellList);
 
-    // The presets of a new record (Init).
-    TKVDBKey FInitElementType;
+    // The storage place of a new record (Init).
     quint32 FInitStorageId = 0;
     QString FStorageCellList;
     // The numbers CheckEditors read.

@@ -45,8 +45,8 @@ TfrmNoteEdit::TfrmNoteEdit(QWidget* AParent) : TKVBookCard<TKVNote>(NoteCardBook
             label->hide();
 
     ToolBar()->addSeparator();
-    FMarkerButton = AddCaptionToolButton(ToolBar(), "Marker_ToolButton", tr("Маркер"),
-                                         tr("Маркер"), -1, QSize(75, 36));
+    FMarkerButton = AddCaptionToolButton(ToolBar(), "Marker_ToolButton", tr("Маркер"), tr("Маркер"),
+                                         -1, QSize(75, 36));
     FMarkerButton->setPopupMode(QToolButton::MenuButtonPopup);
     FMarkerMenu = new QMenu(this);
     FMarkerMenu->setObjectName(QStringLiteral("NoteEditMarker_PopupMenu"));
@@ -101,13 +101,6 @@ void TfrmNoteEdit::pmiNoteMarkerEditClick(int ATag) {
         return;
     Row()->UpdateMarkerData(ATag);
     SetModifedData(true);
-}
-
-void TfrmNoteEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const TKVNote& note = *Row();
-    SetIconOrNull(AQuery.ParamByName(APrefix + QStringLiteral("V_MARKER")), note.Marker());
-    AQuery.ParamByName(APrefix + QStringLiteral("S_TEXT")).SetAsString(note.Text());
-    AQuery.ParamByName(APrefix + QStringLiteral("V_FLAG")).SetAsInteger(0);
 }
 
 bool TfrmNoteEdit::ReadNewRecord(TIBQuery&) {

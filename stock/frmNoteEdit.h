@@ -36,7 +36,6 @@ public:
     void pmiNoteMarkerEditClick(int ATag);
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
     void FillEditors() override;
     bool CheckEditors() override;

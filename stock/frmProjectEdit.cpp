@@ -153,31 +153,6 @@ void TfrmProjectEdit::ProjectCategory_MRUEditPropertiesButtonClick() {
 
 // ------------------------------------------------------------------------- the record
 
-void TfrmProjectEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    const TKVProject& row = *Row();
-    param("S_NAME").SetAsString(row.Name());
-    SetTextOrNull(param("S_DESCRIPTION"), row.Description());
-    param("V_COUNTDEV_SCHEDULED").SetAsInteger(row.CountDeviceScheduled());
-    param("V_COUNTDEV_COMPLETE").SetAsInteger(row.CountDeviceComplete());
-    SetTextOrNull(param("S_CATEGORY"), row.Category());
-    if (row.DateBegin() > 0 && row.DateEnd() > 0) {
-        param("D_BEGIN").SetAsDateTime(row.DateBegin());
-        param("D_END").SetAsDateTime(row.DateEnd());
-    } else {
-        param("D_BEGIN").Clear();
-        param("D_END").Clear();
-    }
-    if (row.InProgress())
-        param("F_PROGRESS").SetAsInteger(1);
-    else
-        param("F_PROGRESS").Clear();
-    SetIconOrNull(param("ICONID"), row.IconId());
-    param("V_FLAG").SetAsInteger(0);
-}
-
 void TfrmProjectEdit::FillEditors() {
     FFilling = true;
     const TKVProject& row = *Row();

@@ -36,7 +36,6 @@ public:
     void ProjectCategory_MRUEditPropertiesButtonClick();
 
 protected:
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;

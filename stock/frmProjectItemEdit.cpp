@@ -147,6 +147,7 @@ TfrmProjectItemEdit::TfrmProjectItemEdit(QWidget* AParent)
 
 bool TfrmProjectItemEdit::Init(quint32 AId, bool ACreateCopyFlag, quint32 AProjectId) {
     FProjectId = AProjectId;
+    SetOwner({0, AProjectId});
     if (!TKVBookCard::Init(0, AId, ACreateCopyFlag))
         return false;
     UpdateCopyButton();
@@ -183,10 +184,6 @@ void TfrmProjectItemEdit::UpdateCopyButton() {
 
 // ------------------------------------------------------------------------- the record
 
-void TfrmProjectItemEdit::CreateRecord(quint32, quint32 AId) {
-    SetRow(std::make_unique<TKVProjectItem>(AId, FProjectId));
-}
-
 bool TfrmProjectItemEdit::ReadNewRecord(TIBQuery& AQuery) {
     AQuery.SetSQL(QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));
@@ -222,28 +219,6 @@ void TfrmProjectItemEdit::LoadProjectStatus() {
         ShowObjectNotFound(0, FProjectId, false);
     if (ok && found)
         Row()->UpdateProjectData(Row()->ProjectName(), inWork);
-}
-
-void TfrmProjectItemEdit::BindFields(TIBQuery& AQuery, const QString& APrefix) const {
-    const auto param = [&](const char* AColumn) -> TIBParam& {
-        return AQuery.ParamByName(APrefix + QLatin1String(AColumn));
-    };
-    const TKVProjectItem& row = *Row();
-    if (APrefix == QLatin1String("I_"))
-        param("PROJECTID").SetAsInt64(FProjectId);
-    if (row.UsageElementType())
-        SetLinkOrNull(param("ELEMENTTYPEDBID"), param("ELEMENTTYPEID"), row.ElementTypeDBId(),
-                      row.ElementTypeId());
-    else
-        SetLinkOrNull(param("ELEMENTTYPEDBID"), param("ELEMENTTYPEID"), 0, 0);
-    // The link is kept whatever the stock record's count holds.
-    if (row.ElementAvailId() != 0)
-        param("ELEMENTAVAILID").SetAsInt64(row.ElementAvailId());
-    else
-        param("ELEMENTAVAILID").Clear();
-    param("V_COUNT_FLOAT").SetAsDouble(row.Count());
-    SetTextOrNull(param("S_TEXT"), row.Text());
-    param("V_FLAG").SetAsInteger(0);
 }
 
 // -------------------------------------------------------------------------- editors

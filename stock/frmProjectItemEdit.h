@@ -36,13 +36,10 @@ public:
     bool SaveItem() override;
 
 protected:
-    void CreateRecord(quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
-    void BindFields(TIBQuery& AQuery, const QString& APrefix) const override;
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
-    QString RecordCardName() const override { return Row()->ElementTypeName(); }
     QLineEdit* NewRecordEditor() const override { return nullptr; }
     void OpenCopy() override;
 

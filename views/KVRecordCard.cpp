@@ -320,35 +320,10 @@ bool TKVRecordCard::ReadInTransaction(const std::function<void(TIBQuery&)>& ARea
     });
 }
 
-void TKVRecordCard::SetTextOrNull(TIBParam& AParam, const QString& AText) {
-    if (AText.isEmpty())
-        AParam.Clear();
-    else
-        AParam.SetAsString(AText);
-}
-
-void TKVRecordCard::SetIconOrNull(TIBParam& AParam, qint32 AIconId) {
-    if (AIconId < 0)
-        AParam.Clear();
-    else
-        AParam.SetAsInteger(AIconId);
-}
-
 void TKVRecordCard::BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) const {
     if (FCardBook.KeyHasDBId)
         AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
     AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
-}
-
-void TKVRecordCard::SetLinkOrNull(TIBParam& ADBIdParam, TIBParam& AIdParam, quint32 ADBId,
-                                  quint32 AId) {
-    if (AId == 0) {
-        ADBIdParam.Clear();
-        AIdParam.Clear();
-    } else {
-        ADBIdParam.SetAsInt64(ADBId);
-        AIdParam.SetAsInt64(AId);
-    }
 }
 
 bool TKVRecordCard::eventFilter(QObject* AObject, QEvent* AEvent) {
@@ -680,12 +655,15 @@ void TKVRecordCard::ReadPicture(TIBQuery& AQuery) {
     FPicture->LoadedImage = FPicture->Loaded ? image.AsBytes() : QByteArray();
 }
 
-void TKVRecordCard::BindPicture(TIBParam& AParam) const {
+void TKVRecordCard::BindPicture(TIBQuery& AQuery, const QString& APrefix) const {
+    if (!FPicture)
+        return;
+    TIBParam& param = AQuery.ParamByName(APrefix + QStringLiteral("B_IMAGE"));
     const QByteArray image = ImageData();
     if (image.isEmpty())
-        AParam.Clear();
+        param.Clear();
     else
-        AParam.SetAsBytes(image);
+        param.SetAsBytes(image);
 }
 
 void TKVRecordCard::SetViewImageIndex(int AIndex) {

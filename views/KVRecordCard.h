@@ -12,13 +12,15 @@
 //   INSERT_ statements and the opener of a copy; the component names, key shape, help topic and
 //   the text of a new record come from the kind of its record (TKVBook, TKVItemKind) unless the
 //   card sets a text of its own;
-// - through TKVBookCard<TRow>: the record object, read by the table's row reader; the fields of
-//   its statements (BindFields);
+// - through TKVBookCard<TRow>: the record object, read by the table's row reader and written
+//   to its statements by the table's row writer (BindFields; a card overrides it only to bind
+//   more);
 // - its editors, made with AddTextEditor / AddLinkEditor / AddEditorRow, and FillEditors,
 //   CheckEditors (required editors and values that must parse), StoreEditors;
-// - where it has them: the names of a new record's context (ReadNewRecord), statements that
-//   follow its own (ExecUpdate), RecordCardName, NewRecordEditor and the records it is linked
-//   to (LinkedToRecord: the card closes when one of them is deleted);
+// - where it has them: the record a new row belongs to (SetOwner), the names of a new record's
+//   context (ReadNewRecord), statements that follow its own (ExecUpdate), a name other than the
+//   row's (RecordCardName), NewRecordEditor and the records it is linked to (LinkedToRecord:
+//   the card closes when one of them is deleted);
 // - a picture of the record (AddPicture): a JPEG in the column B_IMAGE that its SELECT reads and
 //   its statements write (BindPicture), shown in a box under the editors while the view button
 //   is down; the card's height follows the box.
@@ -28,6 +30,7 @@
 
 #include "core/KVCommon.h"
 #include "core/KVRowReaders.h"
+#include "core/KVRowWriters.h"
 #include "core/KVUserInterface.h"
 #include "platform/ib/IBQuery.h"
 #include "resources/KVResources.h"
@@ -247,12 +250,6 @@ protected:
     // Shows the DBID-hierarchy warning when the record may not refer to a record of
     // APickedDBId.
     void CheckLinkDBId(quint32 APickedDBId);
-    // Statement parameters of a record: an empty optional text is NULL, and so are both halves
-    // of an unset link (ID 0).
-    static void SetTextOrNull(TIBParam& AParam, const QString& AText);
-    static void SetLinkOrNull(TIBParam& ADBIdParam, TIBParam& AIdParam, quint32 ADBId, quint32 AId);
-    // An icon index: NULL for -1 (none).
-    static void SetIconOrNull(TIBParam& AParam, qint32 AIconId);
     // Whether a link of the record (ALinkDBId, ALinkId) is set (ID not 0) and refers to the
     // record (ADBId, AId): LinkedToRecord's test of each link.
     static bool LinkIs(quint32 ALinkDBId, quint32 ALinkId, quint32 ADBId, quint32 AId) {
@@ -287,8 +284,9 @@ protected:
     TKVPictureBox* AddPicture(const QString& AName, const QSize& ABoxSize, int AMinTop = 0);
     // The record's stored picture, from field B_IMAGE of the SELECT (ReadRecord reads it).
     void ReadPicture(TIBQuery& AQuery);
-    // The statement parameter of the picture: the box's JPEG bytes, NULL without a picture.
-    void BindPicture(TIBParam& AParam) const;
+    // The statement parameter of the picture (APrefix + "B_IMAGE"), for a card that has one: the
+    // box's JPEG bytes, NULL without a picture.
+    void BindPicture(TIBQuery& AQuery, const QString& APrefix) const;
 
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
@@ -381,18 +379,37 @@ protected:
     using TKVRecordCard::TKVRecordCard;
 
     TRow* Row() const { return FRow.get(); }
-    // A card whose records need more than their key to be made replaces CreateRecord with this.
+    // A card whose records need more than their key and owner to be made replaces CreateRecord
+    // with this.
     void SetRow(std::unique_ptr<TRow> ARow) { FRow = std::move(ARow); }
+    // The record a new row belongs to (its class, element type or project), given to the row's
+    // constructor after the key where the row takes one. Set before Init.
+    void SetOwner(const TKVDBKey& AOwner) { FOwner = AOwner; }
 
-    // Binds every field of the record that the UPDATE and the INSERT_ procedure share.
-    virtual void BindFields(TIBQuery& AQuery, const QString& APrefix) const = 0;
+    // Binds every field of the record that the UPDATE and the INSERT_ procedure share: the
+    // table's row writer, then the picture of a card that has one.
+    virtual void BindFields(TIBQuery& AQuery, const QString& APrefix) const {
+        if constexpr (requires(const TRow& ARow) { BindRow(AQuery, APrefix, ARow); })
+            BindRow(AQuery, APrefix, *FRow);
+        BindPicture(AQuery, APrefix);
+    }
 
     void CreateRecord([[maybe_unused]] quint32 ADBId, [[maybe_unused]] quint32 AId) override {
-        // Rows made from more than their key are made by the card's own CreateRecord.
-        if constexpr (std::is_constructible_v<TRow, quint32, quint32>)
-            FRow = std::make_unique<TRow>(ADBId, AId);
-        else if constexpr (std::is_constructible_v<TRow, quint32>)
-            FRow = std::make_unique<TRow>(AId);
+        // A row keyed by DBID and ID is made from both, other rows from their ID; a row that
+        // belongs to a record takes its owner after the key.
+        if constexpr (std::is_base_of_v<TKVDBRow, TRow>) {
+            if constexpr (std::is_constructible_v<TRow, quint32, quint32, quint32, quint32>)
+                FRow = std::make_unique<TRow>(ADBId, AId, FOwner.DBId, FOwner.Id);
+            else if constexpr (std::is_constructible_v<TRow, quint32, quint32>)
+                FRow = std::make_unique<TRow>(ADBId, AId);
+        } else {
+            if constexpr (std::is_constructible_v<TRow, quint32, quint32, quint32>)
+                FRow = std::make_unique<TRow>(AId, FOwner.DBId, FOwner.Id);
+            else if constexpr (std::is_constructible_v<TRow, quint32, quint32>)
+                FRow = std::make_unique<TRow>(AId, FOwner.Id);
+            else if constexpr (std::is_constructible_v<TRow, quint32>)
+                FRow = std::make_unique<TRow>(AId);
+        }
     }
     bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override {
         AQuery.SetSQL(Book().SelectSQL);
@@ -425,15 +442,24 @@ protected:
             FRow->SetPKey(AId);
     }
     TDateTime RecordCreateDateTime() const override { return FRow->CreateDateTime(); }
+    // A card is named after its record: the row's name, its type name, or the name of the
+    // element type the record is about.
     QString RecordCardName() const override {
         if constexpr (requires(const TRow& ARow) { ARow.Name(); })
             return FRow->Name();
+        else if constexpr (requires(const TRow& ARow) { ARow.TypeName(); })
+            return FRow->TypeName();
+        else if constexpr (requires(const TRow& ARow) { ARow.ElementTypeName(); })
+            return FRow->ElementTypeName();
+        else if constexpr (requires(const TRow& ARow) { ARow.PrimaryElementTypeName(); })
+            return FRow->PrimaryElementTypeName();
         else
             return QString();
     }
 
 private:
     std::unique_ptr<TRow> FRow;
+    TKVDBKey FOwner;
 };
 
 // The shared body of a book's card opener: Init, then the card is placed in the workspace.

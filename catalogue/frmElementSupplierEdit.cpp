@@ -143,8 +143,8 @@ bool TfrmElementSupplierEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBI
 // ------------------------------------------------------------------------- the record
 
 bool TfrmElementSupplierEdit::ReadNewRecord(TIBQuery& AQuery) {
-    // A default that does not exist is left out rather than kept as a link to nothing.
     Row()->UpdateData(QVariant(0.0), QString(), 0, 0, -1);
+    // A default that does not exist is left out rather than kept as a link to nothing.
     if (FInitElementType.Id != 0) {
         TKVElementTypeRef ref;
         if (ReadElementTypeRef(AQuery, FInitElementType.DBId, FInitElementType.Id, ref)) {

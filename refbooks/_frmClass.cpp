@@ -2,6 +2,7 @@
 
 #include "core/KVBaseParam.h"
 #include "core/KVRowReaders.h"
+#include "core/KVRowWriters.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmBaseParam.h"
@@ -210,27 +211,10 @@ void T_frmClass::CopyBaseParamFromClass() {
             ":I_C_TIMESTAMP);"));
         int inserted = 0;
         for (params.First(); !params.Eof(); params.Next()) {
-            const TKVBaseParam& param = *params.GetRecord();
+            // The copy keeps every field of its source but belongs to the target class.
+            BindRow(query, QStringLiteral("I_"), *params.GetRecord());
             query.ParamByName("I_CLASSDBID").SetAsInt64(target.DBId);
             query.ParamByName("I_CLASSID").SetAsInt64(target.Id);
-            if (param.UnitId() == 0) {
-                query.ParamByName("I_UNITDBID").Clear();
-                query.ParamByName("I_UNITID").Clear();
-            } else {
-                query.ParamByName("I_UNITDBID").SetAsInt64(param.UnitDBId());
-                query.ParamByName("I_UNITID").SetAsInt64(param.UnitId());
-            }
-            query.ParamByName("I_S_NAME").SetAsString(param.Name());
-            if (param.Description().isEmpty())
-                query.ParamByName("I_S_DESCRIPTION").Clear();
-            else
-                query.ParamByName("I_S_DESCRIPTION").SetAsString(param.Description());
-            query.ParamByName("I_V_SELVALTYPE").SetAsInteger(param.SelectValueTypeIndex());
-            if (param.UPId().isEmpty())
-                query.ParamByName("I_UPID").Clear();
-            else
-                query.ParamByName("I_UPID").SetAsString(param.UPId());
-            query.ParamByName("I_V_FLAG").SetAsInteger(0);
             query.ParamByName("I_C_TIMESTAMP").SetAsDateTime(Now());
             query.ExecSQL();
             query.Close();

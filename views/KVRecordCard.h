@@ -379,9 +379,6 @@ protected:
     using TKVRecordCard::TKVRecordCard;
 
     TRow* Row() const { return FRow.get(); }
-    // A card whose records need more than their key and owner to be made replaces CreateRecord
-    // with this.
-    void SetRow(std::unique_ptr<TRow> ARow) { FRow = std::move(ARow); }
     // The record a new row belongs to (its class, element type or project), given to the row's
     // constructor after the key where the row takes one. Set before Init.
     void SetOwner(const TKVDBKey& AOwner) { FOwner = AOwner; }
@@ -394,20 +391,20 @@ protected:
         BindPicture(AQuery, APrefix);
     }
 
-    void CreateRecord([[maybe_unused]] quint32 ADBId, [[maybe_unused]] quint32 AId) override {
+    void CreateRecord([[maybe_unused]] quint32 ADBId, quint32 AId) override {
         // A row keyed by DBID and ID is made from both, other rows from their ID; a row that
         // belongs to a record takes its owner after the key.
         if constexpr (std::is_base_of_v<TKVDBRow, TRow>) {
             if constexpr (std::is_constructible_v<TRow, quint32, quint32, quint32, quint32>)
                 FRow = std::make_unique<TRow>(ADBId, AId, FOwner.DBId, FOwner.Id);
-            else if constexpr (std::is_constructible_v<TRow, quint32, quint32>)
+            else
                 FRow = std::make_unique<TRow>(ADBId, AId);
         } else {
             if constexpr (std::is_constructible_v<TRow, quint32, quint32, quint32>)
                 FRow = std::make_unique<TRow>(AId, FOwner.DBId, FOwner.Id);
             else if constexpr (std::is_constructible_v<TRow, quint32, quint32>)
                 FRow = std::make_unique<TRow>(AId, FOwner.Id);
-            else if constexpr (std::is_constructible_v<TRow, quint32>)
+            else
                 FRow = std::make_unique<TRow>(AId);
         }
     }

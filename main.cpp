@@ -12,6 +12,7 @@
 #include "shell/ClientLibrary.h"
 #include "shell/KVApplication.h"
 #include "shell/KVShellUserInterface.h"
+#include "shell/KVTermination.h"
 #include "shell/VersionInfo.h"
 #include "shell/ufrmMain.h"
 #include "stock/KVStock.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TfrmMain window;
+        // Log-out, shutdown or kill end the program in order, not with a dead connection.
+        InstallTerminationHandler([&window] { window.Terminate(); });
         window.show();
         result = QApplication::exec();
         // The window's destruction ends the data module first, which saves the options.

@@ -322,14 +322,15 @@ void T_frmElementType::LoadRecordDetails() {
         return;
     const TKVDBKey classKey = ParamClassKey();
     TIBQuery& query = Query();
+    TKVStoppableLoad* load = TKVStoppableLoad::Current();
     dmMain->ExecuteInTransaction([&] {
         KVElementTypeParams::LoadBaseParams(
             query, classKey.DBId, classKey.Id,
             FMode == etsdmOnParamSearch ? &FParamSearchList : nullptr, FBPList);
     });
-    if (FBPList.Empty() || RecordCount() == 0)
+    // A failed read has ended the load.
+    if (FBPList.Empty() || RecordCount() == 0 || (load && load->Stopped()))
         return;
-    TKVStoppableLoad* load = TKVStoppableLoad::Current();
     dmMain->ExecuteInTransaction([&] {
         // The values are not counted first, which would read them all twice: the bar runs to
         // a value of every base parameter for every type, and further when more come.

@@ -1,9 +1,19 @@
 #include "core/KVTransaction.h"
 
+namespace {
+TKVFailureListener gFailureListener;
+} // namespace
+
+TKVFailureListener SetTransactionFailureListener(TKVFailureListener AListener) {
+    return std::exchange(gFailureListener, std::move(AListener));
+}
+
 bool ReportTransactionError(const Exception& AException, TKVErrorPolicy APolicy,
                             const TKVErrorLog& ALog) {
     switch (APolicy) {
     case epShowError:
+        if (gFailureListener)
+            gFailureListener();
         ShowExceptionBox(AException);
         return false;
     case epLogError:

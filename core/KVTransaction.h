@@ -30,9 +30,17 @@ enum TKVErrorPolicy {
 using TKVErrorLog = std::function<void(const QString& AMessage)>;
 
 // Deals with the exception of a failed transaction as APolicy says: true when the caller must
-// raise it again (epRethrow).
+// raise it again (epRethrow). A failure shown to the user (epShowError) is first told to the
+// failure listener.
+
 bool ReportTransactionError(const Exception& AException, TKVErrorPolicy APolicy,
                             const TKVErrorLog& ALog);
+
+// Who must hear that an operation failed before its error box is shown: a long load ends there,
+// so that it runs no further statement on a connection that failed and shows the error once.
+// Returns the listener it replaces (restore it when done); an empty function: none.
+using TKVFailureListener = std::function<void()>;
+TKVFailureListener SetTransactionFailureListener(TKVFailureListener AListener);
 
 // Runs AWork inside ATransaction and commits. When an Exception leaves AWork or the commit,
 // the transaction is rolled back and the error goes where APolicy says; the result is then

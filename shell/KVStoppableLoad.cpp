@@ -28,6 +28,8 @@ TKVStoppableLoad::TKVStoppableLoad() {
         return;
     }
     GCurrent = this;
+    FModalAtStart = QApplication::activeModalWidget();
+    FOuterListener = SetTransactionFailureListener([this] { Stop(); });
     if (qApp)
         qApp->installEventFilter(this);
     if (frmMain)
@@ -38,6 +40,7 @@ TKVStoppableLoad::~TKVStoppableLoad() {
     if (FOuter)
         return;
     GCurrent = nullptr;
+    SetTransactionFailureListener(std::move(FOuterListener));
     if (frmMain)
         frmMain->SetProgressStoppable(false);
 }
@@ -75,7 +78,16 @@ bool TKVStoppableLoad::Continue() {
     return !FStopped;
 }
 
+bool TKVStoppableLoad::ForModalOfTheLoad() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != FModalAtStart;
+}
+
 bool TKVStoppableLoad::eventFilter(QObject* AObject, QEvent* AEvent) {
+    // While a box of the load's own is up, Qt keeps every other window from input by itself; the
+    // box must get its keys and clicks, or nobody could ever answer it.
+    if (ForModalOfTheLoad())
+        return false;
     switch (AEvent->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape)

@@ -7,11 +7,19 @@
 // keys, closing a window) is held back, since the program is in the middle of a statement:
 // only Esc and a click on that button get through, and they stop the load. Timers do not run
 // while the load pumps the windows, so nothing else starts work on the database under it.
+// A box or dialog shown during the load (an error, a question) takes its input as usual: what
+// is held back is only input to the windows that were there when the load began.
+// A failed statement reported to the user ends the load as a stop does: the records read so far
+// stay, and no further statement runs on the connection that failed.
 //
 // A load started while another is under way is part of it: it stops when the outer one does.
 
+#include "core/KVTransaction.h"
+
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class TKVStoppableLoad : public QObject {
 public:
@@ -39,7 +47,13 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
+    // Whether the event goes to a box or dialog opened during the load.
+    bool ForModalOfTheLoad() const;
+
     TKVStoppableLoad* FOuter = nullptr;
+    // The modal window that was active when the load began (a picker), or nullptr.
+    QPointer<QWidget> FModalAtStart;
+    TKVFailureListener FOuterListener;
     bool FStopped = false;
     QElapsedTimer FPainted;
 };

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,14 +43,15 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 TfrmMain* frmMain = nullptr;
 
@@ -88,9 +90,7 @@ public:
                                         2 * (margin() + frameWidth()) + 1);
         return QSize(width, QLabel::minimumSizeHint().height());
     }
-    QSize sizeHint() const override {
-        return QLabel::sizeHint().expandedTo(minimumSizeHint());
-    }
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(minimumSizeHint()); }
 
 private:
     QStringList FWholeTexts;
@@ -367,10 +367,37 @@ void TfrmMain::StatusBar_TimerTimer() {
     NextDefaultStatusHint();
 }
 
+void TfrmMain::Terminate() {
+    if (FTerminating)
+        return;
+    FTerminating = true;
+    if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
+        load->Stop();
+    // Boxes and dialogs, and whatever their callers show next, are cancelled until only the
+    // event loop of the program runs; then the window closes.
+    auto* step = new QTimer(this);
+    step->setInterval(20);
+    connect(step, &QTimer::timeout, this, [this, step] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
+        if (TKVStoppableLoad::Current() || QThread::currentThread()->loopLevel() > 1)
+            return;
+        step->stop();
+        close();
+        QCoreApplication::quit();
+    });
+    step->start();
+}
+
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
     if (dmMain && dmMain->DBConnected()) {
-        if (ShowMessageDlg(tr("Выйти из программы?"), mdkConfirmation, mdbYes | mdbNo, 0) !=
-            mrYes) {
+        if (!FTerminating && ShowMessageDlg(tr("Выйти из программы?"), mdkConfirmation,
+                                            mdbYes | mdbNo, 0) != mrYes) {
             AEvent->ignore();
             return;
         }
@@ -924,14 +951,17 @@ void TfrmMain::MainFormUnInit() {
 QMdiSubWindow* TfrmMain::AddMDIChild(TKVMDIChild* AChild) {
     QMdiSubWindow* sub = FMDIArea->addSubWindow(AChild);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The window menu's close keeps Ctrl+F4; Ctrl+W belongs to the lists' web search, which
-    // would else be an ambiguous shortcut that runs nothing.
-    if (QMenu* menu = sub->systemMenu())
-        for (QAction* action : menu->actions()) {
-            QList<QKeySequence> keys = action->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                action->setShortcuts(keys);
-        }
+    // The window menu's close (its last entry) is Ctrl+F4 under every desktop's key scheme: the
+    // platform's own key for closing a document, Ctrl+W on Linux desktops, belongs to the lists'
+    // web search.
+    if (QMenu* menu = sub->systemMenu()) {
+        const QList<QAction*> actions = menu->actions();
+        const auto close =
+            std::find_if(actions.rbegin(), actions.rend(),
+                         [](const QAction* AAction) { return !AAction->isSeparator(); });
+        if (close != actions.rend())
+            (*close)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    }
     FMDIChildren << AChild;
     return sub;
 }

@@ -78,6 +78,10 @@ public:
     // The version record the start reads (the program's own unless a test sets another).
     const TVersionInfo& VersionInfo() const { return FVersionInfo; }
     void SetVersionInfo(const TVersionInfo& AVersionInfo) { FVersionInfo = AVersionInfo; }
+    // Ends the program without a question, as the system asks at log-out: a load under way
+    // stops, open boxes and dialogs are cancelled, the windows close (cards without their save
+    // question), the database is detached (its lock file goes) and the event loop ends.
+    void Terminate();
 
     // --- Connect and disconnect
     // Asks for a database (the connect dialog, or the folder picker with option TDBAMode),
@@ -242,6 +246,7 @@ private:
     quint8 FCurrDefaultStatusStringCounter = 0;
     TProgressInfoType FProgressInfoType = witWait;
     bool FFormShown = false;
+    bool FTerminating = false;
 
     QMdiArea* FMDIArea = nullptr;
     QWidget* FMainToolBar_Panel = nullptr;

@@ -12,11 +12,17 @@
 #include "refbooks/_frmUnit.h"
 #include "refbooks/frmUnitEdit.h"
 #include "shell/KVRecordNotice.h"
+#include "shell/KVStoppableLoad.h"
 #include "stock/_frmElementAvail.h"
 #include "stock/frmElementAvailEdit.h"
 #include "views/KVListHost.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <set>
 
@@ -387,4 +393,73 @@ TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
         expectKindPart(window->Book(), window->ToolBar(), card.Kind);
         EXPECT_EQ(window->Book().NewRecordText, QLatin1String(card.NewRecordText));
     }
+}
+
+// A statement that fails during a long load (the connection is shut down under it) shows its
+// error in a real box that takes the user's keys, once; the load ends there, and the list keeps
+// the records read so far and takes input again. A box that would not take the key is closed by
+// the test's guard, so that the fault fails the test instead of hanging it.
+TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEndsTheLoad) {
+    for (int i = 10; i < 260; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    ASSERT_EQ(frame->Model()->Count(), 253);
+
+    // The program's own error box, not the test's recorder.
+    TKVUserInterface* recorder = &KVUserInterface();
+    TKVShellUserInterface shellUI;
+    SetKVUserInterface(&shellUI);
+    const auto restore = qScopeGuard([recorder] { SetKVUserInterface(recorder); });
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    // Each box that comes up is answered with Enter, as a user does; one that is still up a
+    // second later did not take the key.
+    int boxes = 0;
+    QStringList refused;
+    QPointer<QWidget> answered;
+    QElapsedTimer answeredAt;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (modal != answered) {
+            ++boxes;
+            answered = modal;
+            answeredAt.start();
+            QTest::keyClick(modal, Qt::Key_Return);
+        } else if (answeredAt.elapsed() > 1000) {
+            // Hidden, not closed: a close would be held back as the key was.
+            refused << modal->windowTitle();
+            modal->hide();
+        }
+    });
+    answerer.start();
+
+    // The connection goes while the load reads its first hundred records.
+    bool shutDown = false;
+    QMetaObject::invokeMethod(
+        frame,
+        [&] {
+            DB().Exec(QStringLiteral(
+                "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+            shutDown = true;
+        },
+        Qt::QueuedConnection);
+    frame->RefreshData();
+    answerer.stop();
+
+    EXPECT_TRUE(shutDown);
+    EXPECT_EQ(refused.join(QStringLiteral(", ")), QString());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(TKVStoppableLoad::Current(), nullptr);
+    // The records read before the failure stay, and the window takes input again.
+    EXPECT_GE(frame->Model()->Count(), 100);
+    EXPECT_LT(frame->Model()->Count(), 253);
+    QLineEdit* filter = frame->FilterEdit();
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_A);
+    EXPECT_EQ(filter->text(), QStringLiteral("a"));
 }

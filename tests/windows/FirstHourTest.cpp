@@ -9,6 +9,8 @@
 #include "catalogue/KVCatalogue.h"
 #include "catalogue/frmCaseVis.h"
 #include "catalogue/frmElementType.h"
+#include "catalogue/frmElementTypeEdit.h"
+#include "catalogue/frmElementTypeSummary.h"
 #include "catalogue/frmPinEdit.h"
 #include "refbooks/frmClass.h"
 #include "refbooks/frmUnit.h"
@@ -30,10 +32,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
-#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -124,9 +129,8 @@ TEST_F(FirstHourTest, CtrlWInTheElementTypeAndStockListsOffersTheSites) {
     RegisterStockWindows();
     Connect(true);
     // The sites of the "siwp.ini" the build put next to the program.
-    const QStringList sites =
-        dmMain->SearchInWebPttList.GetTextList().split(QRegularExpression(QStringLiteral("\r?\n")),
-                                                      Qt::SkipEmptyParts);
+    const QStringList sites = dmMain->SearchInWebPttList.GetTextList().split(
+        QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     ASSERT_GE(sites.size(), 3);
     const std::pair<const char*, std::function<TKVListFrame*()>> lists[] = {
         {"element types", [] { return OpenRBElementTypeOnClass(1000, 20, true)->BookFrame(); }},
@@ -149,6 +153,41 @@ TEST_F(FirstHourTest, CtrlWInTheElementTypeAndStockListsOffersTheSites) {
     }
 }
 
+// Ctrl+F4 closes the active child window of every kind, whatever key scheme the desktop has,
+// and its window menu shows the key; Ctrl+W stays the lists' web search (the test above).
+TEST_F(FirstHourTest, CtrlF4ClosesTheActiveChildWindow) {
+    RegisterCatalogueWindows();
+    RegisterStockWindows();
+    Connect(true);
+    // The LM358P of the demo: its card, summary and case drawing.
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"element types", [] { return OpenRBElementTypeOnClass(1000, 20, true); }},
+        {"stock", [] { return OpenRBElementAvail(); }},
+        {"card", [] { return OpenCardElementType(1000, 61, false, 0, 0, 0, 0); }},
+        {"summary", [] { return OpenCardElementTypeSummary(1000, 61); }},
+        {"drawing", [] { return OpenCaseVisualOnElementType(1000, 61); }},
+    };
+    for (const auto& [name, open] : windows) {
+        QPointer<QWidget> window = open();
+        Settle();
+        ASSERT_FALSE(window.isNull()) << name;
+        QMdiSubWindow* sub = Main().MDIArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << name;
+        ASSERT_EQ(sub->widget(), window.data()) << name;
+        const QList<QAction*> menu = sub->systemMenu()->actions();
+        EXPECT_EQ(menu.last()->shortcuts(),
+                  QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+F4"))})
+            << name;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << name;
+        ASSERT_TRUE(window->isAncestorOf(focus)) << name;
+        QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+        Settle();
+        EXPECT_TRUE(window.isNull()) << name;
+    }
+    EXPECT_TRUE(Main().MDIArea()->subWindowList().isEmpty());
+}
+
 TEST_F(FirstHourTest, PinDesignationOffersTheStandardNames) {
     RegisterCatalogueWindows();
     Connect(true);
@@ -168,7 +207,7 @@ TEST_F(FirstHourTest, PinDesignationOffersTheStandardNames) {
 
     // The arrow, F4 and Alt+Down open the list; F4 is not the main window's class book then.
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F4, Qt::NoModifier},
-                                                               {Qt::Key_Down, Qt::AltModifier}};
+                                                              {Qt::Key_Down, Qt::AltModifier}};
     for (const auto& [key, modifiers] : keys) {
         Activate(name);
         name->LineEdit()->setFocus();
@@ -276,9 +315,9 @@ TEST_F(FirstHourTest, NewDatabaseOfOnesOwnTakesAStockRecordAtOnce) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(KV_CREATEDB), {QStringLiteral("--dbid"), QStringLiteral("1011"),
-                                             QStringLiteral("--description"),
-                                             QStringLiteral("Моя база"), file});
+    tool.start(QStringLiteral(KV_CREATEDB),
+               {QStringLiteral("--dbid"), QStringLiteral("1011"), QStringLiteral("--description"),
+                QStringLiteral("Моя база"), file});
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     FDemoFile = file;
@@ -287,8 +326,8 @@ TEST_F(FirstHourTest, NewDatabaseOfOnesOwnTakesAStockRecordAtOnce) {
     // The base units and classes, none of the demo's own rows.
     EXPECT_GE(Rows(QStringLiteral("SELECT ID FROM T_UNIT WHERE DBID = 0")).size(), 10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM T_CLASS WHERE DBID = 0")).size(), 5);
-    for (const char* table : {"T_ELEMENT_TYPE", "T_ELEMENT_AVAIL", "T_PROJECT", "T_CASE",
-                              "T_MAKER", "T_STORAGE"})
+    for (const char* table :
+         {"T_ELEMENT_TYPE", "T_ELEMENT_AVAIL", "T_PROJECT", "T_CASE", "T_MAKER", "T_STORAGE"})
         EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM %1").arg(QLatin1String(table))).isEmpty())
             << table;
 

@@ -1,0 +1,113 @@
+// The program asked to end by the system (SIGTERM at log-out or shutdown) ends in order: the
+// database engine does not shut the connection down under it, an open box is cancelled, the
+// database is detached with its lock file removed, and the process exits. The program runs in a
+// child process of the test, as the user's program would.
+
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestProcessEntry.h"
+
+#include "core/KVTransaction.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/sys/LockFile.h"
+#include "shell/KVTermination.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kChildArgument[] = "--kv-test-terminate";
+
+// Whether the main connection still answers a statement.
+bool ConnectionAlive() {
+    try {
+        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+        RunInTransaction(dmMain->MainIBTransaction, epRethrow, [&] {
+            query.SetSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            query.Open();
+        });
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void Say(const char* ALine) {
+    std::printf("%s\n", ALine);
+    std::fflush(stdout);
+}
+
+// The child: the main window of the program folder argv[2] on the database argv[3] (its folder
+// taken as a network drive, so that the connection holds a lock file), with a question open.
+// It says "ready" once the question is up, and "alive" or "dead" for its connection when the
+// end begins.
+bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
+    if (argc < 4 || std::strcmp(argv[1], kChildArgument) != 0)
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString programDir = QString::fromLocal8Bit(argv[2]);
+    const QString dataBase = QString::fromLocal8Bit(argv[3]);
+    SysTestSeams::SetDriveType(QFileInfo(dataBase).path(), dtRemote);
+    AExitCode = 2;
+    {
+        TfrmMain window(programDir);
+        InstallTerminationHandler([&window] {
+            Say(ConnectionAlive() ? "alive" : "dead");
+            window.Terminate();
+        });
+        window.show();
+        int error = 0;
+        if (dmMain->DataBaseConnect(dataBase, dmMain->CurrentUser(), error) != crOk)
+            return true;
+        window.MainFormInit();
+        QTimer::singleShot(0, [] {
+            Say("ready");
+            ShowMessageDlg(QStringLiteral("Продолжить?"), mdkConfirmation, mdbYes | mdbNo);
+        });
+        AExitCode = QApplication::exec();
+    }
+    IBClient::Shutdown();
+    return true;
+}
+
+const bool kChildRegistered = RegisterTestProcessEntry(&RunTerminationChild);
+
+class TerminationTest : public TMainWindowTest {};
+
+} // namespace
+
+TEST_F(TerminationTest, SigTermDetachesTheDataBaseRemovesItsLockFileAndEnds) {
+    ASSERT_TRUE(kChildRegistered);
+    TTestDataBase db;
+    const QString lockFile = LockFileNameOf(db.FileName());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    for (int i = 0; i < 600 && !output.contains("ready\n"); ++i)
+        if (child.waitForReadyRead(100))
+            output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    output += child.readAllStandardOutput();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(output.contains("alive\n")) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    // The file opens again at once.
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
+}

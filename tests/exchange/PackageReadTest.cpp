@@ -12,31 +12,6 @@
 
 #include <cfloat>
 
-namespace {
-
-// Makes a folder of the test's own the temporary folder while it lives, so that what the
-// readers leave there can be seen apart from other programs' files.
-class TTemporaryFolderScope {
-public:
-    explicit TTemporaryFolderScope(const QString& AFolder)
-        : FSaved(qgetenv("TMPDIR")), FWasSet(qEnvironmentVariableIsSet("TMPDIR")) {
-        QDir().mkpath(AFolder);
-        qputenv("TMPDIR", QFile::encodeName(AFolder));
-    }
-    ~TTemporaryFolderScope() {
-        if (FWasSet)
-            qputenv("TMPDIR", FSaved);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray FSaved;
-    bool FWasSet;
-};
-
-} // namespace
-
 // The information window's reader, the test run and the import read a package, writable or
 // not, and leave it byte for byte as it was, with its time and permissions; the copies they
 // read are gone afterwards.

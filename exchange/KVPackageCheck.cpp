@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ibase.h>
@@ -32,9 +32,6 @@ const QByteArray kUnopenable = QByteArrayLiteral("unopenable");
 const QByteArray kDamaged = QByteArrayLiteral("damaged");
 
 int gTimeLimit = 0;
-
-// Raised when the user's package cannot be copied for reading.
-KV_DECLARE_EXCEPTION(EPackageCopyError, Exception)
 
 // The engine's codes of a file whose pages are broken.
 bool ShowsDamage(const Exception& AError) {
@@ -216,35 +213,50 @@ TCheckReport ParseReport(const QByteArray& AOutput) {
     return report;
 }
 
-// Copies ASource to ATarget, which must not exist, and returns the hash of the bytes copied.
-QByteArray CopyAndHash(const QString& ASource, const QString& ATarget) {
+// Why a copy of a package could not be made: the system's error code, and whether writing the
+// copy failed (reading the user's file otherwise).
+struct TCopyFailure {
+    int ErrorCode = 0;
+    bool Writing = false;
+};
+
+// Copies ASource into the new file ATarget and returns the hash of the bytes copied. Raises
+// TCopyFailure.
+QByteArray CopyAndHash(const QString& ASource, TTemporaryFile& ATarget) {
     QFile source(ASource);
-    QFile target(ATarget);
-    const auto failed = [&](const QFile& AFile) {
-        return EPackageCopyError(
-            QStringLiteral("Не удалось скопировать пакет «%1» во временную папку: %2")
-                .arg(ASource, AFile.errorString()));
-    };
+    errno = 0;
     if (!source.open(QIODevice::ReadOnly))
-        throw failed(source);
+        throw TCopyFailure{errno != 0 ? errno : EIO, false};
     // Only the user may read the copy, and the engine needs to write it.
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !target.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        throw failed(target);
+    const int target = ATarget.Create();
+    if (target < 0)
+        throw TCopyFailure{errno, true};
+    const auto fail = [target](int AErrorCode, bool AWriting) {
+        ::close(target);
+        return TCopyFailure{AErrorCode, AWriting};
+    };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
+        errno = 0;
         const qint64 read = source.read(block.data(), block.size());
         if (read < 0)
-            throw failed(source);
+            throw fail(errno != 0 ? errno : EIO, false);
         if (read == 0)
             break;
         hash.addData(QByteArrayView(block.constData(), read));
-        if (target.write(block.constData(), read) != read)
-            throw failed(target);
+        for (qint64 done = 0; done < read;) {
+            const ssize_t n = ::write(target, block.constData() + done, size_t(read - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Nothing written and no error: the device takes no more.
+            if (n <= 0)
+                throw fail(n == 0 ? ENOSPC : errno, true);
+            done += n;
+        }
     }
-    if (!target.flush())
-        throw failed(target);
+    if (::close(target) != 0)
+        throw TCopyFailure{errno, true};
     return hash.result();
 }
 
@@ -253,29 +265,45 @@ QByteArray CopyAndHash(const QString& ASource, const QString& ATarget) {
 TKVPackageCopy::TKVPackageCopy() = default;
 TKVPackageCopy::~TKVPackageCopy() = default;
 
+TKVPackageCopy::TOutcome TKVPackageCopy::Refuse(TOutcome AOutcome, int AErrorCode,
+                                                const QString& AErrorText) {
+    FErrorCode = AErrorCode;
+    FErrorText = AErrorText;
+    // The copy is no longer needed: the space it takes is given back at once.
+    FCopy.reset();
+    return AOutcome;
+}
+
 TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QString& AFileName,
                                               const QString& AUserName,
                                               TKVExchangeMonitor& AMonitor) {
     ClosePackageFile(ADataBase);
     FOriginalName = AFileName;
+    FErrorCode = pecNone;
+    FErrorText.clear();
     // Messages name the user's file, never the copy.
     const auto unveiled = [this](QString AText) {
         return FCopyName.isEmpty() ? AText : AText.replace(FCopyName, FOriginalName);
     };
-    QByteArray hash;
+    const QString unknownText = PackageErrorText(pecUnknownStructure, 0, 0, 0);
     try {
         CheckDataBaseFile(AFileName);
-        FFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                  QStringLiteral("/kv-package-XXXXXX"));
-        if (!FFolder->isValid())
-            throw EPackageCopyError(
-                QStringLiteral("Не удалось создать временную папку для чтения пакета «%1»: %2")
-                    .arg(AFileName, FFolder->errorString()));
-        FCopyName = FFolder->filePath(QFileInfo(AFileName).fileName());
-        hash = CopyAndHash(AFileName, FCopyName);
     } catch (const Exception& e) {
-        AMonitor.AddLogMsg(unveiled(ExceptionLogMsg(e)));
-        return pcoRefused;
+        AMonitor.AddLogMsg(ExceptionLogMsg(e));
+        return Refuse(pcoRefused, pecUnknownStructure, unknownText);
+    }
+    FCopy = std::make_unique<TTemporaryFile>(TemporaryFolder());
+    FCopyName = FCopy->FileName();
+    QByteArray hash;
+    try {
+        hash = CopyAndHash(AFileName, *FCopy);
+    } catch (const TCopyFailure& e) {
+        const QString text =
+            e.Writing ? PackageCopyErrorText(e.ErrorCode)
+                      : PackageReadErrorText(QString::fromLocal8Bit(std::strerror(e.ErrorCode)));
+        AMonitor.AddLogMsg(text);
+        return Refuse(e.Writing ? pcoCopyFailed : pcoFailed,
+                      e.Writing ? pecCopyFailed : pecReadFailed, text);
     }
 
     const int timeLimit = PackageCheckTimeLimit(QFileInfo(FCopyName).size());
@@ -304,27 +332,34 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
             OpenPackageFile(ADataBase, FCopyName, AUserName);
             return pcoOpened;
         } catch (const Exception& e) {
+            // The helper opened the same bytes: the cause is not the package.
             AMonitor.AddLogMsg(unveiled(ExceptionLogMsg(e)));
-            return pcoRefused;
+            return Refuse(pcoFailed, pecReadFailed, PackageReadErrorText(unveiled(e.Message())));
         }
     }
     if (!run.Started) {
-        AMonitor.AddLogMsg(QStringLiteral("Ошибка: Не удалось запустить проверку пакета (%1);")
-                               .arg(CheckerProgram()));
-        return pcoRefused;
+        const QString text = QStringLiteral("Ошибка: Не удалось запустить проверку пакета (%1);")
+                                 .arg(CheckerProgram());
+        AMonitor.AddLogMsg(text);
+        return Refuse(pcoFailed, pecReadFailed, text);
     }
-    if (!run.TimedOut && !run.Crashed && report.Verdict == kUnopenable) {
-        AMonitor.AddLogMsg(errorLine);
-        return pcoRefused;
-    }
-    // Damage reported, an overrun or a crash: the package is damaged.
-    AMonitor.AddLogMsg(PackageErrorText(pecDamaged, 0, 0, 0));
-    if (report.Verdict == kDamaged)
-        AMonitor.AddLogMsg(errorLine);
-    else if (run.TimedOut)
+    if (run.TimedOut) {
+        const QString text = PackageErrorText(pecTooSlow, 0, 0, 0);
+        AMonitor.AddLogMsg(text);
         AMonitor.AddLogMsg(QStringLiteral("Чтение пакета не завершилось за %1 с и прервано;")
                                .arg(QLocale().toString(timeLimit / 1000.0)));
+        return Refuse(pcoTooSlow, pecTooSlow, text);
+    }
+    if (!run.Crashed && report.Verdict == kUnopenable) {
+        AMonitor.AddLogMsg(errorLine);
+        return Refuse(pcoRefused, pecUnknownStructure, unknownText);
+    }
+    // Damage reported, or a crash on the file: the package is damaged.
+    const QString damagedText = PackageErrorText(pecDamaged, 0, 0, 0);
+    AMonitor.AddLogMsg(damagedText);
+    if (report.Verdict == kDamaged)
+        AMonitor.AddLogMsg(errorLine);
     else
         AMonitor.AddLogMsg(QStringLiteral("Чтение пакета прервано (код %1);").arg(run.ExitCode));
-    return pcoDamaged;
+    return Refuse(pcoDamaged, pecDamaged, damagedText);
 }

@@ -3,7 +3,7 @@
 // Reading a package that may be damaged, without harm to the user's file or to the program.
 //
 // The readers (the information window, the import and its test run) never open the user's file:
-// they open a copy in a temporary folder of its own, so that the file stays byte for byte as it
+// they open a copy in the temporary folder, so that the file stays byte for byte as it
 // was (the engine writes to every file it opens) and a write-protected file can be read.
 //
 // The engine can hang for good on a damaged file: after "database file appears corrupt" it waits
@@ -15,11 +15,11 @@
 // the connection, so a damaged package is told at once, not at the time limit.
 
 #include "exchange/KVExchangeMonitor.h"
+#include "platform/sys/TemporaryFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -55,13 +55,16 @@ int PackageCheckTimeLimit(qint64 AFileSize);
 // Sets the checker's time limit in milliseconds for every file; 0 restores the scaled default.
 void SetPackageCheckTimeLimit(int AMilliseconds);
 
-// A copy of a package in a temporary folder of its own, removed with the object.
+// A copy of a package in the temporary folder (a TTemporaryFile), removed with the object.
 class TKVPackageCopy {
 public:
     enum TOutcome {
-        pcoOpened,  // the copy is open on the connection
-        pcoRefused, // the file cannot be read or opened: the log says why
-        pcoDamaged  // the package is damaged: the log says so
+        pcoOpened,     // the copy is open on the connection
+        pcoRefused,    // the file is no database or no engine opens it: the log says why
+        pcoDamaged,    // the package is damaged: the log says so
+        pcoCopyFailed, // the copy could not be made in the temporary folder
+        pcoTooSlow,    // the check did not end within its time limit
+        pcoFailed      // another cause: the helper did not start, the engine failed
     };
 
     TKVPackageCopy();
@@ -77,9 +80,18 @@ public:
 
     // The copy's file name (empty before Open made one).
     const QString& FileName() const { return FCopyName; }
+    // When Open did not open the copy: the validity code of the package (TKVPackageErrorCode)
+    // and the message that tells the user why, with the system's or the engine's words where
+    // the code's own text does not say it.
+    int ErrorCode() const { return FErrorCode; }
+    const QString& ErrorText() const { return FErrorText; }
 
 private:
+    TOutcome Refuse(TOutcome AOutcome, int AErrorCode, const QString& AErrorText);
+
     QString FOriginalName;
     QString FCopyName;
-    std::unique_ptr<QTemporaryDir> FFolder;
+    std::unique_ptr<TTemporaryFile> FCopy;
+    int FErrorCode = 0;
+    QString FErrorText;
 };

@@ -7,8 +7,6 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/UserFile.h"
 
-#include <QFile>
-
 #include <optional>
 
 namespace {
@@ -63,7 +61,11 @@ TKVPackageExporter::TKVPackageExporter(TdmMain& ADataModule, TKVExchangeMonitor&
     : FDataModule(ADataModule), FMonitor(AMonitor) {}
 
 void TKVPackageExporter::LogError(const Exception& AException) {
-    FMonitor.AddLogMsg(ExceptionLogMsg(AException));
+    QString line = ExceptionLogMsg(AException);
+    // The engine's words name the file it writes; the user knows it by the name chosen.
+    if (!FTempFileName.isEmpty())
+        line.replace(FTempFileName, FFileName);
+    FMonitor.AddLogMsg(line);
     FResult = false;
 }
 
@@ -123,23 +125,28 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     if (!FDataModule.DBConnected())
         return false;
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
-    // The package is made under a name of its own beside the target and takes the target's
-    // name only once it is whole: until then a file of that name stays as it was, and a
-    // failed export leaves it so.
-    QString tempName;
+    // The package is made under a temporary name beside the target and takes the target's
+    // name only once it is whole: until then a file of that name stays as it was. The
+    // temporary file goes with this function on every path that does not put it in place,
+    // whether the engine made all of it, part of it or nothing.
+    std::optional<TTemporaryFile> temp;
     bool created = false;
     try {
         CheckNotHeldFile(AFileName);
-        tempName = TemporaryFileNameFor(AFileName);
-        CreatePackageFile(package, tempName);
+        temp.emplace(TemporaryFolderFor(AFileName));
+        FFileName = AFileName;
+        FTempFileName = temp->FileName();
+        CreatePackageFile(package, temp->FileName());
         created = true;
         FMonitor.AddLogMsg(QStringLiteral("Создание пакета \"%1\";").arg(AFileName));
     } catch (const Exception& e) {
         LogError(e);
+        // What the engine made of the file is let go before the file is removed.
+        ClosePackageFile(package);
     }
     if (created) {
         try {
-            OpenPackageFile(package, tempName, FDataModule.CurrentUser());
+            OpenPackageFile(package, temp->FileName(), FDataModule.CurrentUser());
             FMonitor.AddLogMsg(QStringLiteral("Экспорт данных в пакет из БД \"%1\" (DBID %2; "
                                               "версия %3);")
                                    .arg(FDataModule.CurrentDataBaseFileName())
@@ -180,19 +187,21 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
             FResult = false;
         if (FResult) {
             try {
-                ReplaceFile(AFileName, tempName);
+                ReplaceFile(AFileName, temp->FileName());
+                temp->Keep();
             } catch (const Exception& e) {
                 LogError(e);
             }
         }
         if (!FResult) {
             // A package that misses some of its rows must not pass for a good one.
-            QFile::remove(tempName);
+            temp.reset();
             FMonitor.AddLogMsg(
                 QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
                     .arg(AFileName));
         }
     }
+    FTempFileName.clear();
     FMonitor.AddLogMsg(QStringLiteral("Экспорт данных завершен;"));
     return FResult;
 }

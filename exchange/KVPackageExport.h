@@ -31,8 +31,8 @@ public:
     // AFileName; AExportDateTime goes into its header. The package is made under a temporary
     // name in the same folder and replaces a file of that name only when no step failed;
     // otherwise it is removed and a file of that name is as it was. A file the program holds
-    // (the open database, its lock file) is never touched. True when no step failed; False
-    // without an open database.
+    // (the open database, its lock file) is never touched, and the temporary file is gone
+    // whatever the outcome. True when no step failed; False without an open database.
     bool ExportData(const QString& AFileName, const std::vector<TKVExportItemIndexData>& ASelection,
                     TDateTime AExportDateTime);
 
@@ -68,4 +68,6 @@ private:
     TdmMain& FDataModule;
     TKVExchangeMonitor& FMonitor;
     bool FResult = true;
+    QString FFileName;     // the target of the export that runs
+    QString FTempFileName; // the temporary file the package is made as, until it is in place
 };

@@ -5,6 +5,12 @@
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/TemporaryFile.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -47,9 +53,31 @@ QString PackageErrorText(int AErrorCode, int AMajor, int AMinor, int ABuild) {
     case pecDamaged:
         return QStringLiteral("Ошибка: Файл пакета поврежден, данные пакета не могут быть "
                               "прочитаны;");
+    case pecCopyFailed:
+        return QStringLiteral("Ошибка: Не удалось скопировать пакет во временную папку %1;")
+            .arg(QDir::toNativeSeparators(TemporaryFolder()));
+    case pecTooSlow:
+        return QStringLiteral("Ошибка: Пакет не удалось прочитать за отведенное время;");
+    case pecReadFailed:
+        return QStringLiteral("Ошибка: Не удалось прочитать пакет;");
     default:
         return QStringLiteral("Ошибка: Неизвестная структура пакета;");
     }
+}
+
+QString PackageCopyErrorText(int AErrorCode) {
+    const QString folder = QDir::toNativeSeparators(TemporaryFolder());
+    // A file too large for the folder tells the user the same as a full one.
+    if (AErrorCode == ENOSPC || AErrorCode == EDQUOT || AErrorCode == EFBIG)
+        return QStringLiteral("Ошибка: Во временной папке %1 недостаточно места для копии "
+                              "пакета;")
+            .arg(folder);
+    return QStringLiteral("Ошибка: Не удалось скопировать пакет во временную папку %1: %2;")
+        .arg(folder, QString::fromLocal8Bit(std::strerror(AErrorCode)));
+}
+
+QString PackageReadErrorText(const QString& AReason) {
+    return QStringLiteral("Ошибка: Не удалось прочитать пакет: %1;").arg(AReason);
 }
 
 QString SysUpdateVersionStr(quint32 AVersion) {
@@ -207,20 +235,21 @@ TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction) {
 
 TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransaction,
                                const QString& AFileName, const QString& AUserName,
-                               TKVExchangeMonitor& AMonitor) {
+                               TKVExchangeMonitor& AMonitor, QString* AErrorText) {
     TKVPackageInfo info;
     info.piPackageFile = AFileName;
     info.piErrorCode = pecUnknownStructure;
+    QString errorText;
     TKVPackageCopy copy;
-    switch (copy.Open(ADataBase, AFileName, AUserName, AMonitor)) {
-    case TKVPackageCopy::pcoDamaged:
-        info.piErrorCode = pecDamaged;
+    if (copy.Open(ADataBase, AFileName, AUserName, AMonitor) != TKVPackageCopy::pcoOpened) {
+        info.piErrorCode = copy.ErrorCode();
+        if (AErrorText)
+            *AErrorText = copy.ErrorText();
         return info;
-    case TKVPackageCopy::pcoRefused:
-        return info;
-    case TKVPackageCopy::pcoOpened:
-        break;
     }
+    // Whether the file's tables and header were read: an error before that is the engine's,
+    // not the package's structure.
+    bool examined = false;
     try {
         TIBTransactionScope scope(ATransaction);
         if (IsPackageDataBase(ADataBase)) {
@@ -236,6 +265,7 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
             info.piPackageExportDateTime = h.ExportDateTime;
             info.piErrorCode = h.ErrorCode();
         }
+        examined = true;
         if (info.piErrorCode == pecNone) {
             TIBQuery q(&ADataBase, &ATransaction);
             QStringList include;
@@ -288,8 +318,17 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
         scope.Commit();
     } catch (const Exception& e) {
         AMonitor.AddLogMsg(ExceptionLogMsg(e));
+        if (!examined) {
+            info.piErrorCode = pecReadFailed;
+            errorText = PackageReadErrorText(e.Message());
+        }
     }
     ClosePackageFile(ADataBase, &AMonitor);
+    if (AErrorText)
+        *AErrorText = !errorText.isEmpty()
+                          ? errorText
+                          : PackageErrorText(info.piErrorCode, info.piDBMajorVersion,
+                                             info.piDBMinorVersion, info.piDBBuildVersion);
     return info;
 }
 

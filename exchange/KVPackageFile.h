@@ -37,12 +37,21 @@ enum TKVPackageErrorCode {
     pecNone = 0, // a package with a usable header
     pecUnsupportedVersion = 1,
     pecHeaderUnreadable = 2,
-    pecUnknownStructure = 3, // not a package, or the file cannot be opened or read
-    pecDamaged = 4           // the engine met broken pages, or reading the file overran its time
+    pecUnknownStructure = 3, // not a package, or no database the engine opens
+    pecDamaged = 4,          // the engine met broken pages, or crashed on them
+    pecCopyFailed = 5,       // the copy to read could not be made in the temporary folder
+    pecTooSlow = 6,          // reading the file did not end within its time limit
+    pecReadFailed = 7        // another failure, told in the engine's or the system's words
 };
 
-// The message of a code (empty for pecNone); the version is the file's, shown by code 1.
+// The message of a code (empty for pecNone); the version is the file's, shown by code 1. The
+// readers give a fuller message for codes 5 and 7, with the reason.
 QString PackageErrorText(int AErrorCode, int AMajor, int AMinor, int ABuild);
+// The message of a copy to read that could not be made in the temporary folder: the system's
+// error code AErrorCode tells whether it is full.
+QString PackageCopyErrorText(int AErrorCode);
+// The message of another failure of reading a package, with the engine's or the system's words.
+QString PackageReadErrorText(const QString& AReason);
 
 // "%d.%d" of a system-update version integer.
 QString SysUpdateVersionStr(quint32 AVersion);
@@ -99,10 +108,12 @@ TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction);
 // to it) once a helper process has read the copy whole (TKVPackageCopy), reads the header and,
 // for a usable one, what it contains and requires and the row counts, and closes the file.
 // Problems go to the log as "Error ... in class ..." lines and leave the code they reached; a
-// damaged file gives pecDamaged.
+// damaged file gives pecDamaged, a copy that cannot be made pecCopyFailed, a check that overran
+// pecTooSlow, and an engine error before the header was read pecReadFailed. AErrorText (when
+// given) receives the message for the user of a code other than pecNone, with the reason.
 TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransaction,
                                const QString& AFileName, const QString& AUserName,
-                               TKVExchangeMonitor& AMonitor);
+                               TKVExchangeMonitor& AMonitor, QString* AErrorText = nullptr);
 
 // One row of a page of the information window: caption and value (a row may have no value).
 struct TKVPackageInfoRow {

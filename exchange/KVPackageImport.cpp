@@ -174,8 +174,10 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
     const TKVPackageCopy::TOutcome opened =
         copy.Open(package, AFileName, FDataModule.CurrentUser(), FMonitor);
     if (opened != TKVPackageCopy::pcoOpened) {
-        if (opened == TKVPackageCopy::pcoDamaged)
-            FRefusalText = PackageErrorText(pecDamaged, 0, 0, 0);
+        // A file that is no package ends as any failed run; for another cause the message
+        // names it.
+        if (opened != TKVPackageCopy::pcoRefused)
+            FRefusalText = copy.ErrorText();
         return FResult = false;
     }
     try {

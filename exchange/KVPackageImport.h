@@ -70,8 +70,9 @@ public:
     bool ImportData(const QString& AFileName, bool ATestImport);
     // When the data phase of the last run started; 0 when none has.
     TDateTime ImportPackageTime() const { return FImportPackageTime; }
-    // The text of a refusal of the whole package by the last run (the package is damaged, or
-    // it was exported from the open database); empty when there was none.
+    // The text of a refusal of the whole package by the last run (the package is damaged, too
+    // slow to read or could not be copied to be read, or it was exported from the open
+    // database); empty when there was none.
     const QString& RefusalText() const { return FRefusalText; }
 
     // A package row is newer than the stored one: its C_TIMESTAMP or U_TIMESTAMP is not NULL

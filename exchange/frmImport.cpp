@@ -1,8 +1,8 @@
 #include "exchange/frmImport.h"
 
 #include "core/udmMain.h"
-#include "exchange/KVPackageFile.h"
 #include "exchange/KVLogView.h"
+#include "exchange/KVPackageFile.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/frmPackageInfo.h"
 #include "resources/KVResources.h"
@@ -77,22 +77,21 @@ void TfrmImport::Open_ButtonClick() {
         SetCurrentPackageFile(fileName);
 }
 
-TKVPackageInfo TfrmImport::ReadPackageInfo() {
+TKVPackageInfo TfrmImport::ReadPackageInfo(QString* AErrorText) {
     TWaitCursor wait;
     return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
-                             FCurrentPackageFile, dmMain->CurrentUser(), *this);
+                             FCurrentPackageFile, dmMain->CurrentUser(), *this, AErrorText);
 }
 
 void TfrmImport::PackageInfo_ButtonClick() {
     if (!dmMain || FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile))
         return;
-    const TKVPackageInfo info = ReadPackageInfo();
+    QString errorText;
+    const TKVPackageInfo info = ReadPackageInfo(&errorText);
     if (info.piErrorCode == pecNone)
         ShowPackageInfoDlg(info);
     else
-        ShowMessageDlg(PackageErrorText(info.piErrorCode, info.piDBMajorVersion,
-                                        info.piDBMinorVersion, info.piDBBuildVersion),
-                       mdkError, mdbOK, 0);
+        ShowMessageDlg(errorText, mdkError, mdbOK, 0);
 }
 
 bool TfrmImport::ImportData(bool ATestImport) {

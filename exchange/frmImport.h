@@ -19,7 +19,8 @@ public:
     TDateTime ImportPackageTime() const { return FImportPackageTime; }
 
     // The header and counts of CurrentPackageFile; its log lines go to the dialog's log.
-    TKVPackageInfo ReadPackageInfo();
+    // AErrorText (when given) receives the message of a package that cannot be shown.
+    TKVPackageInfo ReadPackageInfo(QString* AErrorText = nullptr);
     // Runs the import (or with ATestImport its test run) of CurrentPackageFile and reports the
     // outcome; nothing happens when no file is chosen or it does not exist.
     void Import(bool ATestImport);

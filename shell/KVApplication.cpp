@@ -3,6 +3,7 @@
 #include "core/KVTypedValue.h"
 #include "core/KVUserInterface.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/TemporaryFile.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,6 +23,9 @@ TKVApplication::TKVApplication(int& AArgc, char** AArgv) : QApplication(AArgc, A
     // Before any window: every window then shows numbers, dates and the currency alike.
     SetProgramLocale();
     InstallQtTranslations();
+    // Temporary files that runs ended by a crash or a kill left behind (a copy of a package
+    // being read) go at start; those beside a target go when the program next writes there.
+    SweepTemporaryFiles(TemporaryFolder());
 }
 
 bool TKVApplication::notify(QObject* AReceiver, QEvent* AEvent) {

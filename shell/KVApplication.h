@@ -6,7 +6,8 @@
 // through Qt. Qt's own dialogs and buttons (the file dialog, standard buttons, context menus
 // of editors) speak Russian with the program: Qt's Russian translations are installed at start.
 // The program's locale (SetProgramLocale: the system's, or Russian where the system names no
-// region) is set at start too, before any window is made.
+// region) is set at start too, before any window is made, and the temporary files that runs
+// now gone left in the temporary folder are removed.
 
 #include <QApplication>
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -68,7 +67,8 @@ bool SameFile(const struct stat& AOne, dev_t ADevice, ino_t AInode) {
 }
 
 void SyncFolderOf(const QByteArray& AFileName) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
     const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
         // A file system that cannot sync a folder has done what it can.
@@ -96,8 +96,7 @@ void MoveIntoPlace(const QString& AFileName, const QByteArray& ATemp) {
 
 } // namespace
 
-EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails,
-                                 int AErrorCode)
+EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails, int AErrorCode)
     : Exception(AMessage), FDetails(ADetails), FErrorCode(AErrorCode) {}
 
 EFileWriteError::~EFileWriteError() = default;
@@ -149,7 +148,8 @@ bool IsHeldFile(const QString& AFileName) {
             if (StatFile(entry.Path, now) && SameFile(target, now.st_dev, now.st_ino))
                 return true;
         }
-        for (const QString& lockFile : {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
+        for (const QString& lockFile :
+             {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
             if (resolved == ResolvedPath(lockFile))
                 return true;
             struct stat info {};
@@ -189,13 +189,10 @@ TSafeFileWriter::TSafeFileWriter(const QString& AFileName) : FFileName(AFileName
     if (exists && ::access(FTarget.constData(), W_OK) != 0)
         Fail(errno);
 
-    FTemp = FTarget + ".XXXXXX";
-    FHandle = ::mkostemp(FTemp.data(), O_CLOEXEC);
-    if (FHandle < 0) {
-        const int error = errno;
-        FTemp.clear();
-        Fail(error);
-    }
+    FTemp.emplace(QFileInfo(QFile::decodeName(FTarget)).absolutePath());
+    FHandle = FTemp->Create();
+    if (FHandle < 0)
+        Fail(errno);
     // The new file keeps the permissions of the one it replaces; a first one gets the usual
     // permissions of a new file.
     mode_t mode = 0;
@@ -213,8 +210,6 @@ TSafeFileWriter::TSafeFileWriter(const QString& AFileName) : FFileName(AFileName
 TSafeFileWriter::~TSafeFileWriter() {
     if (FHandle >= 0)
         ::close(FHandle);
-    if (!FTemp.isEmpty())
-        ::unlink(FTemp.constData());
 }
 
 void TSafeFileWriter::Fail(int AErrorCode) {
@@ -222,10 +217,7 @@ void TSafeFileWriter::Fail(int AErrorCode) {
         ::close(FHandle);
         FHandle = -1;
     }
-    if (!FTemp.isEmpty()) {
-        ::unlink(FTemp.constData());
-        FTemp.clear();
-    }
+    FTemp.reset();
     RaiseWriteError(QDir::toNativeSeparators(FFileName), AErrorCode);
 }
 
@@ -235,8 +227,8 @@ void TSafeFileWriter::Write(const QByteArray& AData) {
     if (gInjectedWriteError != 0 && !AData.isEmpty())
         Fail(gInjectedWriteError);
     for (qsizetype done = 0; done < AData.size();) {
-        const ssize_t n = ::write(FHandle, AData.constData() + done,
-                                  static_cast<size_t>(AData.size() - done));
+        const ssize_t n =
+            ::write(FHandle, AData.constData() + done, static_cast<size_t>(AData.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -255,13 +247,13 @@ void TSafeFileWriter::Commit() {
     if (::close(handle) != 0)
         Fail(errno);
     try {
-        MoveIntoPlace(FFileName, FTemp);
+        MoveIntoPlace(FFileName, QFile::encodeName(FTemp->FileName()));
     } catch (...) {
-        ::unlink(FTemp.constData());
-        FTemp.clear();
+        FTemp.reset();
         throw;
     }
-    FTemp.clear();
+    FTemp->Keep();
+    FTemp.reset();
 }
 
 void WriteFileSafely(const QString& AFileName, const QByteArray& AData) {
@@ -270,16 +262,8 @@ void WriteFileSafely(const QString& AFileName, const QByteArray& AData) {
     writer.Commit();
 }
 
-QString TemporaryFileNameFor(const QString& AFileName) {
-    const QString target = ResolvedPath(AFileName);
-    for (;;) {
-        const QString name =
-            target + QStringLiteral(".%1.tmp")
-                         .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
-                              QLatin1Char('0'));
-        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
-            return name;
-    }
+QString TemporaryFolderFor(const QString& AFileName) {
+    return QFileInfo(ResolvedPath(AFileName)).absolutePath();
 }
 
 void ReplaceFile(const QString& AFileName, const QString& ATempName) {

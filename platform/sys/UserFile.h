@@ -7,14 +7,17 @@
 // - The program never writes over a file it holds: a database file it has attached (the open
 //   database, a package being read or written), the lock file name of such a database, or a
 //   file a window has chosen to read. A symbolic or hard link to one of them is that file.
-// - A file is written under a temporary name in its own folder and put in place of the old
-//   one only once it is complete and on disk, so a write that fails leaves the old file as it
-//   was and no half file under its name.
+// - A file is written under a temporary name in its own folder (a TTemporaryFile) and put in
+//   place of the old one only once it is complete and on disk, so a write that fails leaves the
+//   old file as it was, no half file under its name and no temporary file beside it.
 
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/TemporaryFile.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // A file that could not be written. Message(): "Не удалось записать файл «name»: reason";
 // Details(): the reason alone (the system's words, or why the program refused); ErrorCode():
@@ -88,19 +91,19 @@ private:
 
     QString FFileName;
     QByteArray FTarget; // the file that is replaced, links resolved
-    QByteArray FTemp;
+    std::optional<TTemporaryFile> FTemp;
     int FHandle = -1;
 };
 
 // Writes AData as the file AFileName through a TSafeFileWriter.
 void WriteFileSafely(const QString& AFileName, const QByteArray& AData);
 
-// For a file that another writer makes (the database engine makes a package): a name in the
-// folder of AFileName under which no file is, to make the new file under; ReplaceFile then
-// puts it in place.
-QString TemporaryFileNameFor(const QString& AFileName);
+// For a file that another writer makes (the database engine makes a package): the folder where
+// its temporary file goes, the folder of the file AFileName stands for (links resolved), so
+// that ReplaceFile can put it in place.
+QString TemporaryFolderFor(const QString& AFileName);
 // Puts the complete file ATempName in place of AFileName once it is on disk. Raises
-// EHeldFileError or EFileWriteError; ATempName then stays for the caller to remove, and
+// EHeldFileError or EFileWriteError; ATempName then stays for its owner to remove, and
 // AFileName is as it was.
 void ReplaceFile(const QString& AFileName, const QString& ATempName);
 

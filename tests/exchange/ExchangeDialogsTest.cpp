@@ -10,8 +10,8 @@
 #include "exchange/KVPackageDelete.h"
 #include "exchange/frmDeletePackage.h"
 #include "exchange/frmExport.h"
-#include "exchange/frmImportPrice.h"
 #include "exchange/frmImport.h"
+#include "exchange/frmImportPrice.h"
 #include "exchange/frmPackageInfo.h"
 #include "refbooks/frmUnit.h"
 #include "shell/KVBookWindows.h"
@@ -25,6 +25,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <optional>
 
 class TExchangeDialogTest : public TViewsTest {
 protected:
@@ -337,7 +339,8 @@ TEST_F(TExchangeDialogTest, ALongLogIsShownFromItsEndCopiedAndSavedWhole) {
     dlg.show();
     QStringList lines;
     for (int i = 1; i <= 5000; ++i)
-        lines << QStringLiteral("Объект \" Тип элемента \" [DBID: 1011; ID: %1] уже имеется;").arg(i);
+        lines
+            << QStringLiteral("Объект \" Тип элемента \" [DBID: 1011; ID: %1] уже имеется;").arg(i);
     lines[2500] = QStringLiteral("Error Ω in class EIBError"); // no Windows-1251 byte for Ω
     for (const QString& line : lines)
         dlg.AddLogMsg(line);
@@ -423,6 +426,51 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     Find<QAction>(dlg, "pmiImport")->trigger();
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен успешно"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 2);
+}
+
+// A sound package that does not fit into the temporary folder: the information window, the
+// test run and the import each say that the folder named is full, not that the package is
+// unknown or damaged, nothing of the copy stays there, and with room the package is shown.
+TEST_F(TExchangeDialogTest, AFullTemporaryFolderIsToldByItsName) {
+    DB();
+    const QString sound = TempFile(QStringLiteral("sound.fdb"));
+    ExportCatalogue(1050, {{1050, 3}}, sound);
+    const QString temporary = TempFile(QStringLiteral("tmp"));
+    std::optional<TSmallDisk> disk;
+    disk.emplace(temporary, 256 * 1024);
+    if (!disk->Mounted())
+        GTEST_SKIP() << disk->Error().toStdString();
+    const TTemporaryFolderScope temporaryScope(temporary);
+    const QString fullText =
+        QStringLiteral("Ошибка: Во временной папке %1 недостаточно места для копии пакета;")
+            .arg(temporary);
+
+    TfrmImport dlg;
+    dlg.show();
+    const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
+                                          [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
+                                          [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
+    for (const auto& run : runs) {
+        dlg.SetCurrentPackageFile(sound);
+        Messages.clear();
+        run();
+        EXPECT_EQ(Messages, QStringList{fullText});
+        EXPECT_EQ(FolderListing(temporary), QStringList());
+    }
+    EXPECT_EQ(dlg.LogLines(), QStringList{fullText});
+    EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());
+
+    disk.reset();
+    dlg.SetCurrentPackageFile(sound);
+    Messages.clear();
+    bool shown = false;
+    AnswerModal<TfrmPackageInfo>([&shown](TfrmPackageInfo* AInfo) {
+        shown = true;
+        AInfo->accept();
+    });
+    dlg.PackageInfo_ButtonClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Messages, QStringList());
 }
 
 // A package exported from the open database carries the database's own rows: the import and its

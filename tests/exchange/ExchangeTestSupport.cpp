@@ -7,6 +7,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 // The package readers check a package in a copy of the program: here, of this test program.
 static const bool kPackageCheckRegistered = RegisterTestProcessEntry(&RunPackageCheckProcess);
 
@@ -320,6 +324,39 @@ bool TPackageTest::Import(const QString& AFileName, bool ATestImport,
     TKVPackageImporter importer(*FModule, FMonitor);
     importer.SetTableStepHook(std::move(AHook));
     return importer.ImportData(AFileName, ATestImport);
+}
+
+TTemporaryFolderScope::TTemporaryFolderScope(const QString& AFolder)
+    : FSaved(qgetenv("TMPDIR")), FWasSet(qEnvironmentVariableIsSet("TMPDIR")) {
+    QDir().mkpath(AFolder);
+    qputenv("TMPDIR", QFile::encodeName(AFolder));
+}
+
+TTemporaryFolderScope::~TTemporaryFolderScope() {
+    if (FWasSet)
+        qputenv("TMPDIR", FSaved);
+    else
+        qunsetenv("TMPDIR");
+}
+
+TSmallDisk::TSmallDisk(const QString& AFolder, qint64 ASize) : FFolder(QFile::encodeName(AFolder)) {
+    QDir().mkpath(AFolder);
+    const QByteArray options = "size=" + QByteArray::number(ASize) + ",mode=0700";
+    FMounted = ::mount("tmpfs", FFolder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       options.constData()) == 0;
+    if (!FMounted)
+        FError = QStringLiteral("a small disk needs the right to mount a tmpfs: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+TSmallDisk::~TSmallDisk() {
+    if (FMounted)
+        ::umount2(FFolder.constData(), MNT_DETACH);
+}
+
+QStringList FolderListing(const QString& AFolder) {
+    return QDir(AFolder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
 }
 
 QJsonObject XlrdHeaderDump(const QString& AFileName, int AColumns) {

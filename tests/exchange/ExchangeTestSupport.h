@@ -136,6 +136,42 @@ QByteArray TestPicture(int ASeed = 0);
 // Every row has its C_TIMESTAMP, so that an import writes it back unchanged.
 void FillCatalogue(const QString& AFileName, quint32 ADBId);
 
+// Makes AFolder the temporary folder (TMPDIR) while it lives, so that what the readers leave
+// there can be seen apart from other programs' files.
+class TTemporaryFolderScope {
+public:
+    explicit TTemporaryFolderScope(const QString& AFolder);
+    ~TTemporaryFolderScope();
+    TTemporaryFolderScope(const TTemporaryFolderScope&) = delete;
+    TTemporaryFolderScope& operator=(const TTemporaryFolderScope&) = delete;
+
+private:
+    QByteArray FSaved;
+    bool FWasSet;
+};
+
+// A disk of ASize bytes (a tmpfs) mounted on the folder AFolder while it lives, made when
+// needed; mounting needs the right to mount (root), so a test checks Mounted() and skips with
+// Error() otherwise.
+class TSmallDisk {
+public:
+    TSmallDisk(const QString& AFolder, qint64 ASize);
+    ~TSmallDisk();
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+
+    bool Mounted() const { return FMounted; }
+    const QString& Error() const { return FError; }
+
+private:
+    QByteArray FFolder;
+    bool FMounted = false;
+    QString FError;
+};
+
+// The names in AFolder (files, folders, links), sorted.
+QStringList FolderListing(const QString& AFolder);
+
 class TPackageTest : public ::testing::Test {
 protected:
     void SetUp() override {

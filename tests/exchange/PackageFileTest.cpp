@@ -357,8 +357,10 @@ TEST_F(TPackageTest, DamagedPackagesAreRefusedWithoutACrash) {
         const TKVPackageInfo info =
             ReadPackageInfo(Module().ExchangeIBDatabase, Module().ExchangeIBTransaction, file,
                             QStringLiteral("SYSDBA"), FMonitor);
+        // Any code but a failed copy, which only the temporary folder causes.
         EXPECT_GE(info.piErrorCode, pecNone);
-        EXPECT_LE(info.piErrorCode, pecDamaged);
+        EXPECT_LE(info.piErrorCode, pecReadFailed);
+        EXPECT_NE(info.piErrorCode, pecCopyFailed);
         EXPECT_FALSE(Module().ExchangeIBDatabase.Connected());
         if (info.piErrorCode != pecNone) {
             ++refused;

@@ -12,31 +12,6 @@
 
 #include <cfloat>
 
-namespace {
-
-// Makes a folder of the test's own the temporary folder while it lives, so that what the
-// readers leave there can be seen apart from other programs' files.
-class TTemporaryFolderScope {
-public:
-    explicit TTemporaryFolderScope(const QString& AFolder)
-        : FSaved(qgetenv("TMPDIR")), FWasSet(qEnvironmentVariableIsSet("TMPDIR")) {
-        QDir().mkpath(AFolder);
-        qputenv("TMPDIR", QFile::encodeName(AFolder));
-    }
-    ~TTemporaryFolderScope() {
-        if (FWasSet)
-            qputenv("TMPDIR", FSaved);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray FSaved;
-    bool FWasSet;
-};
-
-} // namespace
-
 // The information window's reader, the test run and the import read a package, writable or
 // not, and leave it byte for byte as it was, with its time and permissions; the copies they
 // read are gone afterwards.
@@ -98,8 +73,8 @@ TEST_F(TPackageTest, ReadingLeavesThePackageAsItWasAndAWriteProtectedOneIsRead) 
                      !c.Permissions.testFlag(QFile::WriteOwner))
             << c.Name;
     }
-    EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("kv-package-*")},
-                                        QDir::AllEntries | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("kv-*")},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList());
 }
 
@@ -139,17 +114,18 @@ TEST(TPackageCheckProcess, AHelperThatOverrunsIsEndedAtItsTimeLimit) {
     EXPECT_EQ(PackageCheckTimeLimit(0), 10000);
 }
 
-// A checker that overruns leaves the package damaged, whatever the file: here the time limit is
-// shorter than any check can take. A check that ran to its end is not run again for the same
-// bytes, under any name; an overrun is not remembered.
+// A checker that overruns fails the reading as too slow, not as damaged, whatever the file: here
+// the time limit is shorter than any check can take. A check that ran to its end is not run
+// again for the same bytes, under any name; an overrun is not remembered.
 TEST_F(TPackageTest, ACheckThatOverrunsFailsTheReadingAndOneThatEndedServesTheSameBytes) {
     const QString package = File(QStringLiteral("p.fdb"));
     MakePackageFile(package, RegularHeaderSQL(1050));
-    const auto read = [this](const QString& AFileName) {
+    QString errorText;
+    const auto read = [this, &errorText](const QString& AFileName) {
         FMonitor.Lines.clear();
         const TKVPackageInfo info =
             ReadPackageInfo(Module().ExchangeIBDatabase, Module().ExchangeIBTransaction, AFileName,
-                            QStringLiteral("SYSDBA"), FMonitor);
+                            QStringLiteral("SYSDBA"), FMonitor, &errorText);
         EXPECT_FALSE(Module().ExchangeIBDatabase.Connected());
         return info.piErrorCode;
     };
@@ -157,10 +133,20 @@ TEST_F(TPackageTest, ACheckThatOverrunsFailsTheReadingAndOneThatEndedServesTheSa
     const std::unique_ptr<void, void (*)(void*)> restoreLimit(
         &FMonitor, [](void*) { SetPackageCheckTimeLimit(0); });
     SetPackageCheckTimeLimit(1);
-    EXPECT_EQ(read(package), pecDamaged);
+    const QString tooSlow =
+        QStringLiteral("Ошибка: Пакет не удалось прочитать за отведенное время;");
+    EXPECT_EQ(read(package), pecTooSlow);
+    EXPECT_EQ(errorText, tooSlow);
+    EXPECT_EQ(PackageErrorText(pecTooSlow, 0, 0, 0), tooSlow);
     EXPECT_EQ(FMonitor.Lines,
-              (QStringList{PackageErrorText(pecDamaged, 0, 0, 0),
+              (QStringList{tooSlow,
                            QStringLiteral("Чтение пакета не завершилось за 0,001 с и прервано;")}));
+    // The import says the same.
+    TTestDataBase& target = NewDataBase(1011);
+    Connect(target);
+    TKVPackageImporter importer(Module(), FMonitor);
+    EXPECT_FALSE(importer.ImportData(package, true));
+    EXPECT_EQ(importer.RefusalText(), tooSlow);
     SetPackageCheckTimeLimit(0);
     EXPECT_EQ(read(package), pecNone);
 
@@ -171,7 +157,7 @@ TEST_F(TPackageTest, ACheckThatOverrunsFailsTheReadingAndOneThatEndedServesTheSa
     EXPECT_EQ(read(same), pecNone);
     const QString other = File(QStringLiteral("other.fdb"));
     MakePackageFile(other, RegularHeaderSQL(1050));
-    EXPECT_EQ(read(other), pecDamaged);
+    EXPECT_EQ(read(other), pecTooSlow);
 }
 
 TEST(TPackageColumnLimits, WhatAColumnOfTheOpenDataBaseCannotHold) {

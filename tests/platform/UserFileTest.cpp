@@ -2,8 +2,8 @@
 // has attached, the lock file name of one, and links to either) is never written, and a write
 // goes through a temporary file, so that one that fails leaves the old file as it was.
 
-#include "platform/sys/LockFile.h"
 #include "platform/sys/UserFile.h"
+#include "platform/sys/LockFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +33,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     QStringList Entries() const {
-        return QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                           QDir::Name);
+        return QDir(FDir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     }
     void Link(const QString& ATarget, const QString& AName) const {
         ASSERT_TRUE(QFile::link(ATarget, Path(AName))) << AName.toStdString();
@@ -110,7 +110,8 @@ TEST_F(UserFileTest, HeldFilesTheirLockFilesAndLinksToThemAreRefused) {
 TEST_F(UserFileTest, AHeldFileRenamedAwayIsStillKnownByItsInode) {
     Write(QStringLiteral("parts.fdb"), "database");
     const THeldFile held(Path(QStringLiteral("parts.fdb")));
-    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("parts.fdb")), Path(QStringLiteral("moved.fdb"))));
+    ASSERT_TRUE(
+        QFile::rename(Path(QStringLiteral("parts.fdb")), Path(QStringLiteral("moved.fdb"))));
     EXPECT_TRUE(IsHeldFile(Path(QStringLiteral("moved.fdb"))));
     // Its old name is still refused: a file made there would pass for the database.
     EXPECT_TRUE(IsHeldFile(Path(QStringLiteral("parts.fdb"))));
@@ -178,12 +179,18 @@ TEST_F(UserFileTest, AFailedWriteLeavesTheOldFileAsItWas) {
 
 TEST_F(UserFileTest, AFileMadeElsewhereReplacesTheTargetOnlyWhenPutInPlace) {
     Write(QStringLiteral("package.fdb"), "old package");
-    const QString temp = TemporaryFileNameFor(Path(QStringLiteral("package.fdb")));
-    EXPECT_EQ(QFileInfo(temp).absolutePath(), FDir.path());
-    EXPECT_FALSE(QFileInfo::exists(temp));
-    Write(QFileInfo(temp).fileName(), "new package");
-    EXPECT_EQ(Read(QStringLiteral("package.fdb")), QByteArray("old package"));
-    ReplaceFile(Path(QStringLiteral("package.fdb")), temp);
+    // Beside the file a link in another folder names, so that it can be renamed into its place.
+    const QTemporaryDir other;
+    const QString link = QDir(other.path()).filePath(QStringLiteral("link.fdb"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("package.fdb")), link));
+    EXPECT_EQ(TemporaryFolderFor(link), FDir.path());
+    {
+        TTemporaryFile temp(TemporaryFolderFor(Path(QStringLiteral("package.fdb"))));
+        Write(QFileInfo(temp.FileName()).fileName(), "new package");
+        EXPECT_EQ(Read(QStringLiteral("package.fdb")), QByteArray("old package"));
+        ReplaceFile(Path(QStringLiteral("package.fdb")), temp.FileName());
+        temp.Keep();
+    }
     EXPECT_EQ(Read(QStringLiteral("package.fdb")), QByteArray("new package"));
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("package.fdb")});
 

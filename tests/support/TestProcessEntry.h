@@ -7,5 +7,6 @@
 // Returns true, with the process's exit code in AExitCode, when argv is a helper's command line.
 using TTestProcessEntry = bool (*)(int argc, char** argv, int& AExitCode);
 
-// Registers AEntry; call it from the initialiser of a static variable. Returns true.
+// Registers AEntry beside those registered before (each is asked in turn); call it from the
+// initialiser of a static variable. Returns true.
 bool RegisterTestProcessEntry(TTestProcessEntry AEntry);

@@ -10,24 +10,32 @@
 #include <QLocale>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iterator>
 
 // The embedded database engine keeps memory until the process ends: leak reports would be its
 // noise. Every other memory fault still fails the test.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
-TTestProcessEntry gProcessEntry = nullptr;
+// Filled by the initialisers of static variables, before main: a fixed array needs no
+// construction of its own.
+TTestProcessEntry gProcessEntries[8] = {};
+int gProcessEntryCount = 0;
 } // namespace
 
 bool RegisterTestProcessEntry(TTestProcessEntry AEntry) {
-    gProcessEntry = AEntry;
+    if (gProcessEntryCount < int(std::size(gProcessEntries)))
+        gProcessEntries[gProcessEntryCount++] = AEntry;
     return true;
 }
 
 int main(int argc, char** argv) {
     int helperResult = 0;
-    if (gProcessEntry && gProcessEntry(argc, argv, helperResult))
-        return helperResult;
+    for (int i = 0; i < gProcessEntryCount; ++i)
+        if (gProcessEntries[i](argc, argv, helperResult))
+            return helperResult;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");

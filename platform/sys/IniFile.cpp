@@ -1,15 +1,12 @@
 #include "platform/sys/IniFile.h"
 
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Win1251.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
-#include <cstring>
 #include <tuple>
 
 namespace {
@@ -62,26 +59,17 @@ std::pair<qint32, qint32> TrimmedSpan(QStringView ALine, qsizetype AFrom, qsizet
 } // namespace
 
 TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
-    QFile file(AFileName);
-    if (!file.exists())
-        return;
-    if (QFileInfo(AFileName).isDir()) {
+    std::optional<QByteArray> data;
+    try {
+        data = ReadRegularFile(AFileName, &SettingsFileLimit);
+    } catch (const EFileReadError& e) {
         FLoadFailed = true;
-        FLoadError = QString::fromLocal8Bit(std::strerror(EISDIR));
+        FLoadMessage = e.Message();
+        FLoadError = e.Details();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        FLoadFailed = true;
-        FLoadError = file.errorString();
-        return;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        FLoadFailed = true;
-        FLoadError = file.errorString();
-        return;
-    }
-    LoadFromData(data);
+    if (data)
+        LoadFromData(*data);
 }
 
 void TIniFile::LoadFromData(const QByteArray& AData) {
@@ -176,8 +164,8 @@ size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t 
     for (size_t i = AHash & mask;; i = (i + 1) & mask) {
         const TKeySlot& slot = AIndex.Slots[i];
         if (slot.Line == EmptySlot ||
-            (slot.Hash == AHash &&
-             FSections[slot.Section].Lines[slot.Line].Key().compare(AKey, Qt::CaseInsensitive) == 0))
+            (slot.Hash == AHash && FSections[slot.Section].Lines[slot.Line].Key().compare(
+                                       AKey, Qt::CaseInsensitive) == 0))
             return i;
     }
 }
@@ -404,7 +392,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     if (index == FIndex.end()) {
         // A blank line between the last section and the new one.
         TSection& last = FSections.back();
-        if (!last.Lines.empty() && !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
+        if (!last.Lines.empty() &&
+            !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
             TLine blank = NewLine(QString());
             PrepareAppend(blank);
             last.Lines.push_back(std::move(blank));

@@ -41,10 +41,16 @@ class TIniFile {
 public:
     // An empty file in memory, for LoadFromData.
     TIniFile() = default;
-    // Reads AFileName; a missing file gives an empty one, created by the first UpdateFile.
+    // Reads AFileName; a missing file gives an empty one, created by the first UpdateFile. A
+    // name under which something other than a regular file stands is refused unopened.
     explicit TIniFile(const QString& AFileName);
 
     const QString& FileName() const { return FFileName; }
+    // Whether the file is there but was not read: it is no regular file, is larger than a
+    // settings file can be, or cannot be read. It is then never written.
+    bool LoadFailed() const { return FLoadFailed; }
+    // Why it was not read: "Не удалось прочитать файл «name»: reason.", naming the file.
+    const QString& LoadMessage() const { return FLoadMessage; }
     // Replaces the content with AData (UTF-8, or Windows-1251 when not valid UTF-8).
     void LoadFromData(const QByteArray& AData);
     // The content as the bytes of the file: in the encoding read, with the lines' own breaks.
@@ -153,7 +159,7 @@ private:
     const TSectionIndex* FindIndex(const QString& ASection) const;
     // Section and line of the entry of a key.
     std::optional<std::pair<size_t, size_t>> EntryPos(const QString& ASection,
-                                                     const QString& AKey) const;
+                                                      const QString& AKey) const;
     const TLine* FindEntry(const QString& ASection, const QString& AKey) const;
     // A line of AText with the line break new lines take.
     TLine NewLine(const QString& AText) const;
@@ -176,6 +182,7 @@ private:
     QByteArray FSavedData;
     bool FSavedDataKept = false;
     bool FLoadFailed = false;
+    QString FLoadMessage;
     QString FLoadError;
     TTextEncoding FEncoding = teUtf8;
     bool FByteOrderMark = false;

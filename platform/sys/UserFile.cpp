@@ -1,6 +1,7 @@
 #include "platform/sys/UserFile.h"
 
 #include "platform/sys/LockFile.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,8 @@ bool SameFile(const struct stat& AOne, dev_t ADevice, ino_t AInode) {
 }
 
 void SyncFolderOf(const QByteArray& AFileName) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
     const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
         // A file system that cannot sync a folder has done what it can.
@@ -86,8 +88,9 @@ void SyncFolderOf(const QByteArray& AFileName) {
 
 // Renames the complete file ATemp, on disk already, to the file AFileName stands for.
 void MoveIntoPlace(const QString& AFileName, const QByteArray& ATemp) {
-    // Checked again at the last moment: a database attached since the writing began counts.
-    CheckNotHeldFile(AFileName);
+    // Checked again at the last moment: a database attached, or a named pipe made, since the
+    // writing began counts.
+    CheckFileTarget(AFileName);
     const QByteArray target = QFile::encodeName(ResolvedPath(AFileName));
     if (::rename(ATemp.constData(), target.constData()) != 0)
         RaiseWriteError(QDir::toNativeSeparators(AFileName), errno);
@@ -96,8 +99,7 @@ void MoveIntoPlace(const QString& AFileName, const QByteArray& ATemp) {
 
 } // namespace
 
-EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails,
-                                 int AErrorCode)
+EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails, int AErrorCode)
     : Exception(AMessage), FDetails(ADetails), FErrorCode(AErrorCode) {}
 
 EFileWriteError::~EFileWriteError() = default;
@@ -149,7 +151,8 @@ bool IsHeldFile(const QString& AFileName) {
             if (StatFile(entry.Path, now) && SameFile(target, now.st_dev, now.st_ino))
                 return true;
         }
-        for (const QString& lockFile : {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
+        for (const QString& lockFile :
+             {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
             if (resolved == ResolvedPath(lockFile))
                 return true;
             struct stat info {};
@@ -176,15 +179,34 @@ void CheckNotHeldFile(const QString& AFileName) {
                          reason);
 }
 
+void CheckFileTarget(const QString& AFileName) {
+    CheckNotHeldFile(AFileName);
+    const TFileKind kind = FileKindOf(AFileName);
+    if (kind != fkMissing && kind != fkRegular) {
+        const QString reason = NotRegularFileReason(kind);
+        throw EFileWriteError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(AFileName), reason),
+                              reason, kind == fkFolder ? EISDIR : 0);
+    }
+}
+
+QString FileTargetRefusal(const QString& AFileName) {
+    if (IsHeldFile(AFileName))
+        return HeldFileMessage(AFileName);
+    const QString reason = NotRegularFileReason(AFileName);
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("Файл %1 нельзя записать: %2. Выберите другое имя файла.")
+        .arg(QDir::toNativeSeparators(AFileName), reason);
+}
+
 // ---------------------------------------------------------------------------- safe writing
 
 TSafeFileWriter::TSafeFileWriter(const QString& AFileName) : FFileName(AFileName) {
-    CheckNotHeldFile(AFileName);
+    CheckFileTarget(AFileName);
     FTarget = QFile::encodeName(ResolvedPath(AFileName));
     struct stat old {};
     const bool exists = ::stat(FTarget.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        Fail(EISDIR);
     // A write-protected file stays protected, though its folder would take a new one.
     if (exists && ::access(FTarget.constData(), W_OK) != 0)
         Fail(errno);
@@ -235,8 +257,8 @@ void TSafeFileWriter::Write(const QByteArray& AData) {
     if (gInjectedWriteError != 0 && !AData.isEmpty())
         Fail(gInjectedWriteError);
     for (qsizetype done = 0; done < AData.size();) {
-        const ssize_t n = ::write(FHandle, AData.constData() + done,
-                                  static_cast<size_t>(AData.size() - done));
+        const ssize_t n =
+            ::write(FHandle, AData.constData() + done, static_cast<size_t>(AData.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -273,10 +295,9 @@ void WriteFileSafely(const QString& AFileName, const QByteArray& AData) {
 QString TemporaryFileNameFor(const QString& AFileName) {
     const QString target = ResolvedPath(AFileName);
     for (;;) {
-        const QString name =
-            target + QStringLiteral(".%1.tmp")
-                         .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
-                              QLatin1Char('0'));
+        const QString name = target + QStringLiteral(".%1.tmp").arg(
+                                          QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
+                                          QLatin1Char('0'));
         if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
             return name;
     }

@@ -7,12 +7,15 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -281,6 +284,97 @@ TEST_F(dmMainTest, DamagedSettingsLoadWithDefaults) {
               QStringLiteral("Склад"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("AppWin"), QStringLiteral("Width"), 0), 870);
     EXPECT_TRUE(FUI.Errors.empty());
+}
+
+// A settings file, a user list or the web-search patterns under whose name something other
+// than a regular file stands, or too large to be one, is refused at once with one message
+// naming it: the start goes on with the defaults and empty lists, and the settings file is
+// never written.
+TEST_F(dmMainTest, FilesThatAreNoRegularFilesAreRefusedAtStartAndNeverWritten) {
+    const QString tail =
+        QStringLiteral("\nПрограмма работает с настройками по умолчанию и не изменит этот файл "
+                       "настроек.");
+    struct TCase {
+        QString Name;
+        std::function<QString(const QString&)> Make; // makes the file, gives the reason
+        std::function<bool(const QString&)> Unchanged;
+    };
+    std::vector<TCase> cases;
+    QStringList pipes;
+    const QTemporaryDir deviceDir;
+    const QString devices = deviceDir.filePath(QStringLiteral("devices"));
+    for (const TSpecialCase& c : SpecialCases())
+        cases.push_back({QString::fromLatin1(c.Name),
+                         [c, devices, &pipes](const QString& APath) {
+                             const QString error = MakeSpecialFile(c.Kind, APath, devices);
+                             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                             if (c.Kind == skPipe)
+                                 pipes << APath;
+                             return QString::fromUtf8(c.Reason);
+                         },
+                         [c](const QString& APath) { return IsSpecialFile(c.Kind, APath); }});
+    cases.push_back(
+        {QStringLiteral("too large"),
+         [](const QString& APath) {
+             QFile file(APath);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             EXPECT_TRUE(file.resize((qint64(64) << 20) + 1));
+             return APath.endsWith(QStringLiteral(".ini"))
+                        ? QStringLiteral("файл больше 64 МБ, а файлы настроек так "
+                                         "велики не бывают")
+                        : QStringLiteral("файл больше 4 МБ, а списки так велики не "
+                                         "бывают");
+         },
+         [](const QString& APath) { return QFileInfo(APath).size() == (qint64(64) << 20) + 1; }});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        FUI.Clear();
+        const QStringList before =
+            QDir(FProgramDir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : before) {
+            const QString path = ProgramFile(name);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+        const QString settings = ProgramFile(kSettings);
+        const QString list = ProgramFile(QStringLiteral("pindesc.txt"));
+        const QString patterns = ProgramFile(QStringLiteral("siwp.ini"));
+        const QString settingsReason = c.Make(settings);
+        const QString listReason = c.Make(list);
+        const QString patternsReason = c.Make(patterns);
+        WriteProgramFile(QStringLiteral("projcatdesc.txt"), "Ремонт\n");
+        {
+            const THangGuard guard(pipes);
+            Module();
+            EXPECT_FALSE(guard.Fired()) << "the start waited on a named pipe";
+        }
+        const auto message = [](const QString& APath, const QString& AReason) {
+            return QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(APath, AReason);
+        };
+        EXPECT_EQ(FUI.ErrorMessages,
+                  (QStringList{message(settings, settingsReason) + tail,
+                               message(patterns, patternsReason), message(list, listReason)}));
+        EXPECT_TRUE(Module().SettingsFileRefused());
+        EXPECT_TRUE(AutoLogin);
+        EXPECT_TRUE(HideImage);
+        EXPECT_TRUE(Module().PinNameDesc.isEmpty());
+        EXPECT_EQ(Module().ProjectCategoryDesc, QStringList{QStringLiteral("Ремонт")});
+        EXPECT_TRUE(Module().SearchInWebPttList.Empty());
+
+        // Nothing is written to it, not even at the end, and nothing more is said.
+        AutoLogin = false;
+        EXPECT_FALSE(Module().SaveOptions());
+        Module().ShowWhatsNewInThisVer();
+        EXPECT_EQ(FUI.HelpTopics, QStringList{QStringLiteral("WhatsNew")});
+        DestroyModule();
+        EXPECT_EQ(FUI.ErrorMessages.size(), 3);
+        EXPECT_TRUE(FUI.Errors.empty());
+        for (const QString& path : {settings, list, patterns})
+            EXPECT_TRUE(c.Unchanged(path)) << path.toStdString();
+    }
 }
 
 TEST_F(dmMainTest, NumbersOutsideTheirRangeTakeTheirDefault) {

@@ -3,6 +3,7 @@
 #include "core/KVDataBaseOpen.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -225,8 +226,20 @@ QByteArray CopyAndHash(const QString& ASource, const QString& ATarget) {
             QStringLiteral("Не удалось скопировать пакет «%1» во временную папку: %2")
                 .arg(ASource, AFile.errorString()));
     };
-    if (!source.open(QIODevice::ReadOnly))
+    // Opened as a regular file only, so that a named pipe given as a package never keeps the
+    // reader waiting.
+    int handle = -1;
+    try {
+        handle = OpenRegularFile(ASource);
+    } catch (const EFileReadError& e) {
+        throw EPackageCopyError(
+            QStringLiteral("Не удалось скопировать пакет «%1» во временную папку: %2")
+                .arg(ASource, e.Details()));
+    }
+    if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
         throw failed(source);
+    }
     // Only the user may read the copy, and the engine needs to write it.
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         !target.setPermissions(QFile::ReadOwner | QFile::WriteOwner))

@@ -129,7 +129,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     QString tempName;
     bool created = false;
     try {
-        CheckNotHeldFile(AFileName);
+        CheckFileTarget(AFileName);
         tempName = TemporaryFileNameFor(AFileName);
         CreatePackageFile(package, tempName);
         created = true;

@@ -414,7 +414,11 @@ bool TdmMain::SetDBDescription(const QString& ADBDescription) {
 // ------------------------------------------------------------------------------- options
 
 void TdmMain::LoadOptions() {
-    const TIniFile ini(SettingsFile());
+    TIniFile ini(SettingsFile());
+    // The values that cannot be read keep their lines at the save unless the user changes
+    // their options.
+    FUnreadOptions.Clear();
+    ini.SetUnreadValues(&FUnreadOptions);
     FSettingsFileRefused = ini.LoadFailed();
     if (FSettingsFileRefused)
         KVUserInterface().ShowErrorMessage(
@@ -494,6 +498,7 @@ bool TdmMain::SaveOptions() {
         return false;
     try {
         TIniFile ini(SettingsFile());
+        ini.SetUnreadValues(&FUnreadOptions);
         ini.WriteBool(kOptions, QStringLiteral("AutoLogin"), AutoLogin);
         ini.WriteBool(kOptions, QStringLiteral("AutoConnect"), AutoConnect);
         ini.WriteBool(kOptions, QStringLiteral("Logo"), Logo);

@@ -18,12 +18,11 @@
 #include "core/KVTransaction.h"
 #include "core/KVUserInterface.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/IniFile.h"
 #include "platform/sys/LockFile.h"
 
 #include <QString>
 #include <QStringList>
-
-class TIniFile;
 
 // ---------------------------------------------------------------------------------------------
 // Options: one value per key of "Korvant.ini", named by its key. Set by LoadOptions at start,
@@ -194,8 +193,9 @@ public:
     // numbered keys beyond it; the section's other lines stay where they are.
     static void SaveAliases(TIniFile& AIni, TKVDataBase& ADataBase);
     // Writes the options back, unless the program's folder is read-only or the settings file
-    // could not be read at start. A failure to write is shown; the old file is then unchanged.
-    // Returns whether the settings are on disk.
+    // could not be read at start. A value the start could not read keeps its line as the user
+    // wrote it unless its option was changed since. A failure to write is shown; the old file
+    // is then unchanged. Returns whether the settings are on disk.
     bool SaveOptions();
     // Opens the help topic "WhatsNew" once per version of the program.
     void ShowWhatsNewInThisVer();
@@ -281,6 +281,8 @@ private:
     QString FAppFolder;
     bool FAppDriveReadOnly = false;
     bool FSettingsFileRefused = false;
+    // The options whose values the start could not read, with the values taken.
+    TIniUnreadValues FUnreadOptions;
     quint32 FStorageForEmptyId = 0;
     QString FStorageForEmptyName;
     TKVNewsItemList FNewsList;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -305,19 +306,32 @@ QString TIniFile::ReadString(const QString& ASection, const QString& AKey,
     return line ? line->Value() : ADefault;
 }
 
-int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
-    const TLine* line = FindEntry(ASection, AKey);
-    if (!line)
-        return ADefault;
+std::optional<int> TIniFile::EntryInteger(const TLine& ALine) {
     bool ok = false;
-    const int value = QStringView(line->Text).mid(line->ValuePos, line->ValueLength).toInt(&ok, 10);
-    return ok ? value : ADefault;
+    const int value = QStringView(ALine.Text).mid(ALine.ValuePos, ALine.ValueLength).toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void TIniFile::NoteUnread(const QString& ASection, const QString& AKey,
+                          const QString& ATaken) const {
+    if (FUnread)
+        FUnread->FValues.insert(TIniUnreadValues::Key(ASection, AKey), ATaken);
+}
+
+int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
+    return ReadInteger(ASection, AKey, ADefault, INT_MIN, INT_MAX);
 }
 
 int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault, int AMin,
                           int AMax) const {
-    const int value = ReadInteger(ASection, AKey, ADefault);
-    return value >= AMin && value <= AMax ? value : ADefault;
+    const TLine* line = FindEntry(ASection, AKey);
+    if (!line)
+        return ADefault;
+    const std::optional<int> value = EntryInteger(*line);
+    if (value && *value >= AMin && *value <= AMax)
+        return *value;
+    NoteUnread(ASection, AKey, QString::number(ADefault));
+    return ADefault;
 }
 
 bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const {
@@ -366,10 +380,19 @@ void TIniFile::PrepareAppend(TLine& ANew) {
 }
 
 void TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue) {
-    KeepSavedData();
     QString value = AValue;
     value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     value = value.trimmed();
+    if (FUnread) {
+        // The value taken for one that could not be read keeps the user's line.
+        const auto unread = FUnread->FValues.find(TIniUnreadValues::Key(ASection, AKey));
+        if (unread != FUnread->FValues.end()) {
+            if (*unread == value)
+                return;
+            FUnread->FValues.erase(unread);
+        }
+    }
+    KeepSavedData();
     if (const auto found = EntryPos(ASection, AKey)) {
         // Only the value changes; the key and the blanks around the value stay as they are.
         TLine& line = FSections[found->first].Lines[found->second];

@@ -278,12 +278,67 @@ TEST_F(dmMainTest, DamagedSettingsLoadWithDefaults) {
     EXPECT_FALSE(ICEnable);
     EXPECT_TRUE(Module().DataBase().AliasEmpty());
     DestroyModule();
-    // Written back as UTF-8 text.
+    // Written back; the values the start could not read keep their lines as the user wrote
+    // them, since no option of theirs was changed.
     const TIniFile ini(ProgramFile(kSettings));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("LogoText"), QString()),
               QStringLiteral("Склад"));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("AppWin"), QStringLiteral("Width"), 0), 870);
+    const struct {
+        const char* Section;
+        const char* Key;
+        QString Value;
+    } kept[] = {{"Options", "AutoLogin", QStringLiteral("да")},
+                {"Options", "HideImage", QString()},
+                {"Options", "ViewCountItems", QStringLiteral("1e3")},
+                {"Options", "ParamRebinding", QStringLiteral("два")},
+                {"AppWin", "Width", QStringLiteral("широко")},
+                {"AppWin", "Height", QStringLiteral("-5")},
+                {"InternetConnection", "ProxyPort", QStringLiteral("99999999999")}};
+    for (const auto& k : kept)
+        EXPECT_EQ(
+            ini.ReadString(QLatin1String(k.Section), QLatin1String(k.Key), QStringLiteral("?")),
+            k.Value)
+            << k.Key;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Logo"), QString()),
+              QStringLiteral("1"));
     EXPECT_TRUE(FUI.Errors.empty());
+}
+
+// A value the start could not read keeps its line, comment and all, unless the user changes
+// that option in the program; then its line takes the new value. The three-valued options read
+// any number and write back the mode it gave.
+TEST_F(dmMainTest, ValuesTheStartCouldNotReadKeepTheirLinesUnlessTheOptionChanges) {
+    const QByteArray before = "[Options]\r\n"
+                              "HideImage=0 ; без картинок\r\n"
+                              "Logo = нет\r\n"
+                              "ParamRebinding=7\r\n"
+                              "[AppWin]\r\n"
+                              "Width=широко\r\n";
+    WriteProgramFile(kSettings, before);
+    Module();
+    EXPECT_TRUE(HideImage);
+    EXPECT_TRUE(Logo);
+    EXPECT_EQ(ParamRebinding, aamNotExecute);
+    EXPECT_EQ(Module().AppWinWidth(), 870);
+    DestroyModule();
+    const QByteArray saved = ReadProgramFile(kSettings);
+    EXPECT_TRUE(saved.startsWith("[Options]\r\n"
+                                 "HideImage=0 ; без картинок\r\n"
+                                 "Logo = нет\r\n"
+                                 "ParamRebinding=0\r\n"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("[AppWin]\r\nWidth=широко\r\n")) << saved.toStdString();
+
+    // The next start reads the same; the user turns the splash off in the program.
+    Module();
+    EXPECT_TRUE(HideImage);
+    Logo = false;
+    DestroyModule();
+    QByteArray after = saved;
+    after.replace("Logo = нет", "Logo = 0");
+    EXPECT_EQ(ReadProgramFile(kSettings), after);
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_TRUE(FUI.ErrorMessages.isEmpty());
 }
 
 // A settings file, a user list or the web-search patterns under whose name something other

@@ -29,6 +29,11 @@ void CheckDataBaseFile(const QString& AFileName) {
     switch (check.FVerdict) {
     case fvDataBase:
         return;
+    case fvNotRegular:
+        throw EDataBaseFileError(QStringLiteral("Файл «%1» не является базой данных: %2.\n"
+                                                "Выберите файл базы данных программы (обычно с "
+                                                "расширением .fdb).")
+                                     .arg(file, check.FReason));
     case fvUnreadable:
         if (check.FSystemError == EACCES || check.FSystemError == EPERM)
             throw EDataBaseFileError(
@@ -36,13 +41,14 @@ void CheckDataBaseFile(const QString& AFileName) {
                                "Попросите администратора компьютера открыть вам доступ к файлу "
                                "или скопируйте базу в свою папку.")
                     .arg(file));
-        throw EDataBaseFileError(QStringLiteral("Не удалось прочитать файл базы данных «%1» "
-                                                "(ошибка системы %2: %3).\n"
-                                                "Проверьте, доступен ли диск с этим файлом, и "
-                                                "подключитесь снова.")
-                                     .arg(file)
-                                     .arg(check.FSystemError)
-                                     .arg(QString::fromLocal8Bit(std::strerror(check.FSystemError))));
+        throw EDataBaseFileError(
+            QStringLiteral("Не удалось прочитать файл базы данных «%1» "
+                           "(ошибка системы %2: %3).\n"
+                           "Проверьте, доступен ли диск с этим файлом, и "
+                           "подключитесь снова.")
+                .arg(file)
+                .arg(check.FSystemError)
+                .arg(QString::fromLocal8Bit(std::strerror(check.FSystemError))));
     case fvEmpty:
         throw EDataBaseFileError(QStringLiteral("Файл «%1» пуст: в нём нет базы данных.\n"
                                                 "Выберите другой файл или восстановите базу из "
@@ -55,7 +61,8 @@ void CheckDataBaseFile(const QString& AFileName) {
                                      .arg(file));
     case fvOtherVersion:
         throw EDataBaseFileError(OtherVersionText(
-            file, QStringLiteral(" (структура ODS %1.%2)").arg(check.FODSMajor).arg(check.FODSMinor)));
+            file,
+            QStringLiteral(" (структура ODS %1.%2)").arg(check.FODSMajor).arg(check.FODSMinor)));
     case fvTruncated:
         throw EDataBaseFileError(QStringLiteral("Файл базы данных «%1» обрезан: в нём %2 байт, а "
                                                 "база занимает не меньше %3 байт.\n"

@@ -36,15 +36,21 @@ void TKVSearchInWebPttList::AddData(const QString& AName, const QString& APatter
         TKVSearchInWebPtt{KVCutText(AName, NameLength), KVCutText(APattern, PatternLength)}));
 }
 
-void TKVSearchInWebPttList::LoadFromINIFile(const QString& AFileName) {
+bool TKVSearchInWebPttList::LoadFromINIFile(const QString& AFileName, QString* AError) {
     Clear();
     const TIniFile ini(AFileName);
+    if (ini.LoadFailed()) {
+        if (AError)
+            *AError = ini.LoadMessage();
+        return false;
+    }
     for (int n = 0;; ++n) {
         const QString name = ini.ReadString(kSection, NameKey(n), QString());
         if (name.isEmpty())
             break;
         AddData(name, ini.ReadString(kSection, PatternKey(n), QString()));
     }
+    return true;
 }
 
 void TKVSearchInWebPttList::SaveToINIFile(const QString& AFileName) const {

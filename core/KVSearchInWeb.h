@@ -30,8 +30,10 @@ public:
     // Appends a pattern, the name cut to 64 characters and the template to 255.
     void AddData(const QString& AName, const QString& APattern);
     // Replaces the list with the patterns of the file; loading stops at the first missing or
-    // empty name. A missing or unreadable file gives an empty list.
-    void LoadFromINIFile(const QString& AFileName);
+    // empty name. A missing file gives an empty list. So does one that is there but cannot be
+    // read (no regular file, too large, no permission): the result is then false and AError
+    // (when given) says why, naming the file.
+    bool LoadFromINIFile(const QString& AFileName, QString* AError = nullptr);
     // Writes the list as the file's only patterns. Nothing when the program's folder is
     // read-only. Raises EIniFileError when the file cannot be written.
     void SaveToINIFile(const QString& AFileName) const;

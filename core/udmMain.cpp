@@ -4,6 +4,7 @@
 #include "core/KVMainWindowLink.h"
 #include "core/KVRowReaders.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/SysDrive.h"
 #include "platform/sys/Win1251.h"
 #include "resources/KVResources.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +123,8 @@ void ApplyDataBaseDriveType(int ADriveType, bool& AReadOnly) {
 // A settings file that could not be written: the Russian message, with the system's words in
 // the details.
 void ShowFileWriteError(const EFileWriteError& AError) {
-    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(),
-                                             AError.Details(), true);
+    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(), AError.Details(),
+                                             true);
 }
 
 // Databases on network drives and shares get a lock file.
@@ -149,7 +151,9 @@ TdmMain::TdmMain(const QString& AProgramFolder)
         IsReadOnlyAppDriveType(GetDriveTypeOfPath(FAppFolder)) || !IsFolderWritable(FAppFolder);
 
     LoadOptions();
-    SearchInWebPttList.LoadFromINIFile(FAppFolder + SearchInWebFileName);
+    QString patternsError;
+    if (!SearchInWebPttList.LoadFromINIFile(FAppFolder + SearchInWebFileName, &patternsError))
+        KVUserInterface().ShowErrorMessage(patternsError);
     LoadUserLists();
 
     for (auto [list, resource] : {std::pair{&MainToolImgList, 3001u},
@@ -279,8 +283,8 @@ int TdmMain::DataBaseConnect(const QString& ADataBaseFile, const QString& AUserN
         // (new rows would be stamped with another than the one shown).
         if (!LoadDBSysVar() || !FDBIdRead ||
             !IsSupportedDBVersion(static_cast<int>(FDataBase.MajorVersion()),
-                                                     static_cast<int>(FDataBase.MinorVersion()),
-                                                     static_cast<int>(FDataBase.BuildVersion()))) {
+                                  static_cast<int>(FDataBase.MinorVersion()),
+                                  static_cast<int>(FDataBase.BuildVersion()))) {
             RefuseConnection();
             return crUnsupportedVersion;
         }
@@ -410,7 +414,17 @@ bool TdmMain::SetDBDescription(const QString& ADBDescription) {
 // ------------------------------------------------------------------------------- options
 
 void TdmMain::LoadOptions() {
-    const TIniFile ini(SettingsFile());
+    TIniFile ini(SettingsFile());
+    // The values that cannot be read keep their lines at the save unless the user changes
+    // their options.
+    FUnreadOptions.Clear();
+    ini.SetUnreadValues(&FUnreadOptions);
+    FSettingsFileRefused = ini.LoadFailed();
+    if (FSettingsFileRefused)
+        KVUserInterface().ShowErrorMessage(
+            ini.LoadMessage() +
+            QStringLiteral("\nПрограмма работает с настройками по умолчанию и не изменит этот "
+                           "файл настроек."));
     // Numbers outside what their option can hold take the default, never a value cut to size.
     LangCode = static_cast<quint16>(ini.ReadInteger(kLang, QStringLiteral("Code"), 0, 0, 0xFFFF));
 
@@ -480,10 +494,11 @@ void TdmMain::LoadAliases(const TIniFile& AIni, TKVDataBase& ADataBase) {
 }
 
 bool TdmMain::SaveOptions() {
-    if (FAppDriveReadOnly)
+    if (FAppDriveReadOnly || FSettingsFileRefused)
         return false;
     try {
         TIniFile ini(SettingsFile());
+        ini.SetUnreadValues(&FUnreadOptions);
         ini.WriteBool(kOptions, QStringLiteral("AutoLogin"), AutoLogin);
         ini.WriteBool(kOptions, QStringLiteral("AutoConnect"), AutoConnect);
         ini.WriteBool(kOptions, QStringLiteral("Logo"), Logo);
@@ -575,7 +590,7 @@ void TdmMain::ShowWhatsNewInThisVer() {
     TIniFile ini(SettingsFile());
     if (ini.ReadBool(kWN, kWN102, false))
         return;
-    if (!FAppDriveReadOnly) {
+    if (!FAppDriveReadOnly && !FSettingsFileRefused) {
         ini.WriteBool(kWN, kWN102, true);
         try {
             ini.UpdateFile();
@@ -586,11 +601,21 @@ void TdmMain::ShowWhatsNewInThisVer() {
     KVUserInterface().ShowHelpTopic(QStringLiteral("WhatsNew"));
 }
 
-QStringList TdmMain::ReadUserListFile(const QString& AFileName) {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
+QStringList TdmMain::ReadUserListFile(const QString& AFileName, bool* ARefused) {
+    if (ARefused)
+        *ARefused = false;
+    std::optional<QByteArray> data;
+    try {
+        data = ReadRegularFile(AFileName, &ListFileLimit);
+    } catch (const EFileReadError& e) {
+        if (ARefused)
+            *ARefused = true;
+        KVUserInterface().ShowErrorMessage(e.Message());
         return QStringList();
-    const QString text = DecodeUtf8OrWin1251(file.readAll());
+    }
+    if (!data)
+        return QStringList();
+    const QString text = DecodeUtf8OrWin1251(*data);
     QStringList lines = text.split(QLatin1Char('\n'));
     // The break after the last line ends it; it is no entry of its own.
     if (!lines.isEmpty() && lines.last().isEmpty())

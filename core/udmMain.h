@@ -18,12 +18,11 @@
 #include "core/KVTransaction.h"
 #include "core/KVUserInterface.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/IniFile.h"
 #include "platform/sys/LockFile.h"
 
 #include <QString>
 #include <QStringList>
-
-class TIniFile;
 
 // ---------------------------------------------------------------------------------------------
 // Options: one value per key of "Korvant.ini", named by its key. Set by LoadOptions at start,
@@ -174,6 +173,9 @@ public:
     // The program's folder must not be written (its drive is remote, a CD-ROM or of unknown
     // type, or the folder cannot be written): the settings and user lists are never saved.
     bool AppDriveReadOnly() const { return FAppDriveReadOnly; }
+    // The settings file was there at start but could not be read (no regular file, too large,
+    // no permission): the program runs with the defaults and never writes that file.
+    bool SettingsFileRefused() const { return FSettingsFileRefused; }
     const QString& LogoText() const { return FLogoText; }
     // The main window's state as read from the settings (870 x 600, not maximised, by default).
     bool AppWinMaximize() const { return FAppWinMaximize; }
@@ -181,7 +183,8 @@ public:
     int AppWinHeight() const { return FAppWinHeight; }
 
     // Reads every option from "Korvant.ini" (defaults for a missing file, key or number) and
-    // hands the window state to the main window.
+    // hands the window state to the main window. A settings file that is there but cannot be
+    // read gives the defaults too, and the user is told so.
     void LoadOptions();
     // Fills the alias list from section Aliases: Name0 and File0, Name1 and File1 ... up to
     // the first name that is empty or missing.
@@ -189,13 +192,17 @@ public:
     // Writes the alias list into section Aliases from number 0, in list order, and removes the
     // numbered keys beyond it; the section's other lines stay where they are.
     static void SaveAliases(TIniFile& AIni, TKVDataBase& ADataBase);
-    // Writes the options back, unless the program's folder is read-only. A failure to write is
-    // shown; the old file is then unchanged. Returns whether the settings are on disk.
+    // Writes the options back, unless the program's folder is read-only or the settings file
+    // could not be read at start. A value the start could not read keeps its line as the user
+    // wrote it unless its option was changed since. A failure to write is shown; the old file
+    // is then unchanged. Returns whether the settings are on disk.
     bool SaveOptions();
     // Opens the help topic "WhatsNew" once per version of the program.
     void ShowWhatsNewInThisVer();
-    // The lines of a user-list file; empty when it is missing.
-    static QStringList ReadUserListFile(const QString& AFileName);
+    // The lines of a user-list file; empty when it is missing. A name under which no regular
+    // file stands, a file larger than a list can be, or one that cannot be read gives no lines
+    // and an error message naming the file; ARefused (when given) tells whether that happened.
+    static QStringList ReadUserListFile(const QString& AFileName, bool* ARefused = nullptr);
     // Writes ALines to AFileName as UTF-8, each line ended by a line break (no lines: an empty
     // file). The text goes to a temporary file that then replaces the old one, so a failure
     // leaves the old file as it was. False on failure, with the system's error code in
@@ -273,6 +280,9 @@ private:
     bool FDataBaseDriveReadOnly = false;
     QString FAppFolder;
     bool FAppDriveReadOnly = false;
+    bool FSettingsFileRefused = false;
+    // The options whose values the start could not read, with the values taken.
+    TIniUnreadValues FUnreadOptions;
     quint32 FStorageForEmptyId = 0;
     QString FStorageForEmptyName;
     TKVNewsItemList FNewsList;

@@ -3,6 +3,7 @@
 #include "core/KVDataBaseOpen.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -218,22 +219,34 @@ TCheckReport ParseReport(const QByteArray& AOutput) {
 struct TCopyFailure {
     int ErrorCode = 0;
     bool Writing = false;
+    // Why the program refused to read the user's file itself, when it did.
+    QString Reason;
 };
 
 // Copies ASource into the new file ATarget and returns the hash of the bytes copied. Raises
 // TCopyFailure.
 QByteArray CopyAndHash(const QString& ASource, TTemporaryFile& ATarget) {
     QFile source(ASource);
-    errno = 0;
-    if (!source.open(QIODevice::ReadOnly))
-        throw TCopyFailure{errno != 0 ? errno : EIO, false};
+    // Opened as a regular file only, so that a named pipe given as a package never keeps the
+    // reader waiting.
+    int handle = -1;
+    try {
+        handle = OpenRegularFile(ASource);
+    } catch (const EFileReadError& e) {
+        throw TCopyFailure{e.ErrorCode(), false, e.Details()};
+    }
+    if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno != 0 ? errno : EIO;
+        ::close(handle);
+        throw TCopyFailure{error, false, QString()};
+    }
     // Only the user may read the copy, and the engine needs to write it.
     const int target = ATarget.Create();
     if (target < 0)
-        throw TCopyFailure{errno, true};
+        throw TCopyFailure{errno, true, QString()};
     const auto fail = [target](int AErrorCode, bool AWriting) {
         ::close(target);
-        return TCopyFailure{AErrorCode, AWriting};
+        return TCopyFailure{AErrorCode, AWriting, QString()};
     };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray block(1 << 20, Qt::Uninitialized);
@@ -256,7 +269,7 @@ QByteArray CopyAndHash(const QString& ASource, TTemporaryFile& ATarget) {
         }
     }
     if (::close(target) != 0)
-        throw TCopyFailure{errno, true};
+        throw TCopyFailure{errno, true, QString()};
     return hash.result();
 }
 
@@ -299,8 +312,11 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
         hash = CopyAndHash(AFileName, *FCopy);
     } catch (const TCopyFailure& e) {
         const QString text =
-            e.Writing ? PackageCopyErrorText(e.ErrorCode)
-                      : PackageReadErrorText(QString::fromLocal8Bit(std::strerror(e.ErrorCode)));
+            e.Writing
+                ? PackageCopyErrorText(e.ErrorCode)
+                : PackageReadErrorText(e.Reason.isEmpty()
+                                           ? QString::fromLocal8Bit(std::strerror(e.ErrorCode))
+                                           : e.Reason);
         AMonitor.AddLogMsg(text);
         return Refuse(e.Writing ? pcoCopyFailed : pcoFailed,
                       e.Writing ? pecCopyFailed : pecReadFailed, text);

@@ -132,7 +132,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     std::optional<TTemporaryFile> temp;
     bool created = false;
     try {
-        CheckNotHeldFile(AFileName);
+        CheckFileTarget(AFileName);
         temp.emplace(TemporaryFolderFor(AFileName));
         FFileName = AFileName;
         FTempFileName = temp->FileName();

@@ -5,6 +5,7 @@
 #include "exchange/KVPackageFile.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/frmPackageInfo.h"
+#include "platform/sys/RegularFile.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
 #include "shell/KVWidgets.h"
@@ -21,6 +22,17 @@ namespace {
 constexpr int kOpenImage = 36;
 constexpr int kInfoImage = 35;
 constexpr int kImportImage = 4;
+
+// Whether AFileName may be read as a package: a name under which something other than a
+// regular file stands (a named pipe, a device, a folder) is refused at once with a message
+// naming it.
+bool PackageFileReadable(const QString& AFileName) {
+    const QString reason = NotRegularFileReason(AFileName);
+    if (reason.isEmpty())
+        return true;
+    ShowMessageDlg(EFileReadError(AFileName, reason).Message(), mdkError, mdbOK, 0);
+    return false;
+}
 } // namespace
 
 TfrmImport::TfrmImport(QWidget* AParent)
@@ -73,7 +85,8 @@ void TfrmImport::Open_ButtonClick() {
     QString fileName;
     if (KVOpenFileDialog(this, tr("Открыть пакет данных"),
                          QStringLiteral("Korvant Package (*.fdb)"),
-                         dmMain ? dmMain->AppFolder() : QString(), fileName))
+                         dmMain ? dmMain->AppFolder() : QString(), fileName) &&
+        PackageFileReadable(fileName))
         SetCurrentPackageFile(fileName);
 }
 
@@ -84,7 +97,8 @@ TKVPackageInfo TfrmImport::ReadPackageInfo(QString* AErrorText) {
 }
 
 void TfrmImport::PackageInfo_ButtonClick() {
-    if (!dmMain || FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile))
+    if (!dmMain || FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile) ||
+        !PackageFileReadable(FCurrentPackageFile))
         return;
     QString errorText;
     const TKVPackageInfo info = ReadPackageInfo(&errorText);
@@ -108,7 +122,8 @@ bool TfrmImport::ImportData(bool ATestImport) {
 }
 
 void TfrmImport::Import(bool ATestImport) {
-    if (FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile))
+    if (FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile) ||
+        !PackageFileReadable(FCurrentPackageFile))
         return;
     const bool result = ImportData(ATestImport);
     SetCurrentPackageFile(QString());

@@ -4,9 +4,9 @@
 #include "core/KVTypedValue.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -358,6 +358,8 @@ bool ReadDescription(const QString& AFile, TKVReportLibrary& ALibrary, TKVReport
         AData.Message = AMessage;
         return false;
     };
+    if (!ALibrary.Refusal().isEmpty())
+        return fail(ALibrary.Refusal());
     if (!ALibrary.Loaded() || !ALibrary.ResolveAll())
         return fail(QStringLiteral("The specified routine cannot be found"));
     const bool emptyName = ALibrary.NameLength() == 0;
@@ -392,7 +394,9 @@ bool ReadDescription(const QString& AFile, TKVReportLibrary& ALibrary, TKVReport
 TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVReportAsker& AAsker,
                               quint32 ACurrentDBId) {
     TKVReportData data;
-    if (!QFileInfo(AFile).isFile()) {
+    // A name under which something other than a regular file stands is refused by the library
+    // with its own message.
+    if (FileKindOf(AFile) == fkMissing) {
         data.Outcome = roError;
         data.Message = QStringLiteral("File \"%1\" not found").arg(AFile);
         return data;

@@ -1,6 +1,7 @@
 #include "reports/KVReportPlugin.h"
 
 #include "core/KVCommon.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Win1251.h"
 
 #include <QDir>
@@ -24,6 +25,11 @@ QString ReportVersionToStr(quint32 AVersion) {
 }
 
 TKVReportLibrary::TKVReportLibrary(const QString& AFileName) : FLibrary(AFileName) {
+    // Only a regular file is loaded: loading a named pipe would wait for a writer for good.
+    if (const QString reason = NotRegularFileReason(AFileName); !reason.isEmpty()) {
+        FRefusal = EFileReadError(AFileName, reason).Message();
+        return;
+    }
     FLibrary.load();
 }
 

@@ -37,12 +37,15 @@ public:
     using TIntOfInt = std::int32_t (*)(std::int32_t);
     using TGetTextOf = void (*)(std::int32_t, char*);
 
+    // Loads AFileName unless something other than a regular file stands under that name.
     explicit TKVReportLibrary(const QString& AFileName);
     ~TKVReportLibrary();
     TKVReportLibrary(const TKVReportLibrary&) = delete;
     TKVReportLibrary& operator=(const TKVReportLibrary&) = delete;
 
     bool Loaded() const { return FLibrary.isLoaded(); }
+    // Why the file was not loaded when it is no regular file, naming it; empty otherwise.
+    const QString& Refusal() const { return FRefusal; }
     // Looks up the four functions a listing needs (name length, name, version, database
     // version); false when one is missing.
     bool ResolveListing();
@@ -76,6 +79,7 @@ private:
     template <class T> bool Resolve(T& AFunction, const char* AName);
 
     QLibrary FLibrary;
+    QString FRefusal;
     TGetLen FGetReportNameLen = nullptr;
     TGetText FGetReportName = nullptr;
     TGetVersion FGetReportVersion = nullptr;

@@ -93,8 +93,9 @@ bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& 
 
 bool KVConfirmSaveTarget(const QString& AFileName, const QString& AReplaceQuestion,
                          TMessageDlgKind AKind) {
-    if (IsHeldFile(AFileName)) {
-        ShowMessageDlg(HeldFileMessage(AFileName), mdkError, mdbOK, 0);
+    const QString refusal = FileTargetRefusal(AFileName);
+    if (!refusal.isEmpty()) {
+        ShowMessageDlg(refusal, mdkError, mdbOK, 0);
         return false;
     }
     return AReplaceQuestion.isEmpty() || !QFileInfo::exists(AFileName) ||

@@ -70,8 +70,10 @@ bool KVSaveFileDialog(QWidget* AParent, const QString& ACaption, const QString& 
                       const QString& AFolder, QString& AFileName, int* AFilterIndex = nullptr);
 
 // Whether the program may write the file the user chose to save: a file the program holds (the
-// open database, its lock file, an open package, or a link to one) is refused with a message
-// and nothing else is asked; a file that exists is replaced only when the user answers Yes to
-// AReplaceQuestion (a box of kind AKind with Yes and No; nothing is asked when it is empty).
+// open database, its lock file, an open package, or a link to one) and a name under which
+// something other than a regular file stands (a folder, a named pipe, a device, a socket) are
+// refused with a message naming the file, and nothing else is asked; a file that exists is
+// replaced only when the user answers Yes to AReplaceQuestion (a box of kind AKind with Yes and
+// No; nothing is asked when it is empty).
 bool KVConfirmSaveTarget(const QString& AFileName, const QString& AReplaceQuestion = QString(),
                          TMessageDlgKind AKind = mdkWarning);

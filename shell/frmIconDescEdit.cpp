@@ -85,7 +85,7 @@ const TKVImageList* TfrmIconDescEdit::IconsList() const {
 }
 
 void TfrmIconDescEdit::LoadIconDescList() {
-    FIconDescList = TdmMain::ReadUserListFile(FileName());
+    FIconDescList = ReadFileLines();
     FIconDesc_ListView->clear();
     const TKVImageList* icons = IconsList();
     if (!icons)
@@ -138,5 +138,5 @@ void TfrmIconDescEdit::showEvent(QShowEvent* AEvent) {
 
 int ShowIconDescEditDlg(const QString& AFileName, quint32 AIconsListIndex) {
     TfrmIconDescEdit dlg(AFileName, AIconsListIndex, TKVDialog::OwnerWindow());
-    return dlg.exec();
+    return dlg.FileRefused() ? mrCancel : dlg.exec();
 }

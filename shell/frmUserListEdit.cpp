@@ -51,6 +51,15 @@ TKVUserFileDialog::TKVUserFileDialog(const QString& AHelpTopic, const QString& A
     connect(FCancel_Button, &QPushButton::clicked, this, &TKVUserFileDialog::reject);
 }
 
+QStringList TKVUserFileDialog::ReadFileLines() {
+    const QStringList lines = TdmMain::ReadUserListFile(FFileName, &FFileRefused);
+    if (FFileRefused) {
+        FReadOnly = true;
+        FSave_Button->setEnabled(false);
+    }
+    return lines;
+}
+
 void TKVUserFileDialog::LayOutFileEditor(QWidget* AEditor) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(FFileName_Label, 1);
@@ -83,7 +92,7 @@ TfrmUserListEdit::TfrmUserListEdit(const QString& AFileName, QWidget* AParent)
     FUserListText_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     FUserListText_Memo->setTabChangesFocus(true);
 
-    FUserListText_Memo->setPlainText(TdmMain::ReadUserListFile(FileName()).join(QLatin1Char('\n')));
+    FUserListText_Memo->setPlainText(ReadFileLines().join(QLatin1Char('\n')));
     FUserListText_Memo->setReadOnly(FileReadOnly());
     connect(FUserListText_Memo->document(), &QTextDocument::contentsChange, this,
             &TfrmUserListEdit::MemoContentsChange);
@@ -123,5 +132,5 @@ void TfrmUserListEdit::showEvent(QShowEvent* AEvent) {
 
 int ShowUserListEditDlg(const QString& AFileName) {
     TfrmUserListEdit dlg(AFileName, TKVDialog::OwnerWindow());
-    return dlg.exec();
+    return dlg.FileRefused() ? mrCancel : dlg.exec();
 }

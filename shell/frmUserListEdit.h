@@ -26,6 +26,9 @@ class TKVUserFileDialog : public TKVDialog {
 public:
     // The file's path.
     const QString& FileName() const { return FFileName; }
+    // The file is there but could not be read (no regular file, too large, no permission):
+    // the user was told so, and the dialog neither shows nor saves anything.
+    bool FileRefused() const { return FFileRefused; }
     QLabel* FileNameLabel() const { return FFileName_Label; }
     QPushButton* SaveButton() const { return FSave_Button; }
     QPushButton* CancelButton() const { return FCancel_Button; }
@@ -38,8 +41,10 @@ protected:
     // AFileName: the file's name in the program's folder.
     TKVUserFileDialog(const QString& AHelpTopic, const QString& APopupMenuName,
                       const QString& AFileName, QWidget* AParent);
-    // The program's folder cannot be written.
+    // The program's folder cannot be written, or the file was refused.
     bool FileReadOnly() const { return FReadOnly; }
+    // The lines of the file; a refused file gives none and makes the dialog read-only.
+    QStringList ReadFileLines();
     // Lays the dialog out: AEditor (which takes the focus) over the path and the buttons.
     void LayOutFileEditor(QWidget* AEditor);
     // The lines the save writes.
@@ -48,6 +53,7 @@ protected:
 private:
     QString FFileName;
     bool FReadOnly = true;
+    bool FFileRefused = false;
     QLabel* FFileName_Label = nullptr;
     QPushButton* FSave_Button = nullptr;
     QPushButton* FCancel_Button = nullptr;
@@ -79,5 +85,5 @@ private:
 };
 
 // Shows the editor of the user list AFileName (a name in the program's folder) modally; 1 when
-// the list was saved, 2 when cancelled.
+// the list was saved, 2 when cancelled or when the file was refused (no editor is shown).
 int ShowUserListEditDlg(const QString& AFileName);

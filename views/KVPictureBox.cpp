@@ -1,16 +1,18 @@
 #include "views/KVPictureBox.h"
 
 #include "core/KVPicture.h"
+#include "platform/sys/RegularFile.h"
 #include "shell/KVFileDialog.h"
 #include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <optional>
 
 namespace {
 
@@ -78,13 +80,23 @@ bool TKVPictureBox::LoadFromFile() {
 bool TKVPictureBox::LoadFile(const QString& AFileName) {
     if (FReadOnly)
         return false;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a named pipe or a device chosen in its place is refused
+    // before it is opened.
+    std::optional<QByteArray> data;
+    try {
+        data = ReadRegularFile(AFileName);
+    } catch (const EFileReadError& e) {
+        ShowMessageDlg(tr("Не удалось прочитать файл «%1»: %2.")
+                           .arg(QFileInfo(AFileName).fileName(), e.Details()),
+                       mdkError, mdbOK);
+        return false;
+    }
+    if (!data) {
         ShowMessageDlg(tr("Не удалось прочитать файл «%1».").arg(QFileInfo(AFileName).fileName()),
                        mdkError, mdbOK);
         return false;
     }
-    const QByteArray stored = PictureToStore(file.readAll());
+    const QByteArray stored = PictureToStore(*data);
     if (stored.isEmpty()) {
         ShowMessageDlg(
             tr("Файл «%1» не является изображением JPEG.").arg(QFileInfo(AFileName).fileName()),

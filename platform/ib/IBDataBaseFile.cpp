@@ -1,10 +1,10 @@
 #include "platform/ib/IBDataBaseFile.h"
 
-#include <QFile>
+#include "platform/sys/RegularFile.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -45,7 +45,8 @@ bool ReadAt(int AFd, qint64 AOffset, std::vector<uchar>& ABuffer, int ACount) {
     ABuffer.assign(size_t(ACount), 0);
     qint64 done = 0;
     while (done < ACount) {
-        const ssize_t n = ::pread(AFd, ABuffer.data() + done, size_t(ACount - done), AOffset + done);
+        const ssize_t n =
+            ::pread(AFd, ABuffer.data() + done, size_t(ACount - done), AOffset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -84,9 +85,18 @@ bool HasFurtherFiles(const std::vector<uchar>& AHeader) {
 
 TIBFileCheck IBCheckDataBaseFile(const QString& AFileName) {
     TIBFileCheck check;
-    const TFileDescriptor fd(::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC));
+    int handle = -1;
+    try {
+        handle = OpenRegularFile(AFileName);
+    } catch (const EFileReadError& e) {
+        check.FVerdict = e.ErrorCode() != 0 ? fvUnreadable : fvNotRegular;
+        check.FSystemError = e.ErrorCode();
+        check.FReason = e.Details();
+        return check;
+    }
+    const TFileDescriptor fd(handle);
     struct stat info;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
+    if (::fstat(fd.Get(), &info) != 0) {
         check.FVerdict = fvUnreadable;
         check.FSystemError = errno;
         return check;

@@ -20,6 +20,7 @@ constexpr int IBOnDiskStructure = 12;
 
 enum TIBFileVerdict {
     fvDataBase,     // a database of the engine's structure, as far as its first pages tell
+    fvNotRegular,   // no regular file (a folder, a named pipe, a device...): FReason says what
     fvUnreadable,   // the file cannot be read: FSystemError says why
     fvEmpty,        // the file has no bytes
     fvNotADataBase, // no database header
@@ -31,6 +32,7 @@ enum TIBFileVerdict {
 struct TIBFileCheck {
     TIBFileVerdict FVerdict = fvDataBase;
     int FSystemError = 0; // errno of the failed open or read
+    QString FReason;      // for fvNotRegular: what the name stands for, as NotRegularFileReason
     qint64 FSize = 0;
     int FPageSize = 0;
     int FODSMajor = 0;
@@ -38,5 +40,6 @@ struct TIBFileCheck {
     qint64 FExpectedSize = 0; // for fvTruncated: the size the file should at least have
 };
 
-// Reads the first two pages of AFileName (opened for reading only) and judges them.
+// Reads the first two pages of AFileName (opened for reading only) and judges them. What is no
+// regular file is refused before it is opened, so that a named pipe never keeps it waiting.
 TIBFileCheck IBCheckDataBaseFile(const QString& AFileName);

@@ -1,15 +1,13 @@
 #include "platform/sys/IniFile.h"
 
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Win1251.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
-#include <cstring>
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -62,26 +60,17 @@ std::pair<qint32, qint32> TrimmedSpan(QStringView ALine, qsizetype AFrom, qsizet
 } // namespace
 
 TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
-    QFile file(AFileName);
-    if (!file.exists())
-        return;
-    if (QFileInfo(AFileName).isDir()) {
+    std::optional<QByteArray> data;
+    try {
+        data = ReadRegularFile(AFileName, &SettingsFileLimit);
+    } catch (const EFileReadError& e) {
         FLoadFailed = true;
-        FLoadError = QString::fromLocal8Bit(std::strerror(EISDIR));
+        FLoadMessage = e.Message();
+        FLoadError = e.Details();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        FLoadFailed = true;
-        FLoadError = file.errorString();
-        return;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        FLoadFailed = true;
-        FLoadError = file.errorString();
-        return;
-    }
-    LoadFromData(data);
+    if (data)
+        LoadFromData(*data);
 }
 
 void TIniFile::LoadFromData(const QByteArray& AData) {
@@ -176,8 +165,8 @@ size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t 
     for (size_t i = AHash & mask;; i = (i + 1) & mask) {
         const TKeySlot& slot = AIndex.Slots[i];
         if (slot.Line == EmptySlot ||
-            (slot.Hash == AHash &&
-             FSections[slot.Section].Lines[slot.Line].Key().compare(AKey, Qt::CaseInsensitive) == 0))
+            (slot.Hash == AHash && FSections[slot.Section].Lines[slot.Line].Key().compare(
+                                       AKey, Qt::CaseInsensitive) == 0))
             return i;
     }
 }
@@ -317,19 +306,32 @@ QString TIniFile::ReadString(const QString& ASection, const QString& AKey,
     return line ? line->Value() : ADefault;
 }
 
-int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
-    const TLine* line = FindEntry(ASection, AKey);
-    if (!line)
-        return ADefault;
+std::optional<int> TIniFile::EntryInteger(const TLine& ALine) {
     bool ok = false;
-    const int value = QStringView(line->Text).mid(line->ValuePos, line->ValueLength).toInt(&ok, 10);
-    return ok ? value : ADefault;
+    const int value = QStringView(ALine.Text).mid(ALine.ValuePos, ALine.ValueLength).toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void TIniFile::NoteUnread(const QString& ASection, const QString& AKey,
+                          const QString& ATaken) const {
+    if (FUnread)
+        FUnread->FValues.insert(TIniUnreadValues::Key(ASection, AKey), ATaken);
+}
+
+int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
+    return ReadInteger(ASection, AKey, ADefault, INT_MIN, INT_MAX);
 }
 
 int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault, int AMin,
                           int AMax) const {
-    const int value = ReadInteger(ASection, AKey, ADefault);
-    return value >= AMin && value <= AMax ? value : ADefault;
+    const TLine* line = FindEntry(ASection, AKey);
+    if (!line)
+        return ADefault;
+    const std::optional<int> value = EntryInteger(*line);
+    if (value && *value >= AMin && *value <= AMax)
+        return *value;
+    NoteUnread(ASection, AKey, QString::number(ADefault));
+    return ADefault;
 }
 
 bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const {
@@ -378,10 +380,19 @@ void TIniFile::PrepareAppend(TLine& ANew) {
 }
 
 void TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue) {
-    KeepSavedData();
     QString value = AValue;
     value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     value = value.trimmed();
+    if (FUnread) {
+        // The value taken for one that could not be read keeps the user's line.
+        const auto unread = FUnread->FValues.find(TIniUnreadValues::Key(ASection, AKey));
+        if (unread != FUnread->FValues.end()) {
+            if (*unread == value)
+                return;
+            FUnread->FValues.erase(unread);
+        }
+    }
+    KeepSavedData();
     if (const auto found = EntryPos(ASection, AKey)) {
         // Only the value changes; the key and the blanks around the value stay as they are.
         TLine& line = FSections[found->first].Lines[found->second];
@@ -404,7 +415,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     if (index == FIndex.end()) {
         // A blank line between the last section and the new one.
         TSection& last = FSections.back();
-        if (!last.Lines.empty() && !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
+        if (!last.Lines.empty() &&
+            !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
             TLine blank = NewLine(QString());
             PrepareAppend(blank);
             last.Lines.push_back(std::move(blank));

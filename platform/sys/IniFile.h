@@ -37,14 +37,47 @@
 // are the system's words.
 KV_DECLARE_EXCEPTION(EIniFileError, EFileWriteError)
 
+// The values of settings files that a program could not read, each with the value it took in
+// their place. A TIniFile given one records there every value that its reads cannot take (no
+// number where one is read, a number outside the range asked for), and a write of the value
+// taken to such a key leaves the user's line as it stands; a write of another value replaces
+// it, and the key counts as read from then on. So a program that reads its options at start
+// and writes them all back at the end keeps every line the user wrote that it could not read,
+// unless the user changed that option in the program.
+class TIniUnreadValues {
+public:
+    void Clear() { FValues.clear(); }
+    bool IsEmpty() const { return FValues.isEmpty(); }
+    // Whether the value of the key could not be read.
+    bool Contains(const QString& ASection, const QString& AKey) const {
+        return FValues.contains(Key(ASection, AKey));
+    }
+
+private:
+    friend class TIniFile;
+    static QString Key(const QString& ASection, const QString& AKey) {
+        return ASection.toCaseFolded() + QChar(0) + AKey.toCaseFolded();
+    }
+    QHash<QString, QString> FValues; // the value taken, by section and key
+};
+
 class TIniFile {
 public:
     // An empty file in memory, for LoadFromData.
     TIniFile() = default;
-    // Reads AFileName; a missing file gives an empty one, created by the first UpdateFile.
+    // Reads AFileName; a missing file gives an empty one, created by the first UpdateFile. A
+    // name under which something other than a regular file stands is refused unopened.
     explicit TIniFile(const QString& AFileName);
 
     const QString& FileName() const { return FFileName; }
+    // Whether the file is there but was not read: it is no regular file, is larger than a
+    // settings file can be, or cannot be read. It is then never written.
+    bool LoadFailed() const { return FLoadFailed; }
+    // Why it was not read: "Не удалось прочитать файл «name»: reason.", naming the file.
+    const QString& LoadMessage() const { return FLoadMessage; }
+    // Records the values that reads cannot take in AUnread (not owned; nullptr: none), and
+    // keeps their lines on writes of the value taken: see TIniUnreadValues.
+    void SetUnreadValues(TIniUnreadValues* AUnread) { FUnread = AUnread; }
     // Replaces the content with AData (UTF-8, or Windows-1251 when not valid UTF-8).
     void LoadFromData(const QByteArray& AData);
     // The content as the bytes of the file: in the encoding read, with the lines' own breaks.
@@ -58,9 +91,10 @@ public:
     QList<std::pair<QString, QString>> ReadSectionValues(const QString& ASection) const;
 
     QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
-    // A decimal integer; ADefault when the key is missing or its value is not one.
+    // A decimal integer; ADefault when the key is missing or its value is not one (a value
+    // that is not one counts as unread, see SetUnreadValues).
     int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
-    // The same, and ADefault also for a number outside AMin..AMax.
+    // The same, and ADefault also for a number outside AMin..AMax (unread as well).
     int ReadInteger(const QString& ASection, const QString& AKey, int ADefault, int AMin,
                     int AMax) const;
     // Read as an integer, any value but 0 being true; ADefault as ReadInteger.
@@ -145,6 +179,10 @@ private:
 
     // Keeps the text as it is before the first change.
     void KeepSavedData();
+    // The value of an entry as a decimal integer.
+    static std::optional<int> EntryInteger(const TLine& ALine);
+    // Notes that the value of the key was not read and ATaken is used in its place.
+    void NoteUnread(const QString& ASection, const QString& AKey, const QString& ATaken) const;
     void RebuildIndex();
     // The slot of a key: the one that holds it, or the empty one where it would go.
     size_t FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t AHash) const;
@@ -153,7 +191,7 @@ private:
     const TSectionIndex* FindIndex(const QString& ASection) const;
     // Section and line of the entry of a key.
     std::optional<std::pair<size_t, size_t>> EntryPos(const QString& ASection,
-                                                     const QString& AKey) const;
+                                                      const QString& AKey) const;
     const TLine* FindEntry(const QString& ASection, const QString& AKey) const;
     // A line of AText with the line break new lines take.
     TLine NewLine(const QString& AText) const;
@@ -176,7 +214,9 @@ private:
     QByteArray FSavedData;
     bool FSavedDataKept = false;
     bool FLoadFailed = false;
+    QString FLoadMessage;
     QString FLoadError;
+    TIniUnreadValues* FUnread = nullptr;
     TTextEncoding FEncoding = teUtf8;
     bool FByteOrderMark = false;
     quint8 FNewLineReturns = 0; // carriage returns before the line feed of a new line

@@ -1,6 +1,7 @@
 #include "platform/sys/UserFile.h"
 
 #include "platform/sys/LockFile.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,8 +87,9 @@ void SyncFolderOf(const QByteArray& AFileName) {
 
 // Renames the complete file ATemp, on disk already, to the file AFileName stands for.
 void MoveIntoPlace(const QString& AFileName, const QByteArray& ATemp) {
-    // Checked again at the last moment: a database attached since the writing began counts.
-    CheckNotHeldFile(AFileName);
+    // Checked again at the last moment: a database attached, or a named pipe made, since the
+    // writing began counts.
+    CheckFileTarget(AFileName);
     const QByteArray target = QFile::encodeName(ResolvedPath(AFileName));
     if (::rename(ATemp.constData(), target.constData()) != 0)
         RaiseWriteError(QDir::toNativeSeparators(AFileName), errno);
@@ -176,15 +178,34 @@ void CheckNotHeldFile(const QString& AFileName) {
                          reason);
 }
 
+void CheckFileTarget(const QString& AFileName) {
+    CheckNotHeldFile(AFileName);
+    const TFileKind kind = FileKindOf(AFileName);
+    if (kind != fkMissing && kind != fkRegular) {
+        const QString reason = NotRegularFileReason(kind);
+        throw EFileWriteError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(AFileName), reason),
+                              reason, kind == fkFolder ? EISDIR : 0);
+    }
+}
+
+QString FileTargetRefusal(const QString& AFileName) {
+    if (IsHeldFile(AFileName))
+        return HeldFileMessage(AFileName);
+    const QString reason = NotRegularFileReason(AFileName);
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("Файл %1 нельзя записать: %2. Выберите другое имя файла.")
+        .arg(QDir::toNativeSeparators(AFileName), reason);
+}
+
 // ---------------------------------------------------------------------------- safe writing
 
 TSafeFileWriter::TSafeFileWriter(const QString& AFileName) : FFileName(AFileName) {
-    CheckNotHeldFile(AFileName);
+    CheckFileTarget(AFileName);
     FTarget = QFile::encodeName(ResolvedPath(AFileName));
     struct stat old {};
     const bool exists = ::stat(FTarget.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        Fail(EISDIR);
     // A write-protected file stays protected, though its folder would take a new one.
     if (exists && ::access(FTarget.constData(), W_OK) != 0)
         Fail(errno);

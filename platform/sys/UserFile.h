@@ -65,15 +65,26 @@ QString HeldFileMessage(const QString& AFileName);
 // Raises EHeldFileError when AFileName is held.
 void CheckNotHeldFile(const QString& AFileName);
 
+// Raises EHeldFileError for a held file, and EFileWriteError when something other than a
+// regular file stands under the name (a folder, a named pipe, a device, a socket), which the
+// file written would take the place of. A symbolic link counts as what it leads to; a name
+// with nothing under it may be written.
+void CheckFileTarget(const QString& AFileName);
+// The message that refuses AFileName as the target of a save before anything is made: for a
+// held file HeldFileMessage, for a name under which something other than a regular file stands
+// "Файл %1 нельзя записать: это именованный канал, а не обычный файл. Выберите другое имя
+// файла." and the like; empty when the file may be written.
+QString FileTargetRefusal(const QString& AFileName);
+
 // Writes one file: the data goes into a temporary file beside the target, which Commit puts
 // in place of the target. A writer destroyed without Commit removes its temporary file and
 // leaves the target as it was.
 class TSafeFileWriter {
 public:
     // Raises EHeldFileError for a held file, EFileWriteError when no file can be written
-    // under that name (a folder is there, the folder is missing or takes no new file, the
-    // file is write-protected). A symbolic link is written through: the file it names is
-    // replaced, the link stays.
+    // under that name (a folder, a named pipe, a device or a socket is there, the folder is
+    // missing or takes no new file, the file is write-protected). A symbolic link is written
+    // through: the file it names is replaced, the link stays.
     explicit TSafeFileWriter(const QString& AFileName);
     ~TSafeFileWriter();
     TSafeFileWriter(const TSafeFileWriter&) = delete;

@@ -12,8 +12,8 @@
 
 #include "platform/xls/XlsFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/sys/RegularFile.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@ constexpr quint16 kBiff5 = 0x0500;
 constexpr quint16 kBofGlobals = 0x0005;
 constexpr quint16 kBofWorksheet = 0x0010;
 // Files above this size are refused before they are read into memory.
-constexpr qint64 kMaxFileSize = qint64(1) << 30;
+const TFileSizeLimit kWorkbookFileLimit{qint64(1) << 30, "книги Excel 97-2003"};
 
 // Records of the format that only the reader needs.
 namespace Rec {
@@ -477,12 +477,13 @@ public:
 private:
     const TCellFormat* Format(int AXf) const {
         return AXf >= 0 && size_t(AXf) < FGlobals.FXfs.size() ? &FGlobals.FXfs[size_t(AXf)]
-                                                                : nullptr;
+                                                              : nullptr;
     }
     // The address of a cell record, checked against the grid and the record's size.
     void CheckCell(const TRecord& ARecord, int ASize) const {
         if (ARecord.FSize < ASize)
-            Damaged(QStringLiteral("запись ячейки на позиции %1 слишком коротка").arg(ARecord.FPos));
+            Damaged(
+                QStringLiteral("запись ячейки на позиции %1 слишком коротка").arg(ARecord.FPos));
         if (ARecord.U16(2) >= XlsMaxColumns)
             Damaged(QStringLiteral("ячейка за последним столбцом листа «%1»").arg(FSheet.Name()));
     }
@@ -630,7 +631,8 @@ qsizetype TSheetReader::Read(qsizetype APos) {
             CheckCell(record, 6);
             const int count = (record.FSize - 6) / 6;
             if (column + count > XlsMaxColumns)
-                Damaged(QStringLiteral("ячейка за последним столбцом листа «%1»").arg(FSheet.Name()));
+                Damaged(
+                    QStringLiteral("ячейка за последним столбцом листа «%1»").arg(FSheet.Name()));
             for (int i = 0; i < count; ++i) {
                 SetNumber(column + i, row, record.U16(4 + 6 * i), RkValue(record.U32(6 + 6 * i)));
                 SetStyle(column + i, row, record.U16(4 + 6 * i));
@@ -776,22 +778,17 @@ void XlsReadData(const QByteArray& AData, const QString& AFileName, TXlsWorkbook
 }
 
 void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook) {
-    const QFileInfo fileInfo(AFileName);
     QByteArray content;
     Reading(AFileName, [&] {
-        if (!fileInfo.exists())
+        std::optional<QByteArray> data;
+        try {
+            data = ReadRegularFile(AFileName, &kWorkbookFileLimit);
+        } catch (const EFileReadError& e) {
+            Refuse(e.Details() + QLatin1Char('.'));
+        }
+        if (!data)
             Refuse(QStringLiteral("такого файла нет."));
-        if (fileInfo.isDir())
-            Refuse(QStringLiteral("это папка, а не файл."));
-        if (fileInfo.size() > kMaxFileSize)
-            Refuse(QStringLiteral("файл больше %1 МБ, а книги Excel 97-2003 так велики не бывают.")
-                       .arg(kMaxFileSize >> 20));
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            Refuse(file.error() == QFileDevice::PermissionsError
-                       ? QStringLiteral("нет прав на чтение этого файла.")
-                       : QStringLiteral("файл не открывается (%1).").arg(file.errorString()));
-        content = file.readAll();
+        content = std::move(*data);
     });
     XlsReadData(content, AFileName, ABook);
 }

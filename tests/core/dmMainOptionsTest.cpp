@@ -5,13 +5,17 @@
 
 #include "core/KVMainWindowLink.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -274,12 +278,158 @@ TEST_F(dmMainTest, DamagedSettingsLoadWithDefaults) {
     EXPECT_FALSE(ICEnable);
     EXPECT_TRUE(Module().DataBase().AliasEmpty());
     DestroyModule();
-    // Written back as UTF-8 text.
+    // Written back; the values the start could not read keep their lines as the user wrote
+    // them, since no option of theirs was changed.
     const TIniFile ini(ProgramFile(kSettings));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("LogoText"), QString()),
               QStringLiteral("Склад"));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("AppWin"), QStringLiteral("Width"), 0), 870);
+    const struct {
+        const char* Section;
+        const char* Key;
+        QString Value;
+    } kept[] = {{"Options", "AutoLogin", QStringLiteral("да")},
+                {"Options", "HideImage", QString()},
+                {"Options", "ViewCountItems", QStringLiteral("1e3")},
+                {"Options", "ParamRebinding", QStringLiteral("два")},
+                {"AppWin", "Width", QStringLiteral("широко")},
+                {"AppWin", "Height", QStringLiteral("-5")},
+                {"InternetConnection", "ProxyPort", QStringLiteral("99999999999")}};
+    for (const auto& k : kept)
+        EXPECT_EQ(
+            ini.ReadString(QLatin1String(k.Section), QLatin1String(k.Key), QStringLiteral("?")),
+            k.Value)
+            << k.Key;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Logo"), QString()),
+              QStringLiteral("1"));
     EXPECT_TRUE(FUI.Errors.empty());
+}
+
+// A value the start could not read keeps its line, comment and all, unless the user changes
+// that option in the program; then its line takes the new value. The three-valued options read
+// any number and write back the mode it gave.
+TEST_F(dmMainTest, ValuesTheStartCouldNotReadKeepTheirLinesUnlessTheOptionChanges) {
+    const QByteArray before = "[Options]\r\n"
+                              "HideImage=0 ; без картинок\r\n"
+                              "Logo = нет\r\n"
+                              "ParamRebinding=7\r\n"
+                              "[AppWin]\r\n"
+                              "Width=широко\r\n";
+    WriteProgramFile(kSettings, before);
+    Module();
+    EXPECT_TRUE(HideImage);
+    EXPECT_TRUE(Logo);
+    EXPECT_EQ(ParamRebinding, aamNotExecute);
+    EXPECT_EQ(Module().AppWinWidth(), 870);
+    DestroyModule();
+    const QByteArray saved = ReadProgramFile(kSettings);
+    EXPECT_TRUE(saved.startsWith("[Options]\r\n"
+                                 "HideImage=0 ; без картинок\r\n"
+                                 "Logo = нет\r\n"
+                                 "ParamRebinding=0\r\n"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("[AppWin]\r\nWidth=широко\r\n")) << saved.toStdString();
+
+    // The next start reads the same; the user turns the splash off in the program.
+    Module();
+    EXPECT_TRUE(HideImage);
+    Logo = false;
+    DestroyModule();
+    QByteArray after = saved;
+    after.replace("Logo = нет", "Logo = 0");
+    EXPECT_EQ(ReadProgramFile(kSettings), after);
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_TRUE(FUI.ErrorMessages.isEmpty());
+}
+
+// A settings file, a user list or the web-search patterns under whose name something other
+// than a regular file stands, or too large to be one, is refused at once with one message
+// naming it: the start goes on with the defaults and empty lists, and the settings file is
+// never written.
+TEST_F(dmMainTest, FilesThatAreNoRegularFilesAreRefusedAtStartAndNeverWritten) {
+    const QString tail =
+        QStringLiteral("\nПрограмма работает с настройками по умолчанию и не изменит этот файл "
+                       "настроек.");
+    struct TCase {
+        QString Name;
+        std::function<QString(const QString&)> Make; // makes the file, gives the reason
+        std::function<bool(const QString&)> Unchanged;
+    };
+    std::vector<TCase> cases;
+    QStringList pipes;
+    const QTemporaryDir deviceDir;
+    const QString devices = deviceDir.filePath(QStringLiteral("devices"));
+    for (const TSpecialCase& c : SpecialCases())
+        cases.push_back({QString::fromLatin1(c.Name),
+                         [c, devices, &pipes](const QString& APath) {
+                             const QString error = MakeSpecialFile(c.Kind, APath, devices);
+                             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                             if (c.Kind == skPipe)
+                                 pipes << APath;
+                             return QString::fromUtf8(c.Reason);
+                         },
+                         [c](const QString& APath) { return IsSpecialFile(c.Kind, APath); }});
+    cases.push_back(
+        {QStringLiteral("too large"),
+         [](const QString& APath) {
+             QFile file(APath);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             EXPECT_TRUE(file.resize((qint64(64) << 20) + 1));
+             return APath.endsWith(QStringLiteral(".ini"))
+                        ? QStringLiteral("файл больше 64 МБ, а файлы настроек так "
+                                         "велики не бывают")
+                        : QStringLiteral("файл больше 4 МБ, а списки так велики не "
+                                         "бывают");
+         },
+         [](const QString& APath) { return QFileInfo(APath).size() == (qint64(64) << 20) + 1; }});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        FUI.Clear();
+        const QStringList before =
+            QDir(FProgramDir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : before) {
+            const QString path = ProgramFile(name);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+        const QString settings = ProgramFile(kSettings);
+        const QString list = ProgramFile(QStringLiteral("pindesc.txt"));
+        const QString patterns = ProgramFile(QStringLiteral("siwp.ini"));
+        const QString settingsReason = c.Make(settings);
+        const QString listReason = c.Make(list);
+        const QString patternsReason = c.Make(patterns);
+        WriteProgramFile(QStringLiteral("projcatdesc.txt"), "Ремонт\n");
+        {
+            const THangGuard guard(pipes);
+            Module();
+            EXPECT_FALSE(guard.Fired()) << "the start waited on a named pipe";
+        }
+        const auto message = [](const QString& APath, const QString& AReason) {
+            return QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(APath, AReason);
+        };
+        EXPECT_EQ(FUI.ErrorMessages,
+                  (QStringList{message(settings, settingsReason) + tail,
+                               message(patterns, patternsReason), message(list, listReason)}));
+        EXPECT_TRUE(Module().SettingsFileRefused());
+        EXPECT_TRUE(AutoLogin);
+        EXPECT_TRUE(HideImage);
+        EXPECT_TRUE(Module().PinNameDesc.isEmpty());
+        EXPECT_EQ(Module().ProjectCategoryDesc, QStringList{QStringLiteral("Ремонт")});
+        EXPECT_TRUE(Module().SearchInWebPttList.Empty());
+
+        // Nothing is written to it, not even at the end, and nothing more is said.
+        AutoLogin = false;
+        EXPECT_FALSE(Module().SaveOptions());
+        Module().ShowWhatsNewInThisVer();
+        EXPECT_EQ(FUI.HelpTopics, QStringList{QStringLiteral("WhatsNew")});
+        DestroyModule();
+        EXPECT_EQ(FUI.ErrorMessages.size(), 3);
+        EXPECT_TRUE(FUI.Errors.empty());
+        for (const QString& path : {settings, list, patterns})
+            EXPECT_TRUE(c.Unchanged(path)) << path.toStdString();
+    }
 }
 
 TEST_F(dmMainTest, NumbersOutsideTheirRangeTakeTheirDefault) {
@@ -301,8 +451,8 @@ TEST_F(dmMainTest, NumbersOutsideTheirRangeTakeTheirDefault) {
          "[AppWin]\nWidth=32767\nHeight=1\n[News]\nLastNewsId=65535\n"
          "[Options]\nParamRebinding=2\n",
          65535, 65535, 32767, 1, 65535, aamAutomatic},
-        {"[InternetConnection]\nProxyPort=1\n[AppWin]\nWidth=1\nHeight=32767\n",
-         0, 1, 1, 32767, 0, aamAsk},
+        {"[InternetConnection]\nProxyPort=1\n[AppWin]\nWidth=1\nHeight=32767\n", 0, 1, 1, 32767, 0,
+         aamAsk},
     };
     for (const auto& c : cases) {
         WriteProgramFile(kSettings, c.Settings);
@@ -400,19 +550,18 @@ TEST_F(dmMainTest, WhatsNewOpensOncePerVersion) {
 }
 
 TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
-    // A folder in place of the settings file: the start takes the defaults and goes on; the
-    // save says in Russian what happened, with the system's words in the details.
-    ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(kSettings));
+    // A full disk: the start takes the defaults and goes on; the save says in Russian what
+    // happened, with the system's words in the details.
     Module();
     EXPECT_TRUE(AutoLogin);
-    EXPECT_TRUE(FUI.Errors.empty());
+    SysTestSeams::SetFileWriteError(ENOSPC);
     EXPECT_FALSE(Module().SaveOptions());
     ASSERT_EQ(FUI.Errors.size(), 1u);
     EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIniFileError"));
-    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Файл настроек %1 не удалось прочитать, поэтому "
-                                                 "настройки в него не записаны.")
-                                      .arg(ProgramFile(kSettings)));
-    EXPECT_EQ(FUI.Errors[0].Details, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(FUI.Errors[0].Text,
+              QStringLiteral("Файл настроек %1 не удалось записать, настройки не сохранены.")
+                  .arg(ProgramFile(kSettings)));
+    EXPECT_EQ(FUI.Errors[0].Details, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     // The news page of the version still opens, and the program goes on.
     Module().ShowWhatsNewInThisVer();
     EXPECT_EQ(FUI.HelpTopics, QStringList{QStringLiteral("WhatsNew")});
@@ -420,7 +569,7 @@ TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
     EXPECT_EQ(FUI.Errors[1].Text, FUI.Errors[0].Text);
     DestroyModule(); // the exit reports it too, and does not throw
     EXPECT_EQ(FUI.Errors.size(), 3u);
-    EXPECT_TRUE(QFileInfo(ProgramFile(kSettings)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(ProgramFile(kSettings)));
 }
 
 // The settings file comes back as its user keeps it: in its encoding, with its line breaks,
@@ -463,7 +612,9 @@ TEST_F(dmMainTest, SettingsAreWrittenBackAsTheUserKeepsThem) {
         .replace(QStringLiteral("Name1=Работа\nFile1=/work/parts.fdb\n"),
                  QStringLiteral("Name1=Офис\nFile1=/office/детали.fdb\n"))
         .replace(QStringLiteral("Name2=Старая\nFile2=/old/parts.fdb\n"), QString());
-    const auto crlf = [](QString AText) { return AText.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); };
+    const auto crlf = [](QString AText) {
+        return AText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    };
     const struct {
         const char* Name;
         QByteArray Before;

@@ -2,12 +2,14 @@
 // dialogs driven as a user drives them, on a real main window and real files.
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
 #include "exchange/KVLogView.h"
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageDelete.h"
+#include "exchange/KVPackageImport.h"
 #include "exchange/frmDeletePackage.h"
 #include "exchange/frmExport.h"
 #include "exchange/frmImport.h"
@@ -471,6 +473,70 @@ TEST_F(TExchangeDialogTest, AFullTemporaryFolderIsToldByItsName) {
     dlg.PackageInfo_ButtonClick();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Messages, QStringList());
+}
+
+// A package under whose name something other than a regular file stands is refused at once
+// with a message naming it, whether it is chosen in the open dialog or was chosen before it
+// became one; the readers beneath the window (the information reader, the import) never wait on
+// it and log why.
+TEST_F(TExchangeDialogTest, APackageThatIsNoRegularFileIsRefusedAtOnce) {
+    DB();
+    QStringList pipes;
+    std::vector<std::pair<TSpecialCase, QString>> packages;
+    for (const TSpecialCase& c : SpecialCases()) {
+        const QString path = TempFile(QStringLiteral("%1.fdb").arg(int(c.Kind)));
+        ASSERT_EQ(MakeSpecialFile(c.Kind, path, TempFile(QStringLiteral("devices"))), QString())
+            << c.Name;
+        if (c.Kind == skPipe)
+            pipes << path;
+        packages.emplace_back(c, path);
+    }
+    const THangGuard guard(pipes);
+    TfrmImport dlg;
+    dlg.show();
+    for (const auto& [c, path] : packages) {
+        SCOPED_TRACE(c.Name);
+        const QString reason = QString::fromUtf8(c.Reason);
+        const QString refusal =
+            QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, reason);
+
+        dlg.SetCurrentPackageFile(QString());
+        Messages.clear();
+        {
+            const auto files = AnswerFiles(path);
+            dlg.Open_ButtonClick();
+        }
+        EXPECT_EQ(Messages, QStringList{refusal});
+        EXPECT_EQ(dlg.CurrentPackageFile(), QString());
+
+        const std::function<void()> runs[] = {
+            [&] { dlg.PackageInfo_ButtonClick(); },
+            [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
+            [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
+        for (const auto& run : runs) {
+            dlg.SetCurrentPackageFile(path);
+            Messages.clear();
+            run();
+            EXPECT_EQ(Messages, QStringList{refusal});
+        }
+
+        const QString logged = QStringLiteral("Error Файл «%1» не является базой данных: %2.\n"
+                                              "Выберите файл базы данных программы (обычно с "
+                                              "расширением .fdb). in class EDataBaseFileError")
+                                   .arg(path, reason);
+        TRecordingMonitor monitor;
+        const TKVPackageInfo info =
+            ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction, path,
+                            dmMain->CurrentUser(), monitor);
+        EXPECT_EQ(info.piErrorCode, pecUnknownStructure);
+        EXPECT_EQ(monitor.Lines, QStringList{logged});
+        monitor.Lines.clear();
+        EXPECT_FALSE(TKVPackageImporter(*dmMain, monitor).ImportData(path, false));
+        EXPECT_EQ(monitor.Lines, QStringList{logged});
+        EXPECT_TRUE(IsSpecialFile(c.Kind, path));
+    }
+    EXPECT_FALSE(guard.Fired()) << "a reader waited on a named pipe";
+    EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());
 }
 
 // A package exported from the open database carries the database's own rows: the import and its

@@ -5,6 +5,7 @@
 // replaces an old one only once it is whole.
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
@@ -19,6 +20,7 @@
 #include "shell/frmExportDataToFile.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
@@ -151,8 +153,8 @@ TEST_F(THeldFileTargetsTest, EverySaveRefusesTheOpenDataBaseItsLockFileAndLinksT
             {"a symbolic link to the lock file", lockLink},
         };
         if (save.Extension.isEmpty()) {
-            targets.insert(targets.begin(), {{"the open database", dataBase},
-                                             {"its lock file", lockFile}});
+            targets.insert(targets.begin(),
+                           {{"the open database", dataBase}, {"its lock file", lockFile}});
         }
         const QStringList entries =
             folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -177,6 +179,41 @@ TEST_F(THeldFileTargetsTest, EverySaveRefusesTheOpenDataBaseItsLockFileAndLinksT
     QFile::remove(lockFile);
 }
 
+// A name under which something other than a regular file stands is refused by every save at
+// once, with one message naming it, and stays what it is; nothing is made beside it.
+TEST_F(THeldFileTargetsTest, EverySaveRefusesANameThatIsNoRegularFile) {
+    const QTemporaryDir folder;
+    QStringList pipes;
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.Name);
+        const QString ext = save.Extension.isEmpty() ? QStringLiteral(".fdb") : save.Extension;
+        for (const TSpecialCase& c : SpecialCases()) {
+            SCOPED_TRACE(c.Name);
+            const QString target =
+                folder.filePath(QStringLiteral("%1-%2%3").arg(save.Name).arg(int(c.Kind)).arg(ext));
+            ASSERT_EQ(MakeSpecialFile(c.Kind, target, folder.filePath(QStringLiteral("devices"))),
+                      QString());
+            const QStringList entries =
+                QDir(folder.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+            Messages.clear();
+            {
+                const THangGuard guard(c.Kind == skPipe ? QStringList{target} : QStringList());
+                save.Run(target);
+                EXPECT_FALSE(guard.Fired()) << "the save waited on a named pipe";
+            }
+            EXPECT_EQ(Messages, QStringList{QStringLiteral("Файл %1 нельзя записать: %2. Выберите "
+                                                           "другое имя файла.")
+                                                .arg(target, QString::fromUtf8(c.Reason))});
+            EXPECT_TRUE(IsSpecialFile(c.Kind, target));
+            EXPECT_EQ(QDir(folder.path())
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                      entries);
+            EXPECT_TRUE(FUI.Errors.empty());
+        }
+    }
+}
+
 TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
     DB();
     QTemporaryDir dir;
@@ -184,10 +221,12 @@ TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
         if (QString(save.Name) == QLatin1String("package export"))
             continue; // the package is written by the database engine: see the export tests
         SCOPED_TRACE(save.Name);
-        const QString target = dir.filePath(
-            QStringLiteral("old") + (save.Extension.isEmpty() ? QStringLiteral(".dat") : save.Extension));
+        const QString target =
+            dir.filePath(QStringLiteral("old") +
+                         (save.Extension.isEmpty() ? QStringLiteral(".dat") : save.Extension));
         WriteBytes(target, "старое содержимое");
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         Messages.clear();
         FUI.Clear();
         Answers = {mrYes, mrYes};
@@ -197,8 +236,9 @@ TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
         EXPECT_EQ(Bytes(target), QStringLiteral("старое содержимое").toUtf8());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         // The failure was told: a box of the dialog or the error box of the program.
-        const QStringList told = Messages.filter(QStringLiteral("Код ошибки %1").arg(ENOSPC)) +
-                                 (FUI.Errors.empty() ? QStringList() : QStringList{FUI.Errors[0].Text});
+        const QStringList told =
+            Messages.filter(QStringLiteral("Код ошибки %1").arg(ENOSPC)) +
+            (FUI.Errors.empty() ? QStringList() : QStringList{FUI.Errors[0].Text});
         ASSERT_EQ(told.size(), 1) << Messages.join(u'|').toStdString();
         EXPECT_TRUE(told[0].contains(target)) << told[0].toStdString();
         // Asked first whether to replace it, as every save of a file that exists does.
@@ -266,7 +306,8 @@ TEST_F(THeldFileTargetsTest, APackageReplacesTheOldOneOnlyWhenItIsWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("package.fdb")});
     EXPECT_TRUE(dlg.LogLines().contains(
-        QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;").arg(package)));
+        QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
+            .arg(package)));
 
     // A whole export takes its place.
     DB().Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 3"));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -70,6 +71,61 @@ TEST_F(IniFileTest, NumbersThatDoNotReadGiveTheDefault) {
     EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("C"), 5, 0, 0xFFFF), 5);
 }
 
+// A value that cannot be read is the user's: writing back the value taken in its place keeps
+// the line byte for byte; writing another value replaces it, after which the key counts as
+// read. A value that reads is written as any other.
+TEST_F(IniFileTest, ValuesThatCannotBeReadKeepTheirLinesUntilTheProgramChangesThem) {
+    const struct {
+        const char* Line;
+        int Default, Min, Max;
+        const char* Changed; // the line once the program wrote Default + 1
+    } cases[] = {
+        {"HideImage=0 ; без картинок", 1, INT_MIN, INT_MAX, "HideImage=2"},
+        {"HideImage = да", 1, INT_MIN, INT_MAX, "HideImage = 2"},
+        {"HideImage=", 0, INT_MIN, INT_MAX, "HideImage=1"},
+        {"HideImage=1e3", 1, INT_MIN, INT_MAX, "HideImage=2"},
+        {"HideImage=99999999999", 0, INT_MIN, INT_MAX, "HideImage=1"},
+        {"HideImage=70000", 8080, 1, 65535, "HideImage=8081"},
+        {"HideImage= 0 ", 600, 1, 32767, "HideImage= 601 "},
+    };
+    const QString s = QStringLiteral("Options");
+    const QString key = QStringLiteral("HideImage");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const auto file = [](const char* ALine) {
+            return QByteArray("; правлено вручную\r\n[Options]\r\nLogo=1\r\n") + ALine +
+                   "\r\nColor=синий\r\n";
+        };
+        Write(file(c.Line));
+        TIniUnreadValues unread;
+        {
+            TIniFile ini(Path());
+            ini.SetUnreadValues(&unread);
+            EXPECT_EQ(ini.ReadInteger(s, key, c.Default, c.Min, c.Max), c.Default);
+            EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("Logo"), false));
+        }
+        EXPECT_TRUE(unread.Contains(QStringLiteral("OPTIONS"), QStringLiteral("hideimage")));
+        EXPECT_FALSE(unread.Contains(s, QStringLiteral("Logo")));
+
+        // The save of the options as they were: nothing changes.
+        TIniFile saved(Path());
+        saved.SetUnreadValues(&unread);
+        saved.WriteInteger(s, key, c.Default);
+        saved.WriteBool(s, QStringLiteral("Logo"), true);
+        EXPECT_FALSE(saved.UpdateFile());
+        EXPECT_EQ(Read(), file(c.Line));
+
+        // The option changed in the program: its line takes the new value, the rest stays.
+        saved.WriteInteger(s, key, c.Default + 1);
+        EXPECT_TRUE(saved.UpdateFile());
+        EXPECT_EQ(Read(), file(c.Changed));
+        EXPECT_FALSE(unread.Contains(s, key));
+        // From then on it is read: a later save of the value taken writes it.
+        saved.WriteInteger(s, key, c.Default);
+        EXPECT_TRUE(saved.UpdateFile());
+    }
+}
+
 TEST_F(IniFileTest, Windows1251FileReadsAndIsRewrittenInItsEncoding) {
     Write(ToWin1251(QStringLiteral("[Aliases]\r\nName0=Склад\r\nFile0=/data/склад.fdb\r\n")));
     TIniFile ini(Path());
@@ -88,14 +144,15 @@ TEST_F(IniFileTest, Windows1251FileReadsAndIsRewrittenInItsEncoding) {
                                                "\r\nName1=Дом\r\n")));
 
     // A text that Windows-1251 cannot hold is not lost: the file becomes UTF-8.
-    ini.WriteString(QStringLiteral("Aliases"), QStringLiteral("File1"), QStringLiteral("/home/jürgen/€.fdb"));
+    ini.WriteString(QStringLiteral("Aliases"), QStringLiteral("File1"),
+                    QStringLiteral("/home/jürgen/€.fdb"));
     EXPECT_TRUE(ini.UpdateFile());
     EXPECT_EQ(QString::fromUtf8(Read()),
               QStringLiteral("[Aliases]\r\nName0=Склад\r\nFile0=/data/склад.fdb\r\nName1=Дом\r\n"
                              "File1=/home/jürgen/€.fdb\r\n"));
-    EXPECT_EQ(TIniFile(Path()).ReadString(QStringLiteral("Aliases"), QStringLiteral("File1"),
-                                          QString()),
-              QStringLiteral("/home/jürgen/€.fdb"));
+    EXPECT_EQ(
+        TIniFile(Path()).ReadString(QStringLiteral("Aliases"), QStringLiteral("File1"), QString()),
+        QStringLiteral("/home/jürgen/€.fdb"));
 }
 
 // A file is written back byte for byte as it was, but for the values that changed: its
@@ -108,8 +165,9 @@ TEST_F(IniFileTest, WritesChangeOnlyTheValuesWritten) {
         QByteArray After;
     } cases[] = {
         {"Windows-1251, CR LF",
-         ToWin1251(QStringLiteral("; Настройки\r\n\r\n[Options]\r\n  AutoLogin =  0  \r\n"
-                                  "Своё=да\r\n# конец\r\n\r\n[Connect]\r\nLastConnectDataBase=\r\n")),
+         ToWin1251(
+             QStringLiteral("; Настройки\r\n\r\n[Options]\r\n  AutoLogin =  0  \r\n"
+                            "Своё=да\r\n# конец\r\n\r\n[Connect]\r\nLastConnectDataBase=\r\n")),
          ToWin1251(QStringLiteral("; Настройки\r\n\r\n[Options]\r\n  AutoLogin =  1  \r\n"
                                   "Своё=да\r\n# конец\r\nNew=Склад\r\n\r\n[Connect]\r\n"
                                   "LastConnectDataBase=/базы/склад.fdb\r\n"))},
@@ -124,8 +182,7 @@ TEST_F(IniFileTest, WritesChangeOnlyTheValuesWritten) {
          // A new line takes the break of the file's first line.
          QByteArray("[Options]\r\nAutoLogin=1\nNew=Склад\r\n\n[Connect]\r\r\n"
                     "LastConnectDataBase=/базы/склад.fdb\r")},
-        {"sections to be added to a file of one line",
-         QByteArray("; only a comment"),
+        {"sections to be added to a file of one line", QByteArray("; only a comment"),
          QByteArray("; only a comment\n\n[Options]\nAutoLogin=1\nNew=Склад\n\n[Connect]\n"
                     "LastConnectDataBase=/базы/склад.fdb")},
     };
@@ -269,8 +326,9 @@ TEST_F(IniFileTest, SectionsAndKeysAreFoundAmongManyWithoutRegardToCase) {
     for (const TIniFile* file : {&ini, &reread}) {
         EXPECT_EQ(file->ReadString(QStringLiteral("ALIASES"), QStringLiteral("name17"), QString()),
                   QStringLiteral("новая"));
-        EXPECT_EQ(file->ReadString(QStringLiteral("Aliases"), QStringLiteral("Name4999"), QString()),
-                  QStringLiteral("База 4999"));
+        EXPECT_EQ(
+            file->ReadString(QStringLiteral("Aliases"), QStringLiteral("Name4999"), QString()),
+            QStringLiteral("База 4999"));
         EXPECT_EQ(file->ReadInteger(QStringLiteral("ключи"), QStringLiteral("n2500"), -1), 2500);
         EXPECT_EQ(file->ReadSectionValues(QStringLiteral("Ключи")).size(), 5002);
     }
@@ -290,16 +348,27 @@ TEST_F(IniFileTest, MutatedSettingsFilesReadConsistently) {
         "[WN]\nWN_102=1\n[Lang]\nCode=70000\n[Connect]\nLastConnectDataBase=/a/b.fdb\n",
     };
     const QString sections[] = {QStringLiteral("Options"), QStringLiteral("InternetConnection"),
-                                QStringLiteral("Aliases"),  QStringLiteral("News"),
-                                QStringLiteral("NS0"),      QStringLiteral("AppWin"),
-                                QStringLiteral("WN"),       QStringLiteral("Lang"),
-                                QStringLiteral("Connect"),  QStringLiteral("options")};
-    const QByteArray pieces[] = {"[", "]", "=", "\n", "\r", ";", QByteArray(1, '\0'), "\xFF",
-                                 "\xD0", "\xF0\x9F\x98\x80", " ", "[Aliases]\n", "Name0=x\n"};
+                                QStringLiteral("Aliases"), QStringLiteral("News"),
+                                QStringLiteral("NS0"),     QStringLiteral("AppWin"),
+                                QStringLiteral("WN"),      QStringLiteral("Lang"),
+                                QStringLiteral("Connect"), QStringLiteral("options")};
+    const QByteArray pieces[] = {"[",
+                                 "]",
+                                 "=",
+                                 "\n",
+                                 "\r",
+                                 ";",
+                                 QByteArray(1, '\0'),
+                                 "\xFF",
+                                 "\xD0",
+                                 "\xF0\x9F\x98\x80",
+                                 " ",
+                                 "[Aliases]\n",
+                                 "Name0=x\n"};
     std::mt19937 random(7031);
     const auto below = [&](qsizetype ALimit) {
-        return qsizetype(std::uniform_int_distribution<qint64>(0, std::max<qint64>(ALimit, 1) - 1)(
-            random));
+        return qsizetype(
+            std::uniform_int_distribution<qint64>(0, std::max<qint64>(ALimit, 1) - 1)(random));
     };
     const auto otherCase = [](QString AName) {
         for (QChar& c : AName) {
@@ -355,9 +424,8 @@ TEST_F(IniFileTest, MutatedSettingsFilesReadConsistently) {
         // Writes over what is there and new keys, a section erased: the same again.
         const QString section = sections[below(std::size(sections))];
         const auto values = ini.ReadSectionValues(section);
-        const QString key = values.isEmpty() || below(2)
-                                ? QStringLiteral("Новый%1").arg(below(3))
-                                : values[below(values.size())].first;
+        const QString key = values.isEmpty() || below(2) ? QStringLiteral("Новый%1").arg(below(3))
+                                                         : values[below(values.size())].first;
         ini.WriteString(section, key, QStringLiteral(" значение\r\n%1 ").arg(i));
         ASSERT_EQ(ini.ReadString(section, key, QString()), QStringLiteral("значение  %1").arg(i));
         if (below(4) == 0)

@@ -4,6 +4,7 @@
 // byte, refused when the file is no JPEG picture, removed with Del, shown by the view button.
 
 #include "tests/refbooks/CaseTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include "core/KVPicture.h"
 
@@ -261,6 +262,24 @@ TEST_F(CaseCardTest, AFileThatIsNoJpegPictureIsRefusedAndChangesNothing) {
         EXPECT_EQ(card->ImageData(), ReadFile(picture));
         EXPECT_FALSE(card->ModifedData());
         EXPECT_EQ(card->ViewImageIndex(), 40);
+    }
+    // What is no regular file is refused unopened, the message saying what it is.
+    for (const TSpecialCase& c : SpecialCases()) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QStringLiteral("special%1.jpg").arg(int(c.Kind));
+        const QString path = DB().Folder() + QLatin1Char('/') + name;
+        ASSERT_EQ(MakeSpecialFile(c.Kind, path, DB().Folder() + QStringLiteral("/devices")),
+                  QString());
+        Messages.clear();
+        {
+            const THangGuard guard(QStringList{path});
+            LoadPicture(card, path);
+            EXPECT_FALSE(guard.Fired()) << "the picture box waited on a named pipe";
+        }
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                                            .arg(name, QString::fromUtf8(c.Reason))});
+        EXPECT_EQ(card->ImageData(), ReadFile(picture));
+        EXPECT_FALSE(card->ModifedData());
     }
 
     // A cancelled dialog changes nothing either.

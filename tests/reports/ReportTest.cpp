@@ -19,8 +19,9 @@
 #include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
-#include "tests/support/TestDataBase.h"
 #include "tests/shell/TypedNumberTestSupport.h"
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/TestDataBase.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -250,6 +251,38 @@ TEST_F(TReportBuildTest, PluginFaultsStopTheBuildWithTheirMessages) {
         EXPECT_EQ(data.Outcome, roError);
         EXPECT_TRUE(data.Columns.empty());
     }
+}
+
+// A plug-in name under which something other than a regular file stands (also through a link)
+// is never loaded: the listing passes over it, and a build of it says what it is, naming it.
+TEST_F(TReportBuildTest, APluginThatIsNoRegularFileIsNeitherListedNorLoaded) {
+    QStringList pipes;
+    std::vector<std::pair<TSpecialCase, QString>> made;
+    for (const TSpecialCase& c : SpecialCases()) {
+        const QString path = FFolder + QStringLiteral("Special%1.so").arg(int(c.Kind));
+        ASSERT_EQ(MakeSpecialFile(c.Kind, path, FFolder + QStringLiteral("devices")), QString())
+            << c.Name;
+        if (c.Kind == skPipe) {
+            pipes << path;
+            ASSERT_TRUE(QFile::link(path, FFolder + QStringLiteral("PipeLink.so")));
+            made.emplace_back(c, FFolder + QStringLiteral("PipeLink.so"));
+        }
+        made.emplace_back(c, path);
+    }
+    const THangGuard guard(pipes);
+    const std::vector<TKVReportPluginInfo> plugins = ListReportPlugins(FFolder);
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_EQ(plugins[0].FileName, "TestReport.so");
+    for (const auto& [c, path] : made) {
+        const TKVReportData data = BuildReportData(path, FDatabase, Asker, 1011);
+        EXPECT_EQ(data.Outcome, roError) << c.Name;
+        EXPECT_EQ(data.Message, QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                                    .arg(path, QString::fromUtf8(c.Reason)))
+            << c.Name;
+        EXPECT_TRUE(data.Columns.empty());
+    }
+    EXPECT_FALSE(guard.Fired()) << "a plug-in was loaded from a named pipe";
+    EXPECT_TRUE(Asker.Asked.isEmpty());
 }
 
 TEST_F(TReportBuildTest, FamiliesAskOnceAndARangeNameMakesTheQuestionARange) {
@@ -484,9 +517,7 @@ TEST_F(TReportWindowTest, TheValueDialogReadsTypedNumbersAsEveryWindowDoes) {
                     return integer ? ADialog->EndNumRangVal_SpinEdit() : ADialog->NumVal_SpinEdit();
                 },
                 [kind] { return ShowInputRepVarDlg(kind); },
-                [integer] {
-                    return integer ? double(ReportValues().Int2) : ReportValues().Float1;
-                },
+                [integer] { return integer ? double(ReportValues().Int2) : ReportValues().Float1; },
                 AText, expected, Messages, where);
         }
     });

@@ -556,7 +556,7 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
         const char* Name;
         int FilterIndex;
         QString Target;
-        QString Caption;
+        QString Caption; // empty: refused before anything is written, in a message box
     };
     std::vector<TCase> cases;
     for (const auto& [filter, ext, caption] :
@@ -564,7 +564,7 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
           std::tuple{1, QStringLiteral(".html"), QStringLiteral("EInOutError")}}) {
         cases.push_back({"folder gone", filter, Path("gone/list") + ext, caption});
         cases.push_back({"parent is a file", filter, Path("plain-file/list") + ext, caption});
-        cases.push_back({"target is a folder", filter, Path("folder") + ext, caption});
+        cases.push_back({"target is a folder", filter, Path("folder") + ext, QString()});
         if (!root)
             cases.push_back({"no permission", filter, Path("locked/list") + ext, caption});
     }
@@ -572,7 +572,17 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Name << " " << c.Target.toStdString());
         FUI.Clear();
-        Save(c.Target, c.FilterIndex, mrYes);
+        const std::vector<TMessageDlgRequest> boxes = Save(c.Target, c.FilterIndex, mrYes);
+        if (c.Caption.isEmpty()) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].Text, QStringLiteral("Файл %1 нельзя записать: это папка, а не "
+                                                    "файл. Выберите другое имя файла.")
+                                         .arg(c.Target));
+            EXPECT_EQ(boxes[0].Kind, mdkError);
+            EXPECT_TRUE(FUI.Errors.empty());
+            EXPECT_TRUE(QDir(c.Target).isEmpty());
+            continue;
+        }
         ASSERT_EQ(FUI.Errors.size(), 1u);
         EXPECT_EQ(FUI.Errors[0].Caption, c.Caption);
         EXPECT_TRUE(FUI.Errors[0].Text.contains(QDir::toNativeSeparators(c.Target)))

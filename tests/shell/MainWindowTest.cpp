@@ -2,6 +2,7 @@
 // progress bar, and the question at exit.
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include "platform/sys/IniFile.h"
 #include "shell/ClientLibrary.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -104,6 +106,39 @@ TEST_F(MainWindowTest, WindowTakesItsSavedSizeWithinTheRulesOnTheRealScreen) {
     EXPECT_EQ(Main().geometry().size(),
               TfrmMain::AppWinGeometry(870, 600, screen, Main().SmallestAppWinSize()).size());
     EXPECT_EQ(Main().windowTitle(), QStringLiteral("Корвант"));
+}
+
+// A settings file under whose name something other than a regular file stands (a named pipe,
+// a link to /dev/zero ...) neither holds the start nor ends it: the window opens with the
+// defaults, the user is told once, and the exit writes nothing there.
+TEST_F(MainWindowTest, TheWindowOpensWithDefaultsWhenTheSettingsFileIsNoRegularFile) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString settings = FProgramDir.filePath(QStringLiteral("Korvant.ini"));
+    const QTemporaryDir devices;
+    for (const TSpecialCase& c : SpecialCases()) {
+        SCOPED_TRACE(c.Name);
+        FMain.reset();
+        FUI.Clear();
+        QFile::remove(settings);
+        QDir(settings).removeRecursively();
+        ASSERT_EQ(MakeSpecialFile(c.Kind, settings, devices.path()), QString());
+        {
+            const THangGuard guard(c.Kind == skPipe ? QStringList{settings} : QStringList());
+            Main();
+            EXPECT_FALSE(guard.Fired()) << "the start waited on a named pipe";
+        }
+        EXPECT_EQ(Main().geometry().size(),
+                  TfrmMain::AppWinGeometry(870, 600, screen, Main().SmallestAppWinSize()).size());
+        EXPECT_EQ(FUI.ErrorMessages,
+                  QStringList{QStringLiteral("Не удалось прочитать файл «%1»: %2.\nПрограмма "
+                                             "работает с настройками по умолчанию и не изменит "
+                                             "этот файл настроек.")
+                                  .arg(settings, QString::fromUtf8(c.Reason))});
+        FMain.reset();
+        EXPECT_EQ(FUI.ErrorMessages.size(), 1);
+        EXPECT_TRUE(FUI.Errors.empty());
+        EXPECT_TRUE(IsSpecialFile(c.Kind, settings));
+    }
 }
 
 TEST_F(MainWindowTest, SizeAndStateAreSavedAtExit) {

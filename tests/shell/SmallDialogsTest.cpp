@@ -14,6 +14,7 @@
 #include "shell/frmPluginList.h"
 #include "shell/frmSelectCancel.h"
 #include "shell/frmUserListEdit.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,9 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -275,10 +278,11 @@ TEST_F(SmallDialogsTest, UserListShowsTheLinesOfItsFileAndSavesThemBack) {
 
 TEST_F(SmallDialogsTest, UserListFailedWriteShowsTheErrorAndKeepsTheDialogAndText) {
     Main();
-    ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(QStringLiteral("pindesc.txt")));
     std::vector<TMessageDlgRequest> boxes;
     auto responder = Record(boxes);
     TfrmUserListEdit dlg(QStringLiteral("pindesc.txt"));
+    // A folder takes the file's name while the dialog is open.
+    ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(QStringLiteral("pindesc.txt")));
     dlg.show();
     dlg.TextMemo()->setPlainText(QStringLiteral("A1\nB2"));
     dlg.Save_ButtonClick();
@@ -459,10 +463,11 @@ TEST_F(SmallDialogsTest, IconDescriptionsOfAnUnknownListAreEmptyAndSaveAnEmptyFi
 
 TEST_F(SmallDialogsTest, IconDescriptionsFailedWriteKeepsTheDialogAndTheDescriptions) {
     Main();
-    ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(QStringLiteral("classdesc.txt")));
     std::vector<TMessageDlgRequest> boxes;
     auto responder = Record(boxes);
     TfrmIconDescEdit dlg(QStringLiteral("classdesc.txt"), TfrmIconDescEdit::ClassIconsListIndex);
+    // A folder takes the file's name while the dialog is open.
+    ASSERT_TRUE(QDir(FProgramDir.path()).mkdir(QStringLiteral("classdesc.txt")));
     dlg.show();
     dlg.ListView()->topLevelItem(0)->setText(0, QStringLiteral("Реле"));
     dlg.Save_ButtonClick();
@@ -572,6 +577,53 @@ TEST_F(SmallDialogsTest, UserListCommandsEditTheirFileAndReloadOnlyTheirList) {
             EXPECT_EQ((dmMain->*cases[j].List).value(0), j <= i ? "new" : "old")
                 << c.Action << " " << cases[j].Action;
     }
+}
+
+// A user list under whose name something other than a regular file stands is refused at once:
+// its command tells so naming the file and opens no editor, and the list and the file stay as
+// they were.
+TEST_F(SmallDialogsTest, UserListCommandsRefuseAFileThatIsNoRegularFile) {
+    const std::pair<const char*, const char*> commands[] = {
+        {"mmiUL_ClassIconDesc", "classdesc.txt"},
+        {"mmiUL_PinDesc", "pindesc.txt"},
+        {"mmiUL_ProjectDesc", "projcatdesc.txt"},
+        {"mmiUL_ProjectIconDesc", "projdesc.txt"},
+    };
+    Main();
+    const QTemporaryDir devices;
+    for (const TSpecialCase& c : SpecialCases()) {
+        for (const auto& [action, name] : commands) {
+            SCOPED_TRACE(testing::Message() << c.Name << " " << action);
+            const QString file = ProgramFile(QLatin1String(name));
+            QFile::remove(file);
+            QDir(file).removeRecursively();
+            ASSERT_EQ(MakeSpecialFile(c.Kind, file, devices.filePath(QLatin1String(name))),
+                      QString());
+            FUI.Clear();
+            int editors = 0;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&editors] {
+                if (auto* dlg =
+                        qobject_cast<TKVUserFileDialog*>(QApplication::activeModalWidget())) {
+                    ++editors;
+                    dlg->reject();
+                }
+            });
+            watch.start(5);
+            {
+                const THangGuard guard(c.Kind == skPipe ? QStringList{file} : QStringList());
+                MainAction(action)->trigger();
+                EXPECT_FALSE(guard.Fired()) << "the editor waited on a named pipe";
+            }
+            watch.stop();
+            EXPECT_EQ(editors, 0);
+            EXPECT_EQ(FUI.ErrorMessages,
+                      QStringList{QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                                      .arg(file, QString::fromUtf8(c.Reason))});
+            EXPECT_TRUE(IsSpecialFile(c.Kind, file));
+        }
+    }
+    EXPECT_TRUE(dmMain->PinNameDesc.isEmpty());
 }
 
 TEST_F(SmallDialogsTest, PluginCommandOpensThePluginList) {

@@ -121,8 +121,8 @@ void ApplyDataBaseDriveType(int ADriveType, bool& AReadOnly) {
 // A settings file that could not be written: the Russian message, with the system's words in
 // the details.
 void ShowFileWriteError(const EFileWriteError& AError) {
-    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(),
-                                             AError.Details(), true);
+    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(), AError.Details(),
+                                             true);
 }
 
 // Databases on network drives and shares get a lock file.
@@ -279,8 +279,8 @@ int TdmMain::DataBaseConnect(const QString& ADataBaseFile, const QString& AUserN
         // (new rows would be stamped with another than the one shown).
         if (!LoadDBSysVar() || !FDBIdRead ||
             !IsSupportedDBVersion(static_cast<int>(FDataBase.MajorVersion()),
-                                                     static_cast<int>(FDataBase.MinorVersion()),
-                                                     static_cast<int>(FDataBase.BuildVersion()))) {
+                                  static_cast<int>(FDataBase.MinorVersion()),
+                                  static_cast<int>(FDataBase.BuildVersion()))) {
             RefuseConnection();
             return crUnsupportedVersion;
         }
@@ -665,8 +665,7 @@ bool TdmMain::SaveStorageForEmpty(quint32 AStorageEmptyId, const QString& AStora
             MainIBQuery.SetSQL(
                 QStringLiteral("UPDATE OR INSERT INTO CFG_LOCAL (S_PARAM, V_INTEGER) "
                                "VALUES(:VAR_S_PARAM, :VAR_V_INTEGER) MATCHING(S_PARAM);"));
-            MainIBQuery.ParamByName("VAR_V_INTEGER")
-                .SetAsInteger(static_cast<qint32>(AStorageEmptyId));
+            MainIBQuery.ParamByName("VAR_V_INTEGER").SetAsKey(AStorageEmptyId);
         } else {
             MainIBQuery.SetSQL(
                 QStringLiteral("DELETE FROM CFG_LOCAL WHERE S_PARAM = :VAR_S_PARAM;"));
@@ -701,8 +700,8 @@ bool TdmMain::AddToFavorite(TKVItemType AItemType, quint32 AObjDBId, quint32 AOb
     return ExecuteInTransaction([&] {
         const auto setKey = [&] {
             MainIBQuery.ParamByName("VAR_OBJ_TYPE").SetAsInteger(ItemTypeToInt(AItemType));
-            MainIBQuery.ParamByName("VAR_OBJ_DBID").SetAsInteger(static_cast<qint32>(AObjDBId));
-            MainIBQuery.ParamByName("VAR_OBJ_ID").SetAsInteger(static_cast<qint32>(AObjId));
+            MainIBQuery.ParamByName("VAR_OBJ_DBID").SetAsKey(AObjDBId);
+            MainIBQuery.ParamByName("VAR_OBJ_ID").SetAsKey(AObjId);
         };
         MainIBQuery.Close();
         MainIBQuery.SetSQL(QStringLiteral(

@@ -236,7 +236,7 @@ TKVReportBinder::TResult TKVReportBinder::Bind(TIBQuery& AQuery) {
         const auto bindPicked = [&](TKVReportPick AWhat, TKVDBKey& AAnswer, bool ADBId) {
             if (!PickOnce(AWhat, AAnswer))
                 return false;
-            param.SetAsInt64(ADBId ? AAnswer.DBId : AAnswer.Id);
+            param.SetAsKey(ADBId ? AAnswer.DBId : AAnswer.Id);
             return true;
         };
         bool ok = true;
@@ -245,7 +245,7 @@ TKVReportBinder::TResult TKVReportBinder::Bind(TIBQuery& AQuery) {
             param.Clear();
             break;
         case rvUserDBId:
-            param.SetAsInt64(FCurrentDBId);
+            param.SetAsKey(FCurrentDBId);
             break;
         case rvNow:
             param.SetAsDateTime(Now());

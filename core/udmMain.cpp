@@ -393,17 +393,20 @@ bool TdmMain::LoadDBSysVar() {
 bool TdmMain::SetDBDescription(const QString& ADBDescription) {
     if (!CanWriteDataBase())
         return false;
+    // The column holds 255 characters: a longer description is stored cut to them, as it is
+    // kept in memory.
+    const TKVDescription description = KVDescription(ADBDescription);
     const bool stored = ExecuteInTransaction([&] {
         MainIBQuery.Close();
         MainIBQuery.SetSQL(
             QStringLiteral("UPDATE OR INSERT INTO SYS_VAR (S_PARAM, V_STRING) VALUES "
                            "(:VAR_S_PARAM, :VAR_V_STRING) MATCHING (S_PARAM);"));
         MainIBQuery.ParamByName("VAR_S_PARAM").SetAsString(QStringLiteral("DBDESCRIPTION"));
-        MainIBQuery.ParamByName("VAR_V_STRING").SetAsString(ADBDescription);
+        MainIBQuery.ParamByName("VAR_V_STRING").SetAsString(description);
         MainIBQuery.ExecSQL();
     });
     if (stored)
-        FDataBase.SetDescription(ADBDescription);
+        FDataBase.SetDescription(description);
     return stored;
 }
 

@@ -46,7 +46,8 @@ constexpr int kBaseParamsPerStatement = 200;
 std::vector<TKVDBKey> BaseParamKeys(const TKVBaseParamList& ABaseParams) {
     std::vector<TKVDBKey> keys;
     keys.reserve(static_cast<size_t>(ABaseParams.Count()));
-    ABaseParams.VisitRows([&](const TKVBaseParam& ABaseParam) { keys.push_back(ABaseParam.PKey()); });
+    ABaseParams.VisitRows(
+        [&](const TKVBaseParam& ABaseParam) { keys.push_back(ABaseParam.PKey()); });
     return keys;
 }
 
@@ -57,11 +58,11 @@ bool ForEachKeyGroup(TIBQuery& AQuery, const std::vector<TKVDBKey>& AKeys, const
     for (size_t first = 0; first < AKeys.size(); first += kBaseParamsPerStatement) {
         const size_t count = std::min<size_t>(kBaseParamsPerStatement, AKeys.size() - first);
         AQuery.Close();
-        AQuery.SetSQL(ASelect + ValuesFrom(BaseParamCondition(std::vector<TKVDBKey>(
-                                               AKeys.begin() + static_cast<ptrdiff_t>(first),
-                                               AKeys.begin() +
-                                                   static_cast<ptrdiff_t>(first + count))),
-                                           AAvailOnly, AOneType));
+        AQuery.SetSQL(ASelect +
+                      ValuesFrom(BaseParamCondition(std::vector<TKVDBKey>(
+                                     AKeys.begin() + static_cast<ptrdiff_t>(first),
+                                     AKeys.begin() + static_cast<ptrdiff_t>(first + count))),
+                                 AAvailOnly, AOneType));
         if (!AWork())
             return false;
     }
@@ -90,23 +91,21 @@ public:
         QByteArrayView prefix, strVal;
         if (!FPrefix.TextBytes(prefix) || !FStr.TextBytes(strVal)) {
             AElementType.AddParam(Key(FDBId), Key(FId), Key(FBaseParamDBId), Key(FBaseParamId),
-                                  Key(FUnitDBId), Key(FUnitId), FPrefix.AsString(),
-                                  FMin.AsDouble(), FType.AsDouble(), FMax.AsDouble(),
-                                  FStr.AsString(), FBool.AsInt64() > 0,
-                                  static_cast<quint32>(FFlag.AsInt64()), !FMin.IsNull(),
-                                  !FType.IsNull(), !FMax.IsNull(), !FBool.IsNull());
+                                  Key(FUnitDBId), Key(FUnitId), FPrefix.AsString(), FMin.AsDouble(),
+                                  FType.AsDouble(), FMax.AsDouble(), FStr.AsString(),
+                                  FBool.AsInt64() > 0, static_cast<quint32>(FFlag.AsInt64()),
+                                  !FMin.IsNull(), !FType.IsNull(), !FMax.IsNull(), !FBool.IsNull());
             return;
         }
-        AElementType.AddParamWin1251(Key(FDBId), Key(FId), Key(FBaseParamDBId),
-                                     Key(FBaseParamId), Key(FUnitDBId), Key(FUnitId), prefix,
-                                     FMin.AsDouble(), FType.AsDouble(), FMax.AsDouble(), strVal,
-                                     FBool.AsInt64() > 0, static_cast<quint32>(FFlag.AsInt64()),
-                                     !FMin.IsNull(), !FType.IsNull(), !FMax.IsNull(),
-                                     !FBool.IsNull());
+        AElementType.AddParamWin1251(Key(FDBId), Key(FId), Key(FBaseParamDBId), Key(FBaseParamId),
+                                     Key(FUnitDBId), Key(FUnitId), prefix, FMin.AsDouble(),
+                                     FType.AsDouble(), FMax.AsDouble(), strVal, FBool.AsInt64() > 0,
+                                     static_cast<quint32>(FFlag.AsInt64()), !FMin.IsNull(),
+                                     !FType.IsNull(), !FMax.IsNull(), !FBool.IsNull());
     }
 
 private:
-    static quint32 Key(const TIBField& AField) { return static_cast<quint32>(AField.AsInt64()); }
+    static quint32 Key(const TIBField& AField) { return AField.AsKey(); }
 
     const TIBField &FDBId, &FId, &FTypeDBId, &FTypeId, &FBaseParamDBId, &FBaseParamId, &FUnitDBId,
         &FUnitId, &FMin, &FType, &FMax, &FStr, &FBool, &FFlag, &FPrefix;
@@ -165,7 +164,7 @@ QString BaseParamCondition(const std::vector<TKVDBKey>& AKeys) {
         if (i > 0)
             condition += QStringLiteral(" OR ");
         condition += QStringLiteral("(TPR.BASEPARAMDBID = %1 AND TPR.BASEPARAMID = %2)")
-                         .arg(QString::number(AKeys[i].DBId), QString::number(AKeys[i].Id));
+                         .arg(KeyToSQLText(AKeys[i].DBId), KeyToSQLText(AKeys[i].Id));
     }
     return condition + QLatin1Char(')');
 }
@@ -188,8 +187,8 @@ bool LoadParamValues(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams, bool
     // A type's records take the room of one value of every base parameter at once.
     const int perType = ABaseParams.Count();
     TProfileTally tally(AProfile, AList.Count());
-    const bool done = ForEachKeyGroup(
-        AQuery, BaseParamKeys(ABaseParams), kValueColumns, AAvailOnly, false, [&] {
+    const bool done =
+        ForEachKeyGroup(AQuery, BaseParamKeys(ABaseParams), kValueColumns, AAvailOnly, false, [&] {
             AQuery.Open();
             const TValueFields fields(AQuery);
             // The values of a type mostly come one after another: its row is looked up once.
@@ -206,13 +205,12 @@ bool LoadParamValues(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams, bool
                 if (index >= 0) {
                     TKVElementType& row = AList.RowAtIndex(index);
                     const TKVDBKey baseParam = fields.BaseParamKey();
-                    const bool first =
-                        tally.Active() && tally.Tests(baseParam) &&
-                        !row.GetParamByBaseParamPKey(baseParam.DBId, baseParam.Id);
+                    const bool first = tally.Active() && tally.Tests(baseParam) &&
+                                       !row.GetParamByBaseParamPKey(baseParam.DBId, baseParam.Id);
                     fields.AddTo(row);
                     if (first)
-                        tally.Test(index, *row.GetParamByBaseParamPKey(baseParam.DBId,
-                                                                       baseParam.Id));
+                        tally.Test(index,
+                                   *row.GetParamByBaseParamPKey(baseParam.DBId, baseParam.Id));
                 }
                 if (AStep && !AStep())
                     return false;
@@ -230,12 +228,12 @@ bool LoadParamValues(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams, bool
     return done;
 }
 
-void LoadParamValuesOfType(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams,
-                           bool AAvailOnly, TKVElementType& AElementType) {
+void LoadParamValuesOfType(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams, bool AAvailOnly,
+                           TKVElementType& AElementType) {
     AElementType.ClearParamList();
     ForEachKeyGroup(AQuery, BaseParamKeys(ABaseParams), kValueColumns, AAvailOnly, true, [&] {
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(AElementType.DBId());
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AElementType.Id());
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(AElementType.DBId());
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(AElementType.Id());
         AQuery.Open();
         const TValueFields fields(AQuery);
         while (!AQuery.Eof()) {
@@ -248,9 +246,10 @@ void LoadParamValuesOfType(TIBQuery& AQuery, const TKVBaseParamList& ABaseParams
 }
 
 QString ColumnCaption(const TKVBaseParam& ABaseParam) {
-    QString caption = ABaseParam.UnitId() != 0
-                          ? QStringLiteral("%1 (%2)").arg(ABaseParam.Name(), ABaseParam.UnitPrefix())
-                          : ABaseParam.Name();
+    QString caption =
+        ABaseParam.UnitId() != 0
+            ? QStringLiteral("%1 (%2)").arg(ABaseParam.Name(), ABaseParam.UnitPrefix())
+            : ABaseParam.Name();
     if (ABaseParam.SBP())
         caption += QStringLiteral(" *");
     return caption;

@@ -67,8 +67,8 @@ std::vector<TKVElementTypeSummary::TColumn> TKVElementTypeSummary::Columns(TKVSu
 void TKVElementTypeSummary::OpenOnType(TIBQuery& AQuery, const QString& ASQL) {
     AQuery.Close();
     AQuery.SetSQL(ASQL);
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FDBId);
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FId);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsKey(FDBId);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsKey(FId);
     AQuery.Open();
 }
 

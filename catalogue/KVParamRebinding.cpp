@@ -32,7 +32,9 @@ QString BindableValues(bool AUnboundOnly = true) {
 QString FirstMatch(const char* AColumn) {
     return QStringLiteral("(SELECT FIRST 1 SKIP 0 TBP.%1 FROM T_BASE_PARAM TBP WHERE ")
                .arg(QLatin1String(AColumn)) +
-           kMatch + QStringLiteral(" ORDER BY TBP.DBID, TBP.ID)");
+           kMatch +
+           QStringLiteral(" ORDER BY %1, %2)")
+               .arg(KeySortSQL(QStringLiteral("TBP.DBID")), KeySortSQL(QStringLiteral("TBP.ID")));
 }
 
 } // namespace
@@ -60,14 +62,14 @@ void TKVParamRebinding::Prepare(const QString& ASQL, const TKVDBKey* AClass,
     FQuery.Close();
     if (FQuery.SQL() != ASQL)
         FQuery.SetSQL(ASQL);
-    FQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(AElementType.DBId);
-    FQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(AElementType.Id);
+    FQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(AElementType.DBId);
+    FQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(AElementType.Id);
     if (AClass) {
-        FQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(AClass->DBId);
-        FQuery.ParamByName("VAR_CLASSID").SetAsInt64(AClass->Id);
+        FQuery.ParamByName("VAR_CLASSDBID").SetAsKey(AClass->DBId);
+        FQuery.ParamByName("VAR_CLASSID").SetAsKey(AClass->Id);
     }
     if (TIBParam* dbId = FQuery.FindParam(QStringLiteral("VAR_DBID")))
-        dbId->SetAsInt64(FPermission.CurrentDBId);
+        dbId->SetAsKey(FPermission.CurrentDBId);
 }
 
 int TKVParamRebinding::Bind(const TKVDBKey& AClass, const TKVDBKey& AElementType) {

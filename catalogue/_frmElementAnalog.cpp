@@ -121,8 +121,8 @@ QString T_frmElementAnalog::SelectOneSQL() const {
 void T_frmElementAnalog::BindContext(TIBQuery& AQuery) {
     if (FMode != eansdmAnalogs)
         return;
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FPrimary.DBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FPrimary.Id);
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(FPrimary.DBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(FPrimary.Id);
 }
 
 // ---------------------------------------------------------------------------- rows

@@ -143,15 +143,15 @@ QString T_frmElementSupplier::SelectOneSQL() const {
 void T_frmElementSupplier::BindContext(TIBQuery& AQuery) {
     switch (FMode) {
     case essdmOnElementType:
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementType.DBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementType.Id);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(FElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(FElementType.Id);
         break;
     case essdmOnSupplier:
-        AQuery.ParamByName("VAR_SUPPLIERID").SetAsInt64(FSupplierId);
+        AQuery.ParamByName("VAR_SUPPLIERID").SetAsKey(FSupplierId);
         break;
     case essdmOnClass:
-        AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(FClass.DBId);
-        AQuery.ParamByName("VAR_CLASSID").SetAsInt64(FClass.Id);
+        AQuery.ParamByName("VAR_CLASSDBID").SetAsKey(FClass.DBId);
+        AQuery.ParamByName("VAR_CLASSID").SetAsKey(FClass.Id);
         break;
     }
 }

@@ -278,18 +278,18 @@ void T_frmElementType::BindContext(TIBQuery& AQuery) {
         AQuery.ParamByName("VAR_ESCAPESYMBOL").SetAsString(kEscapeSymbol);
         break;
     case etsdmOnMaker:
-        AQuery.ParamByName("VAR_MAKERDBID").SetAsInt64(FMakerDBId);
-        AQuery.ParamByName("VAR_MAKERID").SetAsInt64(FMakerId);
+        AQuery.ParamByName("VAR_MAKERDBID").SetAsKey(FMakerDBId);
+        AQuery.ParamByName("VAR_MAKERID").SetAsKey(FMakerId);
         break;
     case etsdmOnSupplier:
-        AQuery.ParamByName("VAR_SUPPLIERID").SetAsInt64(FSupplierId);
+        AQuery.ParamByName("VAR_SUPPLIERID").SetAsKey(FSupplierId);
         break;
     case etsdmOnClass:
     case etsdmOnClassWithBaseParam:
     case etsdmOnParamSearch: {
         const TKVDBKey classKey = ParamClassKey();
-        AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(classKey.DBId);
-        AQuery.ParamByName("VAR_CLASSID").SetAsInt64(classKey.Id);
+        AQuery.ParamByName("VAR_CLASSDBID").SetAsKey(classKey.DBId);
+        AQuery.ParamByName("VAR_CLASSID").SetAsKey(classKey.Id);
         break;
     }
     }
@@ -389,9 +389,10 @@ void T_frmElementType::BuildDataColumns() {
 
 void T_frmElementType::CompleteRecord(TKVElementType& ARecord) const {
     // The list keeps the first line of the description; most descriptions are one line.
-    const bool lines = ARecord.Texts().UseText(TKVElementType::tDescription, [](const QString& AText) {
-        return AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n'));
-    });
+    const bool lines =
+        ARecord.Texts().UseText(TKVElementType::tDescription, [](const QString& AText) {
+            return AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n'));
+        });
     if (lines)
         ARecord.SetDescription(FirstLineStr(ARecord.Description()));
 }

@@ -115,8 +115,8 @@ bool TfrmCaseVis::LoadData() {
             query.SetSQL(QStringLiteral("SELECT FIRST 1 SKIP 0 S_TYPENAME, V_CV_PTTTYPE, "
                                         "V_CV_PTTPRM FROM T_CASE WHERE DBID = :VAR_DBID AND ID = "
                                         ":VAR_ID;"));
-            query.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(FCaseDBId);
-            query.ParamByName(QStringLiteral("VAR_ID")).SetAsInt64(FCaseId);
+            query.ParamByName(QStringLiteral("VAR_DBID")).SetAsKey(FCaseDBId);
+            query.ParamByName(QStringLiteral("VAR_ID")).SetAsKey(FCaseId);
             query.Open();
             if (!query.Eof()) {
                 ReadCase(query, query.FieldByName("S_TYPENAME").AsString(), QString());
@@ -130,8 +130,8 @@ bool TfrmCaseVis::LoadData() {
             "TC.V_CV_PTTTYPE, TC.V_CV_PTTPRM FROM T_ELEMENT_TYPE TET LEFT JOIN T_CASE TC ON "
             "TET.CASEDBID = TC.DBID AND TET.CASEID = TC.ID WHERE TET.DBID = :VAR_DBID AND "
             "TET.ID = :VAR_ID;"));
-        query.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(FElementTypeDBId);
-        query.ParamByName(QStringLiteral("VAR_ID")).SetAsInt64(FElementTypeId);
+        query.ParamByName(QStringLiteral("VAR_DBID")).SetAsKey(FElementTypeDBId);
+        query.ParamByName(QStringLiteral("VAR_ID")).SetAsKey(FElementTypeId);
         query.Open();
         if (!query.Eof()) {
             ReadCase(query, query.FieldByName("CASETYPENAME").AsString(),
@@ -142,8 +142,8 @@ bool TfrmCaseVis::LoadData() {
         query.SetSQL(QStringLiteral("SELECT V_NUM, S_NAME, S_DESCRIPTION, V_ASSIGN FROM T_PIN "
                                     "WHERE ELEMENTTYPEDBID = :VAR_DBID AND ELEMENTTYPEID = "
                                     ":VAR_ID;"));
-        query.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(FElementTypeDBId);
-        query.ParamByName(QStringLiteral("VAR_ID")).SetAsInt64(FElementTypeId);
+        query.ParamByName(QStringLiteral("VAR_DBID")).SetAsKey(FElementTypeDBId);
+        query.ParamByName(QStringLiteral("VAR_ID")).SetAsKey(FElementTypeId);
         query.Open();
         while (!query.Eof()) {
             const TIBField& assign = query.FieldByName("V_ASSIGN");

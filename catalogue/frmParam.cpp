@@ -111,8 +111,8 @@ void T_frmParam::LoadContext(TIBQuery& AQuery) {
 }
 
 void T_frmParam::BindContext(TIBQuery& AQuery) {
-    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FElementType.DBId);
-    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FElementType.Id);
+    AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(FElementType.DBId);
+    AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(FElementType.Id);
 }
 
 TKVListRow T_frmParam::MakeRow(const TKVParam& ARecord) const {

@@ -242,8 +242,8 @@ bool TfrmParamEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32
 
 bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
     const auto bindType = [&] {
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FInitElementType.DBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FInitElementType.Id);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(FInitElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(FInitElementType.Id);
     };
     if (FInitBaseParam.Id == 0) {
         AQuery.SetSQL(QStringLiteral(
@@ -271,8 +271,8 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
         "ON TU.DBID = TBP.UNITDBID AND TU.ID = TBP.UNITID WHERE TET.DBID = :VAR_ELEMENTTYPEDBID "
         "AND TET.ID = :VAR_ELEMENTTYPEID;"));
     bindType();
-    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(FInitBaseParam.DBId);
-    AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(FInitBaseParam.Id);
+    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsKey(FInitBaseParam.DBId);
+    AQuery.ParamByName("VAR_BASEPARAMID").SetAsKey(FInitBaseParam.Id);
     AQuery.Open();
     // A value prefilled from a base parameter that is gone would be bound to nothing.
     if (AQuery.Eof() || AQuery.FieldByName("BASEPARAMID").IsNull())

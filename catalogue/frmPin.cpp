@@ -95,9 +95,9 @@ void T_frmPin::LoadContext(TIBQuery& AQuery) {
 
 void T_frmPin::BindContext(TIBQuery& AQuery) {
     if (TIBParam* dbId = AQuery.FindParam(QStringLiteral("VAR_ELEMENTTYPEDBID")))
-        dbId->SetAsInt64(FElementType.DBId);
+        dbId->SetAsKey(FElementType.DBId);
     if (TIBParam* id = AQuery.FindParam(QStringLiteral("VAR_ELEMENTTYPEID")))
-        id->SetAsInt64(FElementType.Id);
+        id->SetAsKey(FElementType.Id);
 }
 
 void T_frmPin::LoadRecordDetails() {

@@ -95,8 +95,8 @@ quint16 TfrmPinEdit::NextPinNum(TIBQuery& AQuery) const {
     AQuery.SetSQL(QStringLiteral(
         "SELECT MAX(V_NUM) AS MAXNUM FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID "
         "AND ELEMENTTYPEID = :VAR_ELEMENTTYPEID;"));
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementType.DBId);
-    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementType.Id);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsKey(FElementType.DBId);
+    AQuery.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsKey(FElementType.Id);
     AQuery.Open();
     const TIBField& top = AQuery.FieldByName("MAXNUM");
     const qint64 largest = top.IsNull() ? 0 : top.AsInt64();
@@ -161,11 +161,11 @@ bool TfrmPinEdit::CheckEditors() {
                 "SELECT FIRST 1 SKIP 0 ID FROM T_PIN WHERE ELEMENTTYPEDBID = :VAR_ELEMENTTYPEDBID "
                 "AND ELEMENTTYPEID = :VAR_ELEMENTTYPEID AND V_NUM = :VAR_V_NUM AND NOT (DBID = "
                 ":VAR_DBID AND ID = :VAR_ID);"));
-            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsInt64(FElementType.DBId);
-            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsInt64(FElementType.Id);
+            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEDBID")).SetAsKey(FElementType.DBId);
+            query.ParamByName(QStringLiteral("VAR_ELEMENTTYPEID")).SetAsKey(FElementType.Id);
             query.ParamByName(QStringLiteral("VAR_V_NUM")).SetAsInteger(num);
-            query.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(DBId());
-            query.ParamByName(QStringLiteral("VAR_ID")).SetAsInt64(Id());
+            query.ParamByName(QStringLiteral("VAR_DBID")).SetAsKey(DBId());
+            query.ParamByName(QStringLiteral("VAR_ID")).SetAsKey(Id());
             query.Open();
             used = !query.Eof();
             query.Close();

@@ -38,7 +38,7 @@ bool TKVRowFields::TextsBytes(std::span<const char* const> AColumns, const TKVTe
 
 quint32 TKVRowFields::Key(const char* AName, quint32 AMissing) const {
     const TIBField* field = FQuery.FindField(AName);
-    return field ? static_cast<quint32>(field->AsInt64()) : AMissing;
+    return field ? field->AsKey() : AMissing;
 }
 
 qint32 TKVRowFields::Integer(const char* AName, qint32 AMissing) const {
@@ -69,7 +69,7 @@ bool TKVRowFields::NotNull(const char* AName, bool AMissing) const {
 }
 
 quint32 FieldKey(TIBQuery& AQuery, const char* AName) {
-    return static_cast<quint32>(AQuery.FieldByName(AName).AsInt64());
+    return AQuery.FieldByName(AName).AsKey();
 }
 
 // ------------------------------------------------------------------------------ readers
@@ -494,8 +494,8 @@ void OpenByKey(TIBQuery& AQuery, const TKVItemKind& AKind, const QString& ASQL, 
     AQuery.Close();
     AQuery.SetSQL(ASQL.arg(AKind.TableName(), AKind.KeyCondition()));
     if (AKind.KeyedByDBId)
-        AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
-    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+        AQuery.ParamByName("VAR_DBID").SetAsKey(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(AId);
     AQuery.Open();
 }
 
@@ -503,8 +503,8 @@ void OpenByKey(TIBQuery& AQuery, const TKVItemKind& AKind, const QString& ASQL, 
 void OpenWithKey(TIBQuery& AQuery, const QString& ASQL, quint32 ADBId, quint32 AId) {
     AQuery.Close();
     AQuery.SetSQL(ASQL);
-    AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
-    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+    AQuery.ParamByName("VAR_DBID").SetAsKey(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(AId);
     AQuery.Open();
 }
 
@@ -601,8 +601,8 @@ std::optional<TKVElementTypeNominal> ReadElementTypeNominal(TIBQuery& AQuery, qu
 namespace {
 
 void BindClassKey(TIBQuery& AQuery, quint32 AClassDBId, quint32 AClassId) {
-    AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(AClassDBId);
-    AQuery.ParamByName("VAR_CLASSID").SetAsInt64(AClassId);
+    AQuery.ParamByName("VAR_CLASSDBID").SetAsKey(AClassDBId);
+    AQuery.ParamByName("VAR_CLASSID").SetAsKey(AClassId);
 }
 
 } // namespace

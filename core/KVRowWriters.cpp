@@ -14,8 +14,8 @@ void SetLinkOrNull(TIBParam& ADBIdParam, TIBParam& AIdParam, quint32 ADBId, quin
         ADBIdParam.Clear();
         AIdParam.Clear();
     } else {
-        ADBIdParam.SetAsInt64(ADBId);
-        AIdParam.SetAsInt64(AId);
+        ADBIdParam.SetAsKey(ADBId);
+        AIdParam.SetAsKey(AId);
     }
 }
 
@@ -47,7 +47,7 @@ public:
     }
     void Key(const char* AColumn, quint32 AId) const {
         if (AId != 0)
-            (*this)(AColumn).SetAsInt64(AId);
+            (*this)(AColumn).SetAsKey(AId);
         else
             (*this)(AColumn).Clear();
     }
@@ -87,8 +87,8 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVMaker& ARow) {
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVPin& ARow) {
     const TRowParams param(AQuery, APrefix);
     if (param.Insert()) {
-        param("ELEMENTTYPEDBID").SetAsInt64(ARow.ElementTypeDBId());
-        param("ELEMENTTYPEID").SetAsInt64(ARow.ElementTypeId());
+        param("ELEMENTTYPEDBID").SetAsKey(ARow.ElementTypeDBId());
+        param("ELEMENTTYPEID").SetAsKey(ARow.ElementTypeId());
     }
     param("V_NUM").SetAsInteger(ARow.Num());
     param("S_NAME").SetAsString(ARow.Name());
@@ -109,10 +109,10 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVSupplier& ARow) 
 
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVElementAnalog& ARow) {
     const TRowParams param(AQuery, APrefix);
-    param("PELEMENTTYPEDBID").SetAsInt64(ARow.PrimaryElementTypeDBId());
-    param("PELEMENTTYPEID").SetAsInt64(ARow.PrimaryElementTypeId());
-    param("AELEMENTTYPEDBID").SetAsInt64(ARow.AnalogElementTypeDBId());
-    param("AELEMENTTYPEID").SetAsInt64(ARow.AnalogElementTypeId());
+    param("PELEMENTTYPEDBID").SetAsKey(ARow.PrimaryElementTypeDBId());
+    param("PELEMENTTYPEID").SetAsKey(ARow.PrimaryElementTypeId());
+    param("AELEMENTTYPEDBID").SetAsKey(ARow.AnalogElementTypeDBId());
+    param("AELEMENTTYPEID").SetAsKey(ARow.AnalogElementTypeId());
     param("V_FUNCTIONAL").SetAsInteger(ARow.SimilalFunctionalTypeIndex());
     param("V_FEATURES").SetAsInteger(ARow.SimilalFeaturesTypeIndex());
     param("V_CASE").SetAsInteger(ARow.SimilalCaseTypeIndex());
@@ -123,9 +123,9 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVElementAnalog& A
 
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVElementSupplier& ARow) {
     const TRowParams param(AQuery, APrefix);
-    param("ELEMENTTYPEDBID").SetAsInt64(ARow.ElementTypeDBId());
-    param("ELEMENTTYPEID").SetAsInt64(ARow.ElementTypeId());
-    param("SUPPLIERID").SetAsInt64(ARow.SupplierId());
+    param("ELEMENTTYPEDBID").SetAsKey(ARow.ElementTypeDBId());
+    param("ELEMENTTYPEID").SetAsKey(ARow.ElementTypeId());
+    param("SUPPLIERID").SetAsKey(ARow.SupplierId());
     param.Number("V_PRICE", ARow.UsagePrice(), ARow.Price());
     param.Text("S_TEXT", ARow.Text());
     param.NoFlag();
@@ -176,16 +176,16 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVBaseParam& ARow)
     param.Text("UPID", ARow.UPId());
     param.NoFlag();
     if (param.Insert()) {
-        param("CLASSDBID").SetAsInt64(ARow.BPClassDBId());
-        param("CLASSID").SetAsInt64(ARow.BPClassId());
+        param("CLASSDBID").SetAsKey(ARow.BPClassDBId());
+        param("CLASSID").SetAsKey(ARow.BPClassId());
     }
 }
 
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVParam& ARow) {
     const TRowParams param(AQuery, APrefix);
     if (param.Insert()) {
-        param("ELEMENTTYPEDBID").SetAsInt64(ARow.ElementTypeDBId());
-        param("ELEMENTTYPEID").SetAsInt64(ARow.ElementTypeId());
+        param("ELEMENTTYPEDBID").SetAsKey(ARow.ElementTypeDBId());
+        param("ELEMENTTYPEID").SetAsKey(ARow.ElementTypeId());
     }
     param.Link("BASEPARAMDBID", "BASEPARAMID", ARow.BaseParamDBId(), ARow.BaseParamId());
     param.Link("UNITDBID", "UNITID", ARow.UnitDBId(), ARow.UnitId());
@@ -206,8 +206,8 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVParam& ARow) {
 
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVElementType& ARow) {
     const TRowParams param(AQuery, APrefix);
-    param("CLASSDBID").SetAsInt64(ARow.ETClassDBId());
-    param("CLASSID").SetAsInt64(ARow.ETClassId());
+    param("CLASSDBID").SetAsKey(ARow.ETClassDBId());
+    param("CLASSID").SetAsKey(ARow.ETClassId());
     param.Link("CASEDBID", "CASEID", ARow.CaseDBId(), ARow.CaseId());
     param.Link("MAKERDBID", "MAKERID", ARow.MakerDBId(), ARow.MakerId());
     param("S_TYPENAME").SetAsString(ARow.TypeName());
@@ -266,7 +266,7 @@ void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVProject& ARow) {
 void BindRow(TIBQuery& AQuery, const QString& APrefix, const TKVProjectItem& ARow) {
     const TRowParams param(AQuery, APrefix);
     if (param.Insert())
-        param("PROJECTID").SetAsInt64(ARow.ProjectId());
+        param("PROJECTID").SetAsKey(ARow.ProjectId());
     if (ARow.UsageElementType())
         param.Link("ELEMENTTYPEDBID", "ELEMENTTYPEID", ARow.ElementTypeDBId(),
                    ARow.ElementTypeId());

@@ -397,17 +397,20 @@ bool TdmMain::LoadDBSysVar() {
 bool TdmMain::SetDBDescription(const QString& ADBDescription) {
     if (!CanWriteDataBase())
         return false;
+    // The column holds 255 characters: a longer description is stored cut to them, as it is
+    // kept in memory.
+    const TKVDescription description = KVDescription(ADBDescription);
     const bool stored = ExecuteInTransaction([&] {
         MainIBQuery.Close();
         MainIBQuery.SetSQL(
             QStringLiteral("UPDATE OR INSERT INTO SYS_VAR (S_PARAM, V_STRING) VALUES "
                            "(:VAR_S_PARAM, :VAR_V_STRING) MATCHING (S_PARAM);"));
         MainIBQuery.ParamByName("VAR_S_PARAM").SetAsString(QStringLiteral("DBDESCRIPTION"));
-        MainIBQuery.ParamByName("VAR_V_STRING").SetAsString(ADBDescription);
+        MainIBQuery.ParamByName("VAR_V_STRING").SetAsString(description);
         MainIBQuery.ExecSQL();
     });
     if (stored)
-        FDataBase.SetDescription(ADBDescription);
+        FDataBase.SetDescription(description);
     return stored;
 }
 
@@ -690,8 +693,7 @@ bool TdmMain::SaveStorageForEmpty(quint32 AStorageEmptyId, const QString& AStora
             MainIBQuery.SetSQL(
                 QStringLiteral("UPDATE OR INSERT INTO CFG_LOCAL (S_PARAM, V_INTEGER) "
                                "VALUES(:VAR_S_PARAM, :VAR_V_INTEGER) MATCHING(S_PARAM);"));
-            MainIBQuery.ParamByName("VAR_V_INTEGER")
-                .SetAsInteger(static_cast<qint32>(AStorageEmptyId));
+            MainIBQuery.ParamByName("VAR_V_INTEGER").SetAsKey(AStorageEmptyId);
         } else {
             MainIBQuery.SetSQL(
                 QStringLiteral("DELETE FROM CFG_LOCAL WHERE S_PARAM = :VAR_S_PARAM;"));
@@ -726,8 +728,8 @@ bool TdmMain::AddToFavorite(TKVItemType AItemType, quint32 AObjDBId, quint32 AOb
     return ExecuteInTransaction([&] {
         const auto setKey = [&] {
             MainIBQuery.ParamByName("VAR_OBJ_TYPE").SetAsInteger(ItemTypeToInt(AItemType));
-            MainIBQuery.ParamByName("VAR_OBJ_DBID").SetAsInteger(static_cast<qint32>(AObjDBId));
-            MainIBQuery.ParamByName("VAR_OBJ_ID").SetAsInteger(static_cast<qint32>(AObjId));
+            MainIBQuery.ParamByName("VAR_OBJ_DBID").SetAsKey(AObjDBId);
+            MainIBQuery.ParamByName("VAR_OBJ_ID").SetAsKey(AObjId);
         };
         MainIBQuery.Close();
         MainIBQuery.SetSQL(QStringLiteral(

@@ -184,7 +184,7 @@ bool TKVPackageDeleter::AnalyzePackageData(quint32 ADBId) {
                     QStringLiteral("Анализ объектов \" %1 \" пакета обновления...").arg(group));
             }
             query.SetSQL(check.SQL);
-            query.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
+            query.ParamByName("VAR_DBID").SetAsKey(ADBId);
             query.Open();
             TIBField& user = query.FieldByName("USERNAME");
             TIBField& used = query.FieldByName("USEDNAME");
@@ -212,7 +212,7 @@ int TKVPackageDeleter::DeleteClasses(quint32 ADBId) {
     {
         TIBQuery select(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
         select.SetSQL(desc.SelectSQL(QStringLiteral("WHERE DBID = :VAR_DBID;")));
-        select.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
+        select.ParamByName("VAR_DBID").SetAsKey(ADBId);
         select.Open();
         const TKVPackageRowReader reader(desc, select);
         for (; !select.Eof(); select.Next()) {
@@ -226,9 +226,8 @@ int TKVPackageDeleter::DeleteClasses(quint32 ADBId) {
     remove.SetSQL(ItemKind(itClass).DeleteSQL());
     int count = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        remove.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
-        remove.ParamByName("VAR_ID").SetAsInteger(
-            static_cast<qint32>((*it)[TKVPackageTableDesc::IdColumn].Key()));
+        remove.ParamByName("VAR_DBID").SetAsKey(ADBId);
+        remove.ParamByName("VAR_ID").SetAsKey((*it)[TKVPackageTableDesc::IdColumn].Key());
         remove.ExecSQL();
         count += remove.RowsAffected();
     }
@@ -257,7 +256,7 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
             } else {
                 query.SetSQL(step.Table == ptCount ? step.SQL
                                                    : PackageTableDesc(step.Table).DeleteSQL());
-                query.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
+                query.ParamByName("VAR_DBID").SetAsKey(ADBId);
                 query.ExecSQL();
                 count = query.RowsAffected();
             }

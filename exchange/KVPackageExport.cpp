@@ -43,8 +43,8 @@ QString ExportedMsg(const QString& AObjectName, int ACount) {
 
 void BindKey(TIBQuery& AQuery, const char* ADBIdParam, quint32 ADBId, const char* AIdParam,
              quint32 AId) {
-    AQuery.ParamByName(QLatin1String(ADBIdParam)).SetAsInteger(static_cast<qint32>(ADBId));
-    AQuery.ParamByName(QLatin1String(AIdParam)).SetAsInteger(static_cast<qint32>(AId));
+    AQuery.ParamByName(QLatin1String(ADBIdParam)).SetAsKey(ADBId);
+    AQuery.ParamByName(QLatin1String(AIdParam)).SetAsKey(AId);
 }
 
 } // namespace
@@ -294,11 +294,11 @@ TKVPackageExporter::CountAndCopyRows(const TKVPackageTableDesc& ADesc, const QSt
 
 void TKVPackageExporter::ExportOwnRows(int ATable) {
     const TKVPackageTableDesc& desc = PackageTableDesc(static_cast<TKVPackageTable>(ATable));
-    const auto ownDBId = static_cast<qint32>(FDataModule.CurrentDBId());
+    const quint32 ownDBId = FDataModule.CurrentDBId();
     RunStep(desc.ObjectName, [&] {
         const TCopied copied = CountAndCopyRows(
             desc, QStringLiteral("WHERE DBID = :VAR_DBID;"),
-            [ownDBId](TIBQuery& AQuery) { AQuery.ParamByName("VAR_DBID").SetAsInteger(ownDBId); },
+            [ownDBId](TIBQuery& AQuery) { AQuery.ParamByName("VAR_DBID").SetAsKey(ownDBId); },
             [&desc](int ACount) { return ObjectsToExportMsg(desc.ObjectName, ACount); });
         if (copied.Count > 0)
             FMonitor.AddLogMsg(ExportedMsg(desc.ObjectName, copied.Written));
@@ -307,7 +307,7 @@ void TKVPackageExporter::ExportOwnRows(int ATable) {
 
 void TKVPackageExporter::ExportBaseParams(const std::vector<TKVExportItemIndexData>& ASelection) {
     const TKVPackageTableDesc& desc = PackageTableDesc(ptBaseParam);
-    const auto ownDBId = static_cast<qint32>(FDataModule.CurrentDBId());
+    const quint32 ownDBId = FDataModule.CurrentDBId();
     int total = 0;
     for (const TKVExportItemIndexData& item : ASelection) {
         RunStep(desc.ObjectName, [&] {
@@ -316,7 +316,7 @@ void TKVPackageExporter::ExportBaseParams(const std::vector<TKVExportItemIndexDa
                          QStringLiteral("WHERE DBID = :VAR_DBID AND CLASSDBID = :VAR_CLASSDBID "
                                         "AND CLASSID = :VAR_CLASSID;"),
                          [&](TIBQuery& AQuery) {
-                             AQuery.ParamByName("VAR_DBID").SetAsInteger(ownDBId);
+                             AQuery.ParamByName("VAR_DBID").SetAsKey(ownDBId);
                              BindKey(AQuery, "VAR_CLASSDBID", item.DBId, "VAR_CLASSID", item.Id);
                          },
                          [&](int ACount) {

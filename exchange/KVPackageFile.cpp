@@ -152,7 +152,7 @@ void WritePackageHeader(TIBTransaction& ATransaction, quint32 ADBId, const QStri
             q.ParamByName(QStringLiteral("VAR_V_TIMESTAMP")).Clear();
         q.ExecSQL();
     };
-    insert(KVPackageHeader::PackageInfo, ADBId, &ADescription, &AExportDateTime);
+    insert(KVPackageHeader::PackageInfo, KeyToSQLInteger(ADBId), &ADescription, &AExportDateTime);
     insert(KVPackageHeader::MajorVersion, KVDBMajorVersion, nullptr, nullptr);
     insert(KVPackageHeader::MinorVersion, KVDBMinorVersion, nullptr, nullptr);
     insert(KVPackageHeader::BuildVersion, KVDBBuildVersion, nullptr, nullptr);
@@ -160,7 +160,8 @@ void WritePackageHeader(TIBTransaction& ATransaction, quint32 ADBId, const QStri
         AFrom.PackageImportedFirst();
         TKVDataBasePackageImported package;
         while (!AFrom.PackageImportedEof() && AFrom.PackageImportedGetRecord(package)) {
-            insert(KVPackageHeader::DBRelation, package.PackageDBId, &package.Description,
+            insert(KVPackageHeader::DBRelation, KeyToSQLInteger(package.PackageDBId),
+                   &package.Description,
                    package.ExportDateTime > 0 ? &package.ExportDateTime : nullptr);
             AFrom.PackageImportedNext();
         }
@@ -210,7 +211,7 @@ TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction) {
             h.DateValid = true;
         } else if (is(KVPackageHeader::PackageInfo)) {
             if (!h.SysUpdate) {
-                h.DBId = static_cast<quint32>(integer.AsInteger());
+                h.DBId = integer.AsKey();
                 h.Description = text.AsString();
                 h.ExportDateTime = time.AsDateTime();
                 h.InfoRead = true;

@@ -17,8 +17,8 @@ bool HasFlag(TKVPackageTable ATable) {
 }
 
 void BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
-    AQuery.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
-    AQuery.ParamByName("VAR_ID").SetAsInteger(static_cast<qint32>(AId));
+    AQuery.ParamByName("VAR_DBID").SetAsKey(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(AId);
 }
 
 // A row with the key exists in the open database (the query is a table's ExistsSQL).
@@ -282,7 +282,7 @@ bool TKVPackageImporter::CheckRelations() {
                                 "UPPER(S_PARAM) = :VAR_S_PARAM;"));
         q.ParamByName("VAR_S_PARAM").SetAsString(KVPackageHeader::DBRelation);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const auto dbid = static_cast<quint32>(q.Fields(1).AsInteger());
+            const quint32 dbid = q.Fields(1).AsKey();
             const TDateTime exported = q.Fields(2).AsDateTime();
             if (!db.VerifPackageImported(dbid, exported)) {
                 LogError(QStringLiteral("Ошибка: В БД отсутствуют данные пакета DBID %1 (%2);")
@@ -370,7 +370,7 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
         const quint32 packageDBId = FHeader.DBId;
         TIBQuery select(packageDB, packageTr);
         select.SetSQL(desc.CountSQL());
-        select.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(packageDBId));
+        select.ParamByName("VAR_DBID").SetAsKey(packageDBId);
         select.Open();
         const int count = select.Eof() ? 0 : select.Fields(0).AsInteger();
         select.Close();
@@ -501,7 +501,7 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
         };
 
         select.SetSQL(desc.SelectSQL(QStringLiteral("WHERE DBID = :VAR_DBID;")));
-        select.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(packageDBId));
+        select.ParamByName("VAR_DBID").SetAsKey(packageDBId);
         select.Open();
         const TKVPackageRowReader reader(desc, select);
         TKVPackageRow row;
@@ -542,8 +542,8 @@ void TKVPackageImporter::ReferenceStep(TKVPackageTable ATable) {
         TIBQuery exists(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
         exists.SetSQL(desc.ExistsSQL());
         for (keys.Open(); !keys.Eof(); keys.Next()) {
-            const auto dbid = static_cast<quint32>(keys.Fields(0).AsInteger());
-            const auto id = static_cast<quint32>(keys.Fields(1).AsInteger());
+            const quint32 dbid = keys.Fields(0).AsKey();
+            const quint32 id = keys.Fields(1).AsKey();
             if (RowExists(exists, dbid, id) ||
                 (FTestImport && FVirtualList.ExistsVirtualItem(desc.ItemType, dbid, id)))
                 continue;
@@ -566,7 +566,7 @@ void TKVPackageImporter::WriteEndRecords() {
         const auto write = [&record](const QString& AParam, quint32 AInteger, const QString& AText,
                                      TDateTime ATime) {
             record.ParamByName("VAR_S_PARAM").SetAsString(AParam);
-            record.ParamByName("VAR_V_INTEGER").SetAsInteger(static_cast<qint32>(AInteger));
+            record.ParamByName("VAR_V_INTEGER").SetAsKey(AInteger);
             record.ParamByName("VAR_V_STRING").SetAsString(AText);
             if (ATime != 0)
                 record.ParamByName("VAR_V_TIMESTAMP").SetAsDateTime(ATime);

@@ -129,8 +129,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                                       : QStringLiteral("SELECT DBID, ID, S_TYPENAME FROM "
                                                        "T_ELEMENT_TYPE;"));
                 if (byClass) {
-                    select.ParamByName("VAR_CLASSDBID").SetAsInteger(qint32(FClassDBId));
-                    select.ParamByName("VAR_CLASSID").SetAsInteger(qint32(FClassId));
+                    select.ParamByName("VAR_CLASSDBID").SetAsKey(FClassDBId);
+                    select.ParamByName("VAR_CLASSID").SetAsKey(FClassId);
                 }
                 select.Open();
                 TIBField& dbid = select.Fields(0);
@@ -139,8 +139,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 for (; !select.Eof(); select.Next()) {
                     const QString key = NameKey(name.AsString());
                     if (!types.contains(key))
-                        types.insert(key, PackageKeyOf(quint32(dbid.AsInteger()),
-                                                       quint32(id.AsInteger())));
+                        types.insert(key, PackageKeyOf(dbid.AsKey(), id.AsKey()));
                 }
             }
             QSet<quint64> priced;
@@ -149,10 +148,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 select.SetSQL(QStringLiteral("SELECT ELEMENTTYPEDBID, ELEMENTTYPEID FROM "
                                              "T_ELEMENT_SUPPLIER WHERE SUPPLIERID = "
                                              ":VAR_SUPPLIERID;"));
-                select.ParamByName("VAR_SUPPLIERID").SetAsInteger(qint32(FSupplierId));
+                select.ParamByName("VAR_SUPPLIERID").SetAsKey(FSupplierId);
                 for (select.Open(); !select.Eof(); select.Next())
-                    priced.insert(PackageKeyOf(quint32(select.Fields(0).AsInteger()),
-                                               quint32(select.Fields(1).AsInteger())));
+                    priced.insert(PackageKeyOf(select.Fields(0).AsKey(), select.Fields(1).AsKey()));
             }
 
             TIBQuery update(db, tr);
@@ -176,7 +174,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 ++FDataRowCount;
                 const auto type = types.constFind(name);
                 if (type == types.cend()) {
-                    FMonitor.AddLogMsg(QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
+                    FMonitor.AddLogMsg(
+                        QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
                     ++FSkippedCount;
                     continue;
                 }
@@ -184,9 +183,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 const TXlsCell& priceCell = sheet.Cell(kPriceColumn, r);
                 QString priceError;
                 const std::optional<double> price =
-                    priceCell.Kind() == xckNumber
-                        ? std::optional<double>(priceCell.Number())
-                        : StrToFloatKV(priceCell.Text(), &priceError);
+                    priceCell.Kind() == xckNumber ? std::optional<double>(priceCell.Number())
+                                                  : StrToFloatKV(priceCell.Text(), &priceError);
                 if (!price) {
                     FMonitor.AddLogMsg(
                         QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
@@ -208,11 +206,10 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     const bool exists = priced.contains(*type);
                     TIBQuery& write = exists ? update : insert;
                     try {
-                        write.ParamByName("VAR_ELEMENTTYPEDBID")
-                            .SetAsInteger(qint32(quint32(*type >> 32)));
+                        write.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(quint32(*type >> 32));
                         write.ParamByName("VAR_ELEMENTTYPEID")
-                            .SetAsInteger(qint32(quint32(*type & 0xFFFFFFFFu)));
-                        write.ParamByName("VAR_SUPPLIERID").SetAsInteger(qint32(FSupplierId));
+                            .SetAsKey(quint32(*type & 0xFFFFFFFFu));
+                        write.ParamByName("VAR_SUPPLIERID").SetAsKey(FSupplierId);
                         write.ParamByName("VAR_V_PRICE").SetAsDouble(*price);
                         if (note.isEmpty())
                             write.ParamByName("VAR_S_TEXT").Clear();

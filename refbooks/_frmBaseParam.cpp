@@ -80,8 +80,8 @@ void T_frmBaseParam::LoadContext(TIBQuery& AQuery) {
 }
 
 void T_frmBaseParam::BindContext(TIBQuery& AQuery) {
-    AQuery.ParamByName("VAR_CLASSDBID").SetAsInt64(FClassDBId);
-    AQuery.ParamByName("VAR_CLASSID").SetAsInt64(FClassId);
+    AQuery.ParamByName("VAR_CLASSDBID").SetAsKey(FClassDBId);
+    AQuery.ParamByName("VAR_CLASSID").SetAsKey(FClassId);
 }
 
 void T_frmBaseParam::CompleteRecord(TKVBaseParam& ARecord) const {
@@ -177,11 +177,11 @@ int T_frmBaseParam::ParamUpdateUPIDAndUnit(quint32 ABaseParamDBId, quint32 ABase
     int changed = 0;
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(sql);
-        query.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(ABaseParamDBId);
-        query.ParamByName("VAR_BASEPARAMID").SetAsInt64(ABaseParamId);
+        query.ParamByName("VAR_BASEPARAMDBID").SetAsKey(ABaseParamDBId);
+        query.ParamByName("VAR_BASEPARAMID").SetAsKey(ABaseParamId);
         if (unitId != 0) {
-            query.ParamByName("VAR_UNITDBID").SetAsInt64(unitDBId);
-            query.ParamByName("VAR_UNITID").SetAsInt64(unitId);
+            query.ParamByName("VAR_UNITDBID").SetAsKey(unitDBId);
+            query.ParamByName("VAR_UNITID").SetAsKey(unitId);
         } else {
             query.ParamByName("VAR_UNITDBID").Clear();
             query.ParamByName("VAR_UNITID").Clear();
@@ -192,7 +192,7 @@ int T_frmBaseParam::ParamUpdateUPIDAndUnit(quint32 ABaseParamDBId, quint32 ABase
         else
             query.ParamByName("VAR_UPID").SetAsString(upid.toUpper());
         if (rowDBId)
-            query.ParamByName("VAR_DBID").SetAsInt64(*rowDBId);
+            query.ParamByName("VAR_DBID").SetAsKey(*rowDBId);
         query.ExecSQL();
         changed = query.RowsAffected();
     });

@@ -29,8 +29,10 @@ const QString kFields = QStringLiteral(
 TKVListBook ClassBook() {
     TKVListBook book(itClass);
     book.CopyNameColumn = -1;
-    book.SelectSQL = QStringLiteral("SELECT ") + kFields +
-                     QStringLiteral(" FROM T_CLASS TC ORDER BY TC.DBID, TC.ID;");
+    book.SelectSQL =
+        QStringLiteral("SELECT ") + kFields +
+        QStringLiteral(" FROM T_CLASS TC ORDER BY %1, %2;")
+            .arg(KeySortSQL(QStringLiteral("TC.DBID")), KeySortSQL(QStringLiteral("TC.ID")));
     book.SelectOneSQL =
         QStringLiteral("SELECT FIRST 1 SKIP 0 ") + kFields +
         QStringLiteral(", (SELECT COUNT(TET.ID) FROM T_ELEMENT_TYPE TET WHERE TET.CLASSDBID = "
@@ -213,8 +215,8 @@ void T_frmClass::CopyBaseParamFromClass() {
         for (params.First(); !params.Eof(); params.Next()) {
             // The copy keeps every field of its source but belongs to the target class.
             BindRow(query, QStringLiteral("I_"), *params.GetRecord());
-            query.ParamByName("I_CLASSDBID").SetAsInt64(target.DBId);
-            query.ParamByName("I_CLASSID").SetAsInt64(target.Id);
+            query.ParamByName("I_CLASSDBID").SetAsKey(target.DBId);
+            query.ParamByName("I_CLASSID").SetAsKey(target.Id);
             query.ParamByName("I_C_TIMESTAMP").SetAsDateTime(Now());
             query.ExecSQL();
             query.Close();

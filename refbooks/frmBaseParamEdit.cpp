@@ -144,8 +144,8 @@ bool TfrmBaseParamEdit::PrepareSave() {
             AQuery.SetSQL(QStringLiteral(
                 "SELECT 1 FROM RDB$DATABASE WHERE EXISTS(SELECT FIRST 1 SKIP 0 ID FROM T_PARAM "
                 "WHERE BASEPARAMDBID = :VAR_BASEPARAMDBID AND BASEPARAMID = :VAR_BASEPARAMID);"));
-            AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(Row()->DBId());
-            AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(Row()->Id());
+            AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsKey(Row()->DBId());
+            AQuery.ParamByName("VAR_BASEPARAMID").SetAsKey(Row()->Id());
             AQuery.Open();
             used = !AQuery.Eof();
         }))
@@ -173,8 +173,8 @@ int TfrmBaseParamEdit::ExecUpdate(TIBQuery& AQuery) {
 
 void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
     const auto bindBaseParam = [&] {
-        AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(Row()->DBId());
-        AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(Row()->Id());
+        AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsKey(Row()->DBId());
+        AQuery.ParamByName("VAR_BASEPARAMID").SetAsKey(Row()->Id());
     };
     if (FUnitCarry.Wanted) {
         AQuery.SetSQL(QStringLiteral(
@@ -184,8 +184,8 @@ void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
         SetLinkOrNull(AQuery.ParamByName("VAR_UNITDBID"), AQuery.ParamByName("VAR_UNITID"),
                       Row()->UnitDBId(), Row()->UnitId());
         bindBaseParam();
-        AQuery.ParamByName("VAR_OLDUNITDBID").SetAsInt64(FOldUnit.DBId);
-        AQuery.ParamByName("VAR_OLDUNITID").SetAsInt64(FOldUnit.Id);
+        AQuery.ParamByName("VAR_OLDUNITDBID").SetAsKey(FOldUnit.DBId);
+        AQuery.ParamByName("VAR_OLDUNITID").SetAsKey(FOldUnit.Id);
         AQuery.ExecSQL();
         FUnitCarry.Count = AQuery.RowsAffected();
         AQuery.Close();

@@ -236,7 +236,7 @@ TKVReportBinder::TResult TKVReportBinder::Bind(TIBQuery& AQuery) {
         const auto bindPicked = [&](TKVReportPick AWhat, TKVDBKey& AAnswer, bool ADBId) {
             if (!PickOnce(AWhat, AAnswer))
                 return false;
-            param.SetAsInt64(ADBId ? AAnswer.DBId : AAnswer.Id);
+            param.SetAsKey(ADBId ? AAnswer.DBId : AAnswer.Id);
             return true;
         };
         bool ok = true;
@@ -245,7 +245,7 @@ TKVReportBinder::TResult TKVReportBinder::Bind(TIBQuery& AQuery) {
             param.Clear();
             break;
         case rvUserDBId:
-            param.SetAsInt64(FCurrentDBId);
+            param.SetAsKey(FCurrentDBId);
             break;
         case rvNow:
             param.SetAsDateTime(Now());
@@ -389,6 +389,78 @@ bool ReadDescription(const QString& AFile, TKVReportLibrary& ALibrary, TKVReport
     return true;
 }
 
+// The values of the database's sequences before a statement runs, to put back any that the
+// statement moved. A sequence stands outside every transaction: GEN_ID with a step and NEXT
+// VALUE FOR move it for good, in a read-only transaction and through a rollback alike, and a
+// sequence moved back makes the next new row collide with a stored one.
+class TKVSequenceSnapshot {
+public:
+    // Reads the name and value of every sequence of the database (the system's own aside).
+    void Take(TIBDatabase& ADatabase, TIBTransaction& ATransaction) {
+        TIBQuery query(&ADatabase, &ATransaction);
+        query.SetSQL(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                    "COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"));
+        for (query.Open(); !query.Eof(); query.Next())
+            FNames << query.Fields(0).AsString();
+        query.Close();
+        FValues = Values(query);
+        FTaken = true;
+    }
+
+    // Puts back, in a transaction of its own, every sequence whose value is not the one taken;
+    // true when one had moved.
+    bool Restore(TIBDatabase& ADatabase) {
+        if (!FTaken || FNames.isEmpty())
+            return false;
+        TIBTransaction transaction(&ADatabase);
+        TIBQuery query(&ADatabase, &transaction);
+        TIBTransactionScope scope(transaction);
+        const std::vector<qint64> now = Values(query);
+        bool moved = false;
+        for (qsizetype i = 0; i < FNames.size(); ++i) {
+            const qint64 step = FValues[size_t(i)] - now[size_t(i)];
+            if (step == 0)
+                continue;
+            moved = true;
+            query.SetSQL(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE;")
+                             .arg(QuotedName(FNames[i]))
+                             .arg(step));
+            query.Open();
+            query.Close();
+        }
+        scope.Commit();
+        return moved;
+    }
+
+private:
+    // A name as a quoted identifier: taken exactly as the database stores it.
+    static QString QuotedName(const QString& AName) {
+        return QLatin1Char('"') + QString(AName).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    }
+
+    // The current value of every sequence, in the order of FNames, read without moving any.
+    std::vector<qint64> Values(TIBQuery& AQuery) const {
+        std::vector<qint64> values;
+        if (FNames.isEmpty())
+            return values;
+        QStringList reads;
+        for (const QString& name : FNames)
+            reads << QStringLiteral("GEN_ID(%1, 0)").arg(QuotedName(name));
+        AQuery.SetSQL(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM RDB$DATABASE;"));
+        AQuery.Open();
+        for (int i = 0; i < AQuery.FieldCount(); ++i)
+            values.push_back(AQuery.Fields(i).AsInt64());
+        AQuery.Close();
+        return values;
+    }
+
+    QStringList FNames;
+    std::vector<qint64> FValues;
+    bool FTaken = false;
+};
+
 } // namespace
 
 TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVReportAsker& AAsker,
@@ -412,6 +484,7 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
     // in an autonomous transaction, which a rollback could not undo.
     transaction.SetReadOnly(true);
     TIBQuery query(&ADatabase, &transaction);
+    TKVSequenceSnapshot sequences;
     try {
         transaction.StartTransaction();
         query.SetSQL(sql);
@@ -427,6 +500,9 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
             data.Message = QStringLiteral("Построение отчета отменено");
             break;
         case TKVReportBinder::brBound: {
+            // Taken after the questions: a record the user adds in a picker meanwhile moves a
+            // sequence rightly.
+            sequences.Take(ADatabase, transaction);
             query.Open();
             const int fields = query.FieldCount();
             while (!query.Eof()) {
@@ -477,6 +553,20 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
                 data.Details = e.Message();
             }
         }
+    }
+    // The statement may have moved a sequence before it ended, however it ended.
+    try {
+        if (sequences.Restore(ADatabase)) {
+            data.Outcome = roError;
+            data.Message = QStringLiteral("Данные не могут быть изменены");
+            data.ErrorClass.clear();
+            data.Details.clear();
+        }
+    } catch (const Exception& e) {
+        data.Outcome = roSystemError;
+        data.ErrorClass = e.ClassName();
+        data.Message = e.Message();
+        data.Details.clear();
     }
     data.TransactionEnded = !transaction.InTransaction();
     return data;

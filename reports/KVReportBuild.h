@@ -9,7 +9,8 @@
 // A report never changes the database: its statement runs in a read-only transaction, so the
 // engine refuses any write (autonomous transactions included), and that transaction is rolled
 // back once the rows are read; a statement that writes, or reports changed rows, is answered
-// with "Данные не могут быть изменены".
+// with "Данные не могут быть изменены". Sequences stand outside transactions: one that the
+// statement moved is put back where it was after the statement, and told the same way.
 
 #include "core/KVList.h"
 #include "platform/sys/SysUtils.h"

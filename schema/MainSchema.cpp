@@ -100,7 +100,7 @@ void CreateMainDataBase(const QString& AFileName, quint32 ADBId, const QString& 
         TIBTransactionScope scope(tr);
         q.SetSQL(
             QStringLiteral("INSERT INTO SYS_VAR (S_PARAM, V_INTEGER) VALUES ('DBID', :VAR_DBID)"));
-        q.ParamByName(QStringLiteral("VAR_DBID")).SetAsInt64(ADBId);
+        q.ParamByName(QStringLiteral("VAR_DBID")).SetAsKey(ADBId);
         q.ExecSQL();
         q.SetSQL(QStringLiteral(
             "INSERT INTO SYS_VAR (S_PARAM, V_STRING) VALUES ('DBDESCRIPTION', :VAR_V_STRING)"));

@@ -188,8 +188,8 @@ void TfrmItemInfo::LoadItemInfo(TKVItemType AItemType, quint32 ADBId, quint32 AI
         FQuery->Close();
         FQuery->SetSQL(read.SQL);
         if (kind->KeyedByDBId)
-            FQuery->ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(ADBId));
-        FQuery->ParamByName("VAR_ID").SetAsInteger(static_cast<qint32>(AId));
+            FQuery->ParamByName("VAR_DBID").SetAsKey(ADBId);
+        FQuery->ParamByName("VAR_ID").SetAsKey(AId);
         FQuery->Open();
         if (FQuery->Eof()) {
             AddRow(tr("Запись не найдена в БД!"));

@@ -41,7 +41,7 @@ int TKVProjectWriteOff::CountAvailLinkedItems(quint32 AProjectId) {
         query.SetSQL(QStringLiteral(
             "SELECT COUNT(TPI.ID) FROM T_PROJECT_ITEM TPI WHERE TPI.ELEMENTAVAILID IS NOT NULL "
             "AND TPI.PROJECTID = :VAR_PROJECTID;"));
-        query.ParamByName("VAR_PROJECTID").SetAsInt64(AProjectId);
+        query.ParamByName("VAR_PROJECTID").SetAsKey(AProjectId);
         query.Open();
         count = query.Eof() ? 0 : static_cast<int>(query.FieldByName("COUNT").AsInt64());
         query.Close();
@@ -64,7 +64,7 @@ void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 A
         "SELECT SUM(TPI.V_COUNT_FLOAT) AS ITEMCOUNT, TPI.ELEMENTAVAILID FROM T_PROJECT_ITEM "
         "TPI WHERE TPI.ELEMENTAVAILID IS NOT NULL AND TPI.PROJECTID = :VAR_PROJECTID GROUP "
         "BY TPI.ELEMENTAVAILID;"));
-    AQuery.ParamByName("VAR_PROJECTID").SetAsInt64(AProjectId);
+    AQuery.ParamByName("VAR_PROJECTID").SetAsKey(AProjectId);
     AQuery.Open();
     for (; !AQuery.Eof(); AQuery.Next()) {
         const TIBField& sum = AQuery.FieldByName("ITEMCOUNT");
@@ -76,7 +76,7 @@ void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 A
     for (const TWriteOff& item : list) {
         AQuery.ParamByName("VAR_V_COUNT_FLOAT")
             .SetAsDouble(item.ItemCount * static_cast<double>(ADeviceCount));
-        AQuery.ParamByName("VAR_ID").SetAsInt64(item.ElementAvailId);
+        AQuery.ParamByName("VAR_ID").SetAsKey(item.ElementAvailId);
         AQuery.ExecSQL();
         if (FaultHook())
             FaultHook()(item.ElementAvailId);

@@ -17,8 +17,8 @@ bool Writable() {
 
 // Binds the value columns of a condition: only those of its search type carry a value.
 void BindCondition(TIBQuery& AQuery, const TKVParamSearchData& AData) {
-    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsInt64(AData.BaseParamDBId);
-    AQuery.ParamByName("VAR_BASEPARAMID").SetAsInt64(AData.BaseParamId);
+    AQuery.ParamByName("VAR_BASEPARAMDBID").SetAsKey(AData.BaseParamDBId);
+    AQuery.ParamByName("VAR_BASEPARAMID").SetAsKey(AData.BaseParamId);
     AQuery.ParamByName("VAR_V_SEARCHTYPE").SetAsInteger(static_cast<int>(AData.SearchType));
     for (const char* name :
          {"VAR_V_FLOAT1", "VAR_V_FLOAT2", "VAR_V_STRVAL", "VAR_V_LOGICVAL", "VAR_V_ANYVAL"})
@@ -53,7 +53,7 @@ void InsertConditions(TIBQuery& AQuery, quint32 APSPId,
         ":VAR_BASEPARAMID, :VAR_V_SEARCHTYPE, :VAR_V_FLOAT1, :VAR_V_FLOAT2, :VAR_V_STRVAL, "
         ":VAR_V_LOGICVAL, :VAR_V_ANYVAL);"));
     for (const TKVParamSearchData& data : AConditions) {
-        AQuery.ParamByName("VAR_PSPID").SetAsInt64(APSPId);
+        AQuery.ParamByName("VAR_PSPID").SetAsKey(APSPId);
         BindCondition(AQuery, data);
         AQuery.ExecSQL();
     }
@@ -95,19 +95,15 @@ bool TKVSearchProfiles::Load(quint32 AId, TKVSearchProfile& AProfile) {
             "SELECT FIRST 1 SKIP 0 TPSP.CLASSDBID, TPSP.CLASSID, TPSP.S_NAME, TPSP.V_PSUTYPE, "
             "TC.S_NAME AS CLASSNAME FROM T_PSP TPSP LEFT JOIN T_CLASS TC ON TC.DBID = "
             "TPSP.CLASSDBID AND TC.ID = TPSP.CLASSID WHERE TPSP.ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.Open();
         if (query.Eof()) {
             query.Close();
             return;
         }
         found = true;
-        const auto key = [&](const char* AName) {
-            const TIBField& field = query.FieldByName(AName);
-            return field.IsNull() ? 0u : static_cast<quint32>(field.AsInt64());
-        };
-        profile.ClassDBId = key("CLASSDBID");
-        profile.ClassId = key("CLASSID");
+        profile.ClassDBId = FieldKey(query, "CLASSDBID");
+        profile.ClassId = FieldKey(query, "CLASSID");
         const TIBField& unionField = query.FieldByName("V_PSUTYPE");
         if (!unionField.IsNull() && (unionField.AsInteger() == 0 || unionField.AsInteger() == 1))
             profile.UnionIndex = unionField.AsInteger();
@@ -121,13 +117,13 @@ bool TKVSearchProfiles::Load(quint32 AId, TKVSearchProfile& AProfile) {
             "JOIN T_BASE_PARAM TBP ON TBP.DBID = TPSPI.BASEPARAMDBID AND TBP.ID = "
             "TPSPI.BASEPARAMID LEFT JOIN T_UNIT TU ON TU.DBID = TBP.UNITDBID AND TU.ID = "
             "TBP.UNITID WHERE TPSPI.PSPID = :VAR_ID ORDER BY TPSPI.ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.Open();
         for (; !query.Eof(); query.Next()) {
             TKVSearchProfileCondition condition;
             TKVParamSearchData& data = condition.Data;
-            data.BaseParamDBId = key("BASEPARAMDBID");
-            data.BaseParamId = key("BASEPARAMID");
+            data.BaseParamDBId = FieldKey(query, "BASEPARAMDBID");
+            data.BaseParamId = FieldKey(query, "BASEPARAMID");
             const TIBField& type = query.FieldByName("V_SEARCHTYPE");
             data.SearchType = IndexToParamSearchType(type.IsNull() ? -1 : type.AsInteger());
             data.Float1Val = FloatOrZero(query.FieldByName("V_FLOAT1"));
@@ -139,8 +135,8 @@ bool TKVSearchProfiles::Load(quint32 AId, TKVSearchProfile& AProfile) {
             condition.Caption = query.FieldByName("BASEPARAMNAME").AsString();
             const TIBField& prefix = query.FieldByName("UNITPREFIX");
             if (!prefix.IsNull())
-                condition.Caption = QStringLiteral("%1 (%2)").arg(condition.Caption,
-                                                                  prefix.AsString());
+                condition.Caption =
+                    QStringLiteral("%1 (%2)").arg(condition.Caption, prefix.AsString());
             profile.Conditions.push_back(std::move(condition));
         }
         query.Close();
@@ -163,8 +159,7 @@ bool TKVSearchProfiles::NameInUse(const QString& AName, quint32 AExceptId) {
 }
 
 bool TKVSearchProfiles::SaveNew(const QString& AName, quint32 AClassDBId, quint32 AClassId,
-                                int AUnionIndex,
-                                const std::vector<TKVParamSearchData>& AConditions,
+                                int AUnionIndex, const std::vector<TKVParamSearchData>& AConditions,
                                 quint32& ANewId) {
     if (!Writable() || AName.isEmpty() || AClassId == 0)
         return false;
@@ -173,8 +168,8 @@ bool TKVSearchProfiles::SaveNew(const QString& AName, quint32 AClassDBId, quint3
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(QStringLiteral("EXECUTE PROCEDURE INSERT_PSP (:I_CLASSDBID, :I_CLASSID, "
                                     ":I_S_NAME, :I_V_PSUTYPE);"));
-        query.ParamByName("I_CLASSDBID").SetAsInt64(AClassDBId);
-        query.ParamByName("I_CLASSID").SetAsInt64(AClassId);
+        query.ParamByName("I_CLASSDBID").SetAsKey(AClassDBId);
+        query.ParamByName("I_CLASSID").SetAsKey(AClassId);
         query.ParamByName("I_S_NAME").SetAsString(AName.left(NameMaxLength));
         query.ParamByName("I_V_PSUTYPE").SetAsInteger(AUnionIndex);
         query.ExecSQL();
@@ -195,12 +190,13 @@ bool TKVSearchProfiles::Overwrite(quint32 AId, quint32 AClassDBId, quint32 AClas
     bool changed = false;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     const bool ok = dmMain->ExecuteInTransaction([&] {
-        query.SetSQL(QStringLiteral("UPDATE T_PSP SET CLASSDBID = :VAR_CLASSDBID, CLASSID = "
-                                    ":VAR_CLASSID, V_PSUTYPE = :VAR_V_PSUTYPE WHERE ID = :VAR_ID;"));
-        query.ParamByName("VAR_CLASSDBID").SetAsInt64(AClassDBId);
-        query.ParamByName("VAR_CLASSID").SetAsInt64(AClassId);
+        query.SetSQL(
+            QStringLiteral("UPDATE T_PSP SET CLASSDBID = :VAR_CLASSDBID, CLASSID = "
+                           ":VAR_CLASSID, V_PSUTYPE = :VAR_V_PSUTYPE WHERE ID = :VAR_ID;"));
+        query.ParamByName("VAR_CLASSDBID").SetAsKey(AClassDBId);
+        query.ParamByName("VAR_CLASSID").SetAsKey(AClassId);
         query.ParamByName("VAR_V_PSUTYPE").SetAsInteger(AUnionIndex);
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.ExecSQL();
         changed = query.RowsAffected() > 0;
         if (!changed)
@@ -208,7 +204,7 @@ bool TKVSearchProfiles::Overwrite(quint32 AId, quint32 AClassDBId, quint32 AClas
         // The stored conditions become exactly the listed ones: those the user removed must
         // not come back on the next load.
         query.SetSQL(QStringLiteral("DELETE FROM T_PSP_ITEM WHERE PSPID = :VAR_PSPID;"));
-        query.ParamByName("VAR_PSPID").SetAsInt64(AId);
+        query.ParamByName("VAR_PSPID").SetAsKey(AId);
         query.ExecSQL();
         InsertConditions(query, AId, AConditions);
     });
@@ -223,7 +219,7 @@ bool TKVSearchProfiles::Rename(quint32 AId, const QString& AName) {
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(QStringLiteral("UPDATE T_PSP SET S_NAME = :VAR_S_NAME WHERE ID = :VAR_ID;"));
         query.ParamByName("VAR_S_NAME").SetAsString(AName.left(NameMaxLength));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.ExecSQL();
         changed = query.RowsAffected() > 0;
     });
@@ -237,10 +233,10 @@ bool TKVSearchProfiles::Delete(quint32 AId) {
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(QStringLiteral("DELETE FROM T_PSP_ITEM WHERE PSPID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.ExecSQL();
         query.SetSQL(QStringLiteral("DELETE FROM T_PSP WHERE ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.ExecSQL();
         deleted = query.RowsAffected() > 0;
     });

@@ -67,9 +67,9 @@ void TKVStockOperations::CheckReferences(TIBQuery& AQuery, const TKVElementAvail
         return QCoreApplication::translate("TfrmElementAvailEdit", AText);
     };
     if (ARecord.ElementTypeId() != 0)
-        require(RecordExists(AQuery, itElementType, ARecord.ElementTypeDBId(),
-                             ARecord.ElementTypeId()),
-                card("Тип элемента «%1»").arg(ARecord.ElementTypeName()));
+        require(
+            RecordExists(AQuery, itElementType, ARecord.ElementTypeDBId(), ARecord.ElementTypeId()),
+            card("Тип элемента «%1»").arg(ARecord.ElementTypeName()));
     if (ARecord.StorageId() != 0)
         require(ExistsStorageById(AQuery, ARecord.StorageId()),
                 card("Место хранения «%1»").arg(ARecord.StorageName()));
@@ -91,14 +91,14 @@ bool TKVStockOperations::SaveCount(TKVElementAvail& ARecord, double ACount, bool
             query.SetSQL(QStringLiteral(
                 "UPDATE T_ELEMENT_AVAIL SET STORAGEID = :VAR_STORAGEID, V_COUNT_FLOAT = "
                 ":VAR_COUNT, U_TIMESTAMP = :VAR_U_TIMESTAMP WHERE ID = :VAR_ID;"));
-            query.ParamByName("VAR_STORAGEID").SetAsInt64(dmMain->StorageForEmptyId());
+            query.ParamByName("VAR_STORAGEID").SetAsKey(dmMain->StorageForEmptyId());
         } else {
             query.SetSQL(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET V_COUNT_FLOAT = :VAR_COUNT, "
                                         "U_TIMESTAMP = :VAR_U_TIMESTAMP WHERE ID = :VAR_ID;"));
         }
         query.ParamByName("VAR_COUNT").SetAsDouble(ACount);
         query.ParamByName("VAR_U_TIMESTAMP").SetAsDateTime(revision);
-        query.ParamByName("VAR_ID").SetAsInt64(ARecord.Id());
+        query.ParamByName("VAR_ID").SetAsKey(ARecord.Id());
         query.ExecSQL();
     });
     // The record object follows only what was committed.
@@ -123,7 +123,7 @@ quint32 TKVStockOperations::MoveEmptyToSpecStorage() {
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(QStringLiteral("UPDATE T_ELEMENT_AVAIL SET STORAGEID = :VAR_STORAGEID WHERE "
                                     "V_COUNT_FLOAT <= 0 AND STORAGEID <> :VAR_STORAGEID;"));
-        query.ParamByName("VAR_STORAGEID").SetAsInt64(emptyId);
+        query.ParamByName("VAR_STORAGEID").SetAsKey(emptyId);
         query.ExecSQL();
         moved = static_cast<quint32>(query.RowsAffected());
     });
@@ -141,18 +141,17 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
             query.SetSQL(QStringLiteral(
                 "SELECT FIRST 1 SKIP 0 TPI.ID FROM T_PROJECT_ITEM TPI WHERE "
                 "TPI.PROJECTID = :VAR_PROJECTID AND TPI.ELEMENTAVAILID = :VAR_ELEMENTAVAILID;"));
-            query.ParamByName("VAR_PROJECTID").SetAsInt64(AProjectId);
-            query.ParamByName("VAR_ELEMENTAVAILID").SetAsInt64(ARecord.Id());
+            query.ParamByName("VAR_PROJECTID").SetAsKey(AProjectId);
+            query.ParamByName("VAR_ELEMENTAVAILID").SetAsKey(ARecord.Id());
             query.Open();
             if (!query.Eof())
                 itemId = FieldKey(query, "ID");
             query.Close();
         }))
         return false;
-    if (itemId != 0 &&
-        !KVUserInterface().AskYesNo(Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
-                                        .arg(FloatToStrKV(AQuantity),
-                                             QString(ARecord.UnitPrefixCount()))))
+    if (itemId != 0 && !KVUserInterface().AskYesNo(
+                           Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
+                               .arg(FloatToStrKV(AQuantity), QString(ARecord.UnitPrefixCount()))))
         return false;
     const TDateTime now = Now();
     return dmMain->ExecuteInTransaction([&] {
@@ -163,7 +162,7 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
                                         "U_TIMESTAMP = :VAR_U_TIMESTAMP WHERE ID = :VAR_ID;"));
             query.ParamByName("VAR_V_COUNT_FLOAT").SetAsDouble(AQuantity);
             query.ParamByName("VAR_U_TIMESTAMP").SetAsDateTime(now);
-            query.ParamByName("VAR_ID").SetAsInt64(itemId);
+            query.ParamByName("VAR_ID").SetAsKey(itemId);
             query.ExecSQL();
             return;
         }
@@ -171,15 +170,15 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
             "EXECUTE PROCEDURE INSERT_PROJECT_ITEM (:I_PROJECTID, :I_ELEMENTTYPEDBID, "
             ":I_ELEMENTTYPEID, :I_ELEMENTAVAILID, :I_V_COUNT_FLOAT, :I_S_TEXT, :I_V_FLAG, "
             ":I_C_TIMESTAMP)"));
-        query.ParamByName("I_PROJECTID").SetAsInt64(AProjectId);
+        query.ParamByName("I_PROJECTID").SetAsKey(AProjectId);
         if (ARecord.ElementTypeId() != 0) {
-            query.ParamByName("I_ELEMENTTYPEDBID").SetAsInt64(ARecord.ElementTypeDBId());
-            query.ParamByName("I_ELEMENTTYPEID").SetAsInt64(ARecord.ElementTypeId());
+            query.ParamByName("I_ELEMENTTYPEDBID").SetAsKey(ARecord.ElementTypeDBId());
+            query.ParamByName("I_ELEMENTTYPEID").SetAsKey(ARecord.ElementTypeId());
         } else {
             query.ParamByName("I_ELEMENTTYPEDBID").Clear();
             query.ParamByName("I_ELEMENTTYPEID").Clear();
         }
-        query.ParamByName("I_ELEMENTAVAILID").SetAsInt64(ARecord.Id());
+        query.ParamByName("I_ELEMENTAVAILID").SetAsKey(ARecord.Id());
         query.ParamByName("I_V_COUNT_FLOAT").SetAsDouble(AQuantity);
         query.ParamByName("I_S_TEXT").Clear();
         query.ParamByName("I_V_FLAG").SetAsInteger(0);

@@ -320,19 +320,19 @@ void T_frmElementAvail::BindContext(TIBQuery& AQuery) {
         AQuery.ParamByName("VAR_ESCAPESYMBOL").SetAsString(kEscapeSymbol);
         break;
     case easdmOnStorage:
-        AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FCriteria.StorageId);
+        AQuery.ParamByName("VAR_STORAGEID").SetAsKey(FCriteria.StorageId);
         break;
     case easdmOnElementType:
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(FCriteria.ElementType.DBId);
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(FCriteria.ElementType.Id);
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(FCriteria.ElementType.DBId);
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(FCriteria.ElementType.Id);
         break;
     case easdmOnNominal:
         AQuery.ParamByName("VAR_NSV1").SetAsDouble(FCriteria.Nominal.Value1);
         if (FCriteria.Nominal.SearchType == eanstInRange)
             AQuery.ParamByName("VAR_NSV2").SetAsDouble(FCriteria.Nominal.Value2);
         if (FCriteria.Nominal.Unit.Id != 0) {
-            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsInt64(FCriteria.Nominal.Unit.DBId);
-            AQuery.ParamByName("VAR_UNITNOMID").SetAsInt64(FCriteria.Nominal.Unit.Id);
+            AQuery.ParamByName("VAR_UNITNOMDBID").SetAsKey(FCriteria.Nominal.Unit.DBId);
+            AQuery.ParamByName("VAR_UNITNOMID").SetAsKey(FCriteria.Nominal.Unit.Id);
         }
         break;
     case easdmOnRevDate:
@@ -343,7 +343,7 @@ void T_frmElementAvail::BindContext(TIBQuery& AQuery) {
         if (HasRevDateEnd())
             AQuery.ParamByName("VAR_REVDATEEND").SetAsDateTime(FCriteria.RevDateEnd);
         if (FCriteria.StorageId != 0)
-            AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FCriteria.StorageId);
+            AQuery.ParamByName("VAR_STORAGEID").SetAsKey(FCriteria.StorageId);
         break;
     }
 }

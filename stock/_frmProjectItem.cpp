@@ -83,7 +83,7 @@ bool T_frmProjectItem::ProjectInProgress() const {
 void T_frmProjectItem::LoadContext(TIBQuery& AQuery) {
     AQuery.SetSQL(QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));
-    AQuery.ParamByName("VAR_ID").SetAsInt64(FProjectId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(FProjectId);
     AQuery.Open();
     if (AQuery.Eof()) {
         ReportProjectMissing(FProjectId);
@@ -103,7 +103,7 @@ bool T_frmProjectItem::LoadProjectStatus() {
         query.Close();
         query.SetSQL(
             QStringLiteral("SELECT FIRST 1 SKIP 0 F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(FProjectId);
+        query.ParamByName("VAR_ID").SetAsKey(FProjectId);
         query.Open();
         found = !query.Eof();
         if (found)
@@ -122,7 +122,7 @@ QString T_frmProjectItem::SelectOneSQL() const {
 }
 
 void T_frmProjectItem::BindContext(TIBQuery& AQuery) {
-    AQuery.ParamByName("VAR_PROJECTID").SetAsInt64(FProjectId);
+    AQuery.ParamByName("VAR_PROJECTID").SetAsKey(FProjectId);
 }
 
 TKVListRow T_frmProjectItem::MakeRow(const TKVProjectItem& ARecord) const {

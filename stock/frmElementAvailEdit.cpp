@@ -187,7 +187,7 @@ TfrmElementAvailEdit::TfrmElementAvailEdit(QWidget* AParent)
         dmMain->ExecuteInTransaction([&] {
             query.SetSQL(QStringLiteral(
                 "SELECT FIRST 1 SKIP 0 S_CELLLIST FROM T_STORAGE WHERE ID = :VAR_ID;"));
-            query.ParamByName("VAR_ID").SetAsInt64(AId);
+            query.ParamByName("VAR_ID").SetAsKey(AId);
             query.Open();
             if (!query.Eof())
                 SetCellList(query.FieldByName("S_CELLLIST").AsString());
@@ -258,8 +258,8 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
             "AS CLASSNAME FROM T_ELEMENT_TYPE TET LEFT JOIN T_CLASS TC ON TC.DBID = TET.CLASSDBID "
             "AND TC.ID = TET.CLASSID WHERE TET.DBID = :VAR_ELEMENTTYPEDBID AND TET.ID = "
             ":VAR_ELEMENTTYPEID;"));
-        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsInt64(Row()->ElementTypeDBId());
-        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsInt64(Row()->ElementTypeId());
+        AQuery.ParamByName("VAR_ELEMENTTYPEDBID").SetAsKey(Row()->ElementTypeDBId());
+        AQuery.ParamByName("VAR_ELEMENTTYPEID").SetAsKey(Row()->ElementTypeId());
         AQuery.Open();
         if (AQuery.Eof()) {
             Row()->UpdateElementTypeData(0, 0, QString());
@@ -274,7 +274,7 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
     if (FInitStorageId != 0) {
         AQuery.SetSQL(QStringLiteral(
             "SELECT FIRST 1 SKIP 0 S_NAME, S_CELLLIST FROM T_STORAGE WHERE ID = :VAR_STORAGEID;"));
-        AQuery.ParamByName("VAR_STORAGEID").SetAsInt64(FInitStorageId);
+        AQuery.ParamByName("VAR_STORAGEID").SetAsKey(FInitStorageId);
         AQuery.Open();
         if (!AQuery.Eof()) {
             Row()->UpdateStorageData(FInitStorageId, AQuery.FieldByName("S_NAME").AsString());
@@ -284,7 +284,8 @@ bool TfrmElementAvailEdit::ReadNewRecord(TIBQuery& AQuery) {
     }
     // The first unit is the count unit of a new record.
     AQuery.SetSQL(
-        QStringLiteral("SELECT FIRST 1 SKIP 0 DBID, ID, S_PREFIX FROM T_UNIT ORDER BY DBID, ID;"));
+        QStringLiteral("SELECT FIRST 1 SKIP 0 DBID, ID, S_PREFIX FROM T_UNIT ORDER BY %1, %2;")
+            .arg(KeySortSQL(QStringLiteral("DBID")), KeySortSQL(QStringLiteral("ID"))));
     AQuery.Open();
     if (!AQuery.Eof())
         Row()->UpdateCountUnitData(FieldKey(AQuery, "DBID"), FieldKey(AQuery, "ID"),

@@ -166,7 +166,8 @@ void TfrmFavorites::LoadData() {
                 // A case of the untyped drawing kind (0) cannot be drawn either.
                 const TIBField& ptt = query.FieldByName("PTTTYPE");
                 const bool drawable = !ptt.IsNull() && ptt.AsInteger() != 0;
-                AFav.Flags = drawable && !query.FieldByName("PIN_EXISTS").IsNull() ? kFlagPinout : 0;
+                AFav.Flags =
+                    drawable && !query.FieldByName("PIN_EXISTS").IsNull() ? kFlagPinout : 0;
                 QString name = Text(query, "ELEMENTTYPENAME");
                 if (!query.FieldByName("CASETYPENAME").IsNull())
                     name += QStringLiteral(" [") + Text(query, "CASETYPENAME") + QLatin1Char(']');
@@ -217,8 +218,8 @@ void TfrmFavorites::ListViewColumnClick(int AColumn) {
     FSortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
     FModel->SortRows(FSortedType);
     FListView->header()->setSortIndicatorShown(true);
-    FListView->header()->setSortIndicator(
-        AColumn, FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    FListView->header()->setSortIndicator(AColumn, FSortedType > 0 ? Qt::AscendingOrder
+                                                                   : Qt::DescendingOrder);
 }
 
 void TfrmFavorites::OpenData() {
@@ -254,7 +255,7 @@ bool TfrmFavorites::DeleteFromDBFavoriteItemById(quint32 AId) {
     return dmMain->ExecuteInTransaction([&] {
         query.Close();
         query.SetSQL(QStringLiteral("DELETE FROM T_FAVORITES WHERE ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.ExecSQL();
         query.Close();
     });

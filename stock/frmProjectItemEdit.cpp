@@ -187,7 +187,7 @@ void TfrmProjectItemEdit::UpdateCopyButton() {
 bool TfrmProjectItemEdit::ReadNewRecord(TIBQuery& AQuery) {
     AQuery.SetSQL(QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));
-    AQuery.ParamByName("VAR_ID").SetAsInt64(FProjectId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(FProjectId);
     AQuery.Open();
     // A project that is gone: no name, and not in work.
     if (AQuery.Eof())
@@ -209,7 +209,7 @@ void TfrmProjectItemEdit::LoadProjectStatus() {
     const bool ok = dmMain->ExecuteInTransaction([&] {
         query.SetSQL(
             QStringLiteral("SELECT FIRST 1 SKIP 0 F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(FProjectId);
+        query.ParamByName("VAR_ID").SetAsKey(FProjectId);
         query.Open();
         found = !query.Eof();
         inWork = found && !query.FieldByName("F_PROGRESS").IsNull();
@@ -245,7 +245,7 @@ void TfrmProjectItemEdit::TakeAvail(quint32 AId) {
             "TET.CLASSDBID AND TC.ID = TET.CLASSID LEFT JOIN T_UNIT TU0 ON TU0.DBID = "
             "TEA.UNITCOUNTDBID AND TU0.ID = TEA.UNITCOUNTID LEFT JOIN T_UNIT TU1 ON TU1.DBID = "
             "TEA.UNITNOMDBID AND TU1.ID = TEA.UNITNOMID WHERE TEA.ID = :VAR_ID;"));
-        query.ParamByName("VAR_ID").SetAsInt64(AId);
+        query.ParamByName("VAR_ID").SetAsKey(AId);
         query.Open();
         if (query.Eof()) {
             query.Close();

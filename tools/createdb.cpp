@@ -51,9 +51,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     bool ok = false;
+    // A DBID is unsigned 32-bit: every value from 0 to 4294967295 makes a usable database.
     const qulonglong dbid = parser.value(dbidOption).toULongLong(&ok);
-    if (!ok || dbid > 0x7FFFFFFFull) {
-        err << "The DBID must be a whole number from 0 to 2147483647.\n";
+    if (!ok || dbid > 0xFFFFFFFFull) {
+        err << "The DBID must be a whole number from 0 to 4294967295.\n";
+        return 2;
+    }
+    if (parser.value(descriptionOption).size() > 255) {
+        err << "The description must be at most 255 characters long.\n";
         return 2;
     }
 

@@ -95,9 +95,17 @@ void PostponeMemoryRelease() {
 }
 
 // Sets a parameter to a number, or NULL for nullopt.
-template <class T> void SetOptional(TIBParam& AParam, const std::optional<T>& AValue) {
+void SetOptional(TIBParam& AParam, const std::optional<int>& AValue) {
     if (AValue)
-        AParam.SetAsInt64(static_cast<qint64>(*AValue));
+        AParam.SetAsInteger(*AValue);
+    else
+        AParam.Clear();
+}
+
+// Sets a parameter to a key, or NULL for nullopt.
+void SetOptionalKey(TIBParam& AParam, const std::optional<quint32>& AValue) {
+    if (AValue)
+        AParam.SetAsKey(*AValue);
     else
         AParam.Clear();
 }
@@ -1004,8 +1012,8 @@ bool TKVListFrame::DeleteItem() {
     TIBQuery& query = Query();
     const auto bindKey = [&] {
         if (FBook.KeyHasDBId)
-            query.ParamByName("VAR_DBID").SetAsInt64(key.DBId);
-        query.ParamByName("VAR_ID").SetAsInt64(key.Id);
+            query.ParamByName("VAR_DBID").SetAsKey(key.DBId);
+        query.ParamByName("VAR_ID").SetAsKey(key.Id);
     };
     bool deleted = false;
     const bool ok = dmMain->ExecuteInTransaction([&] {
@@ -1075,8 +1083,8 @@ void TKVListFrame::ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId,
             query.SetSQL(SelectOneSQL());
             BindContext(query);
             if (FBook.KeyHasDBId)
-                query.ParamByName("VAR_DBID").SetAsInt64(key.DBId);
-            query.ParamByName("VAR_ID").SetAsInt64(key.Id);
+                query.ParamByName("VAR_DBID").SetAsKey(key.DBId);
+            query.ParamByName("VAR_ID").SetAsKey(key.Id);
             query.Open();
             const bool found = !query.Eof();
             if (found)
@@ -1182,8 +1190,8 @@ void TKVListFrame::BindLayoutKey(TIBQuery& AQuery) const {
     const TLayoutKey context = FActionState ? LayoutContextKey() : TLayoutKey();
     AQuery.ParamByName("VAR_OBJ_TYPE")
         .SetAsInteger(ObjTypeToInt(FActionState ? FBook.ManageObjType : FBook.SelectObjType));
-    SetOptional(AQuery.ParamByName("VAR_OBJ_DBID"), context.DBId);
-    SetOptional(AQuery.ParamByName("VAR_OBJ_ID"), context.Id);
+    SetOptionalKey(AQuery.ParamByName("VAR_OBJ_DBID"), context.DBId);
+    SetOptionalKey(AQuery.ParamByName("VAR_OBJ_ID"), context.Id);
     SetOptional(AQuery.ParamByName("VAR_OBJ_MODE"), LayoutObjMode());
 }
 

@@ -322,8 +322,8 @@ bool TKVRecordCard::ReadInTransaction(const std::function<void(TIBQuery&)>& ARea
 
 void TKVRecordCard::BindKey(TIBQuery& AQuery, quint32 ADBId, quint32 AId) const {
     if (FCardBook.KeyHasDBId)
-        AQuery.ParamByName("VAR_DBID").SetAsInt64(ADBId);
-    AQuery.ParamByName("VAR_ID").SetAsInt64(AId);
+        AQuery.ParamByName("VAR_DBID").SetAsKey(ADBId);
+    AQuery.ParamByName("VAR_ID").SetAsKey(AId);
 }
 
 bool TKVRecordCard::eventFilter(QObject* AObject, QEvent* AEvent) {

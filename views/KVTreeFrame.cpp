@@ -305,16 +305,15 @@ bool TKVTreeFrame::CountNodes(const std::vector<TKVTreeNode*>& ANodes,
                 const TKVDBKey& key = ANodes[first + i]->Key;
                 const QString suffix = QString::number(i);
                 if (keyHasDBId)
-                    query.ParamByName(QStringLiteral("VAR_NODEDBID") + suffix).SetAsInt64(key.DBId);
-                query.ParamByName(QStringLiteral("VAR_NODEID") + suffix).SetAsInt64(key.Id);
+                    query.ParamByName(QStringLiteral("VAR_NODEDBID") + suffix).SetAsKey(key.DBId);
+                query.ParamByName(QStringLiteral("VAR_NODEID") + suffix).SetAsKey(key.Id);
             }
             query.Open();
             TIBField* dbId = keyHasDBId ? &query.FieldByName("NODEDBID") : nullptr;
             TIBField& id = query.FieldByName("NODEID");
             TIBField& nodeCount = query.FieldByName("COUNT");
             while (!query.Eof()) {
-                const TKVDBKey key{dbId ? static_cast<quint32>(dbId->AsInt64()) : 0,
-                                   static_cast<quint32>(id.AsInt64())};
+                const TKVDBKey key{dbId ? dbId->AsKey() : 0, id.AsKey()};
                 ACounts[key.Packed()] = nodeCount.AsInteger();
                 query.Next();
             }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Firebird;
 using IBClient::TStatus;
@@ -56,6 +57,28 @@ bool IsIdentChar(QChar c) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------------------------------ keys
+
+qint32 KeyToSQLInteger(quint32 AKey) {
+    return static_cast<qint32>(AKey);
+}
+
+quint32 KeyFromSQLInteger(qint64 AValue) {
+    if (AValue < std::numeric_limits<qint32>::min() || AValue > std::numeric_limits<quint32>::max())
+        throw EConvertError(QStringLiteral("'%1' is not a valid key value: a DBID or ID is a whole "
+                                           "number from 0 to 4294967295")
+                                .arg(AValue));
+    return static_cast<quint32>(AValue);
+}
+
+QString KeyToSQLText(quint32 AKey) {
+    return QString::number(KeyToSQLInteger(AKey));
+}
+
+QString KeySortSQL(const QString& AColumn) {
+    return QStringLiteral("BIN_AND(%1, 4294967295)").arg(AColumn);
+}
 
 // -------------------------------------------------------------------------------- TIBParam
 
@@ -275,6 +298,10 @@ qint64 TIBField::AsInt64() const {
         RaiseConvert(text, "integer");
     }
     }
+}
+
+quint32 TIBField::AsKey() const {
+    return KeyFromSQLInteger(AsInt64());
 }
 
 qint32 TIBField::AsInteger() const {

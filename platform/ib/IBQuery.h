@@ -15,6 +15,21 @@ class IResultSet;
 class IMessageMetadata;
 } // namespace Firebird
 
+// Keys (DBID and ID) are unsigned 32-bit numbers kept in INTEGER columns, which are signed: a
+// key is stored as the INTEGER of the same 32 bits (3,000,000,000 as -1,294,967,296) and read
+// back as unsigned. Every key goes to the database and comes back through these two, so a row
+// written under a key is found under it again.
+qint32 KeyToSQLInteger(quint32 AKey);
+// The key an integer of the database stands for: a negative INTEGER gives the key of its bits,
+// a wider column's number from 0 to 4,294,967,295 itself. Raises EConvertError for any other
+// number, never cuts it to 32 bits.
+quint32 KeyFromSQLInteger(qint64 AValue);
+// A key as a number in SQL text, where a statement must hold it literally.
+QString KeyToSQLText(quint32 AKey);
+// An SQL expression of the key column AColumn that orders keys as the unsigned numbers they
+// are (ORDER BY on the column itself would put the keys stored negative first).
+QString KeySortSQL(const QString& AColumn);
+
 // A parameter of a query, named in the SQL text as :NAME. A name that occurs several times
 // is one parameter: its value goes to every occurrence.
 class TIBParam {
@@ -30,6 +45,10 @@ public:
     void SetAsDateTime(TDateTime AValue);
     void SetAsBytes(const QByteArray& AValue);
     void SetAsBoolean(bool AValue) { SetAsInteger(AValue ? 1 : 0); }
+    // A key (DBID or ID) for an INTEGER column: KeyToSQLInteger.
+    void SetAsKey(quint32 AValue) { SetAsInteger(KeyToSQLInteger(AValue)); }
+    // A key is a quint32 and nothing else: a signed or wider number would be cut in silence.
+    template <class T> void SetAsKey(T) = delete;
     // Sets the value from a variant: an invalid or null variant clears the parameter.
     void SetValue(const QVariant& AValue);
     // Makes the parameter NULL.
@@ -60,6 +79,8 @@ public:
 
     qint32 AsInteger() const;
     qint64 AsInt64() const;
+    // A key column (DBID, ID, CLASSID ...): KeyFromSQLInteger of its number; NULL reads as 0.
+    quint32 AsKey() const;
     double AsDouble() const;
     QString AsString() const;
     TDateTime AsDateTime() const;

@@ -483,5 +483,5 @@ TEST_F(ElementTypeListTest, EscOrTheStopButtonStopsALongLoad) {
 TEST(ElementTypeParams, TheValuesConditionNamesEachBaseParameterByItsKey) {
     EXPECT_EQ(KVElementTypeParams::BaseParamCondition({{1011, 5}, {0, 4294967295u}}),
               QStringLiteral("((TPR.BASEPARAMDBID = 1011 AND TPR.BASEPARAMID = 5) OR "
-                             "(TPR.BASEPARAMDBID = 0 AND TPR.BASEPARAMID = 4294967295))"));
+                             "(TPR.BASEPARAMDBID = 0 AND TPR.BASEPARAMID = -1))"));
 }

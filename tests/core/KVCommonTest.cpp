@@ -37,17 +37,19 @@ TEST(KVCommonDBId, ClassBoundaries) {
     } cases[] = {{0, dokBaseLevel},       {1, dokStarted}, {2, dokReserved},
                  {9, dokReserved},        {10, dokRBO},    {11, dokThematic},
                  {999, dokThematic},      {1000, dokDemo}, {1001, dokExperimental},
-                 {1010, dokExperimental}, {1011, dokUser}, {0xFFFFFFFFu, dokUser}};
+                 {1010, dokExperimental}, {1011, dokUser}, {0x80000000u, dokUser},
+                 {0xFFFFFFFFu, dokUser}};
     for (const auto& c : cases)
         EXPECT_EQ(GetDBIdObjectKind(c.DBId), c.Kind) << "DBID " << c.DBId;
 }
 
 TEST(KVCommonDBId, LinkRule) {
-    const struct {
+    struct TCase {
         quint32 Row;
         quint32 Ref;
         bool Allowed;
-    } cases[] = {
+    };
+    const TCase cases[] = {
         {1500, 1500, true}, {1500, 1600, false}, {1500, 50, true},    {1500, 1005, false},
         {1500, 0, true},    {1500, 1, false},    {1500, 1000, false}, {10, 0, false},
         {10, 10, false},    {1000, 500, true},   {1000, 1000, true},  {1000, 1500, false},
@@ -57,6 +59,12 @@ TEST(KVCommonDBId, LinkRule) {
         {50, 51, false},    {50, 1011, false},
     };
     for (const auto& c : cases)
+        EXPECT_EQ(IsDBIdLinkAllowed(c.Row, c.Ref), c.Allowed) << c.Row << " -> " << c.Ref;
+    // DBIDs of the upper half of the 32 bits are user DBIDs like any other.
+    const TCase upper[] = {{3000000000u, 3000000000u, true}, {3000000000u, 0, true},
+                           {3000000000u, 50, true},          {3000000000u, 1011, false},
+                           {1011, 3000000000u, false},       {0x80000000u, 0x7FFFFFFFu, false}};
+    for (const auto& c : upper)
         EXPECT_EQ(IsDBIdLinkAllowed(c.Row, c.Ref), c.Allowed) << c.Row << " -> " << c.Ref;
 }
 
@@ -186,7 +194,7 @@ TEST(KVCommonText, AutoActionAsksOnlyWhenTheOptionSaysAsk) {
         int Option;
         std::optional<bool> Answer; // the question's answer, when asked
         bool Wanted;
-    } cases[] = {{0, std::nullopt, false}, {1, false, false}, {1, true, true},
+    } cases[] = {{0, std::nullopt, false}, {1, false, false},        {1, true, true},
                  {2, std::nullopt, true},  {3, std::nullopt, false}, {-1, std::nullopt, false}};
     for (const auto& c : cases) {
         TTestUserInterface ui;

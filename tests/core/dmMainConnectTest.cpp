@@ -312,7 +312,8 @@ TEST_F(dmMainTest, FilesThatAreNoDataBaseAreRefusedUntouched) {
     } cases[] = {
         {"empty.fdb", QByteArray(), QStringLiteral("Файл «{file}» пуст: в нём нет базы данных.")},
         {"noise.fdb", noise, QStringLiteral("Файл «{file}» не является базой данных.")},
-        {"text.fdb", "Тип элемента;Цена\n", QStringLiteral("Файл «{file}» не является базой данных.")},
+        {"text.fdb", "Тип элемента;Цена\n",
+         QStringLiteral("Файл «{file}» не является базой данных.")},
         {"cut.fdb", whole.left(whole.size() - 100),
          QStringLiteral("Файл базы данных «{file}» обрезан: в нём %1 байт, а база занимает не "
                         "меньше %2 байт.")
@@ -344,7 +345,8 @@ TEST_F(dmMainTest, FilesThatAreNoDataBaseAreRefusedUntouched) {
         EXPECT_FALSE(QFile::exists(TdmMain::GetLockFileName(file)));
         ASSERT_EQ(FUI.Errors.size(), 1u) << c.Name;
         EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EDataBaseFileError"));
-        EXPECT_TRUE(FUI.Errors[0].Text.startsWith(QString(c.Text).replace(QStringLiteral("{file}"), file)))
+        EXPECT_TRUE(
+            FUI.Errors[0].Text.startsWith(QString(c.Text).replace(QStringLiteral("{file}"), file)))
             << FUI.Errors[0].Text.toStdString();
         EXPECT_FALSE(FUI.Errors[0].OwnedByApp);
         // Never opened by the engine: byte for byte as it was.
@@ -376,8 +378,8 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     // Held by another process: the embedded engine lets one process have a file.
     TTestDataBase held;
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"), held.FileName()});
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"),
+                                           QStringLiteral("SYSDBA"), held.FileName()});
     ASSERT_TRUE(isql.waitForStarted(30000));
     isql.write("SELECT 'held' FROM RDB$DATABASE;\n");
     while (!isql.readAllStandardOutput().contains("held") && isql.waitForReadyRead(30000)) {
@@ -410,8 +412,9 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     EXPECT_EQ(Connect(writeProtected), crOk);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.startsWith(
-        QStringLiteral("Нет прав на запись в файл базы данных «%1»").arg(writeProtected.FileName())))
+    EXPECT_TRUE(
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Нет прав на запись в файл базы данных «%1»")
+                                          .arg(writeProtected.FileName())))
         << FUI.Errors[0].Text.toStdString();
     EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("no permission")))
         << FUI.Errors[0].Details.toStdString();
@@ -579,15 +582,19 @@ TEST_F(dmMainTest, DescriptionChangesInMemoryOnlyAfterTheCommit) {
         db.Scalar(QStringLiteral("SELECT V_STRING FROM SYS_VAR WHERE S_PARAM = 'DBDESCRIPTION'")),
         QStringLiteral("Новое описание"));
 
-    // Too long for the column: the statement fails, nothing changes.
-    EXPECT_FALSE(Module().SetDBDescription(QString(300, QLatin1Char('d'))));
-    EXPECT_EQ(Module().CurrentDBDescription(), QStringLiteral("Новое описание"));
-    EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
-    ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    // Longer than the column: stored and kept cut to its 255 characters.
+    const QString cut = QString(254, QChar(u'д')) + QLatin1Char('!');
+    EXPECT_TRUE(Module().SetDBDescription(cut + QString(45, QLatin1Char('x'))));
+    EXPECT_EQ(Module().CurrentDBDescription(), cut);
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT V_STRING FROM SYS_VAR WHERE S_PARAM = 'DBDESCRIPTION'")),
+        cut);
+    EXPECT_TRUE(FUI.Errors.empty());
     // A character the database's code page lacks: a clear error, nothing stored.
     EXPECT_FALSE(Module().SetDBDescription(QStringLiteral("Ω")));
-    EXPECT_EQ(Module().CurrentDBDescription(), QStringLiteral("Новое описание"));
+    EXPECT_EQ(Module().CurrentDBDescription(), cut);
+    EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
+    ASSERT_EQ(FUI.Errors.size(), 1u);
     Disconnect();
 
     EXPECT_FALSE(Module().SetDBDescription(QStringLiteral("без базы")));

@@ -148,7 +148,8 @@ QByteArray TestPicture(int ASeed) {
 
 void FillCatalogue(const QString& AFileName, quint32 ADBId) {
     TDirectDataBase db(AFileName);
-    const QString d = QString::number(ADBId);
+    // The DBID as the statements hold it: a key of the upper half as its negative INTEGER.
+    const QString d = KeyToSQLText(ADBId);
     db.Run([&](TIBQuery& q) {
         const auto exec = [&q](const QString& ASQL) {
             q.SetSQL(ASQL);

@@ -3,6 +3,8 @@
 
 #include "tests/exchange/ExchangeTestSupport.h"
 
+#include "exchange/KVPackageDelete.h"
+
 namespace {
 
 const QString kCancelled =
@@ -13,7 +15,8 @@ QMap<QString, TTableDump> DumpRowsOf(const QString& AFileName, quint32 ADBId) {
     QMap<QString, TTableDump> dump;
     for (const TKVPackageTable table : KVPackageDataTables)
         dump.insert(PackageTableDesc(table).Name,
-                    DumpTable(AFileName, table, QStringLiteral("WHERE DBID = %1").arg(ADBId)));
+                    DumpTable(AFileName, table,
+                              QStringLiteral("WHERE DBID = %1").arg(KeyToSQLText(ADBId))));
     return dump;
 }
 
@@ -88,6 +91,35 @@ TEST_F(TPackageImportTest, RoundTripKeepsEveryRowAndEveryByte) {
     EXPECT_EQ(shared, 10);
     // B's package names A's package as the one it was built on.
     EXPECT_TRUE(DumpTable(package2, ptSysVar).contains(QStringLiteral("DBRELATION:1011")));
+}
+
+// DBIDs use all 32 bits: rows of a database of DBID 3,000,000,000 go through a package into one
+// of DBID 4,294,967,295 unchanged, and the deletion of the package takes them out again.
+TEST_F(TPackageTest, RowsOfDBIdsAboveTheSignedRangeRoundTrip) {
+    constexpr quint32 kSource = 3000000000u;
+    TTestDataBase& source = NewDataBase(kSource, true);
+    TTestDataBase& target = NewDataBase(0xFFFFFFFFu, true);
+    Connect(source);
+    const QString package = File(QStringLiteral("package.fdb"));
+    ASSERT_TRUE(Export(package, {{kSource, 3}, {kSource, 5}}))
+        << FMonitor.Lines.join('\n').toStdString();
+    EXPECT_TRUE(FMonitor.Lines.contains(
+        QStringLiteral("Экспорт данных в пакет из БД \"%1\" (DBID 3000000000; версия 1.2.3);")
+            .arg(source.FileName())))
+        << FMonitor.Lines.join('\n').toStdString();
+
+    Connect(target);
+    const auto before = DumpDataBase(target.FileName());
+    ASSERT_TRUE(Import(package)) << FMonitor.Lines.join('\n').toStdString();
+    EXPECT_TRUE(FMonitor.Lines.contains(QStringLiteral("Всего импортировано записей: 22;")))
+        << FMonitor.Lines.join('\n').toStdString();
+    EXPECT_EQ(DumpRowsOf(target.FileName(), kSource), DumpRowsOf(source.FileName(), kSource));
+    EXPECT_TRUE(
+        Module().DataBase().VerifPackageImported(kSource, EncodeDateTime(2016, 3, 5, 9, 7, 0)));
+
+    TKVPackageDeleter deleter(Module(), FMonitor);
+    ASSERT_TRUE(deleter.DeletePackageData(kSource)) << FMonitor.Lines.join('\n').toStdString();
+    EXPECT_EQ(DumpDataBase(target.FileName()), before);
 }
 
 TEST_F(TPackageImportTest, ASecondImportChangesNothingAndReportsTheRowsAsPresent) {

@@ -418,6 +418,58 @@ TEST_F(IBDatabaseTest, ValuesOfEveryKindTravelAsParameters) {
     EXPECT_EQ(q.Fields(6).Value().toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
 }
 
+// Keys use all 32 bits in INTEGER columns: each is stored as the INTEGER of its bits, found again
+// under the same key and sorted as unsigned numbers.
+TEST_F(IBDatabaseTest, KeysOfAll32BitsRoundTripThroughIntegerColumns) {
+    const struct {
+        quint32 Key;
+        qint32 Stored;
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {0x7FFFFFFFu, 0x7FFFFFFF},
+                 {0x80000000u, -0x7FFFFFFF - 1},
+                 {3000000000u, -1294967296},
+                 {0xFFFFFFFFu, -1}};
+    TIBTransactionScope scope(FTR);
+    TIBQuery q(&FDB, &FTR);
+    q.SetSQL(
+        QStringLiteral("INSERT INTO T_MAKER (DBID, ID, S_NAME, V_FLAG) VALUES (:D, :I, :N, 0)"));
+    for (const auto& c : cases) {
+        q.ParamByName("D").SetAsKey(c.Key);
+        q.ParamByName("I").SetAsKey(c.Key);
+        q.ParamByName("N").SetAsString(QString::number(c.Key));
+        q.ExecSQL();
+    }
+    q.SetSQL(QStringLiteral("SELECT DBID, ID, CAST(DBID AS BIGINT) AS STORED, BIN_AND(DBID, "
+                            "4294967295) AS WIDE FROM T_MAKER WHERE DBID = :D AND ID = :I"));
+    for (const auto& c : cases) {
+        q.ParamByName("D").SetAsKey(c.Key);
+        q.ParamByName("I").SetAsKey(c.Key);
+        q.Open();
+        ASSERT_FALSE(q.Eof()) << c.Key;
+        EXPECT_EQ(q.FieldByName("DBID").AsKey(), c.Key);
+        EXPECT_EQ(q.FieldByName("ID").AsKey(), c.Key);
+        EXPECT_EQ(q.FieldByName("STORED").AsInt64(), c.Stored);
+        // A wider column holding the unsigned number reads as the same key.
+        EXPECT_EQ(q.FieldByName("WIDE").AsKey(), c.Key);
+        q.Close();
+        EXPECT_EQ(KeyToSQLText(c.Key), QString::number(c.Stored));
+    }
+    q.SetSQL(QStringLiteral("SELECT ID FROM T_MAKER ORDER BY ") + KeySortSQL(QStringLiteral("ID")));
+    QList<quint32> order;
+    for (q.Open(); !q.Eof(); q.Next())
+        order << q.Fields(0).AsKey();
+    EXPECT_EQ(order, (QList<quint32>{0, 1, 0x7FFFFFFFu, 0x80000000u, 3000000000u, 0xFFFFFFFFu}));
+
+    // A NULL key reads as 0; a number no key can be is an error, never cut to 32 bits.
+    q.SetSQL(QStringLiteral("SELECT CAST(NULL AS INTEGER), CAST(4294967296 AS BIGINT), "
+                            "CAST(-2147483649 AS BIGINT) FROM RDB$DATABASE"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsKey(), 0u);
+    EXPECT_THROW(q.Fields(1).AsKey(), EConvertError);
+    EXPECT_THROW(q.Fields(2).AsKey(), EConvertError);
+}
+
 TEST_F(IBDatabaseTest, RowsAffectedCountsUpdatedRows) {
     TIBTransactionScope scope(FTR);
     TIBQuery q(&FDB, &FTR);

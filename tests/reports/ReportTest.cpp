@@ -212,6 +212,58 @@ TEST_F(TReportBuildTest, AReportNeverChangesTheDatabase) {
         << data.Message.toStdString();
 }
 
+// Sequences stand outside transactions: whatever a report's statement does to one, every
+// sequence is where it was after the build, and a new maker is saved with the next number.
+TEST_F(TReportBuildTest, AReportLeavesEverySequenceWhereItWas) {
+    const QString insertMaker =
+        QStringLiteral("EXECUTE PROCEDURE INSERT_MAKER ('M', NULL, NULL, 0, CURRENT_TIMESTAMP)");
+    FDB.Exec(insertMaker);
+    FDB.Exec(insertMaker);
+    const auto values = [this] {
+        return FDB
+            .Scalar(QStringLiteral("SELECT GEN_ID(GEN_T_MAKER_ID, 0) || ',' || "
+                                   "GEN_ID(GEN_T_CLASS_ID, 0) || ',' || "
+                                   "GEN_ID(GEN_T_NOTE_ID, 0) FROM RDB$DATABASE"))
+            .toString();
+    };
+    ASSERT_EQ(values(), "2,0,0");
+    const char* statements[] = {
+        "SELECT GEN_ID(GEN_T_MAKER_ID, -90) FROM RDB$DATABASE",
+        "SELECT NEXT VALUE FOR GEN_T_NOTE_ID FROM T_MAKER",
+        "SELECT GEN_ID(GEN_T_MAKER_ID, -1) / 0 FROM RDB$DATABASE",
+        "EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN N = GEN_ID(GEN_T_CLASS_ID, 5); SUSPEND; "
+        "N = GEN_ID(GEN_T_MAKER_ID, -2); SUSPEND; END",
+        "EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN EXECUTE STATEMENT 'SELECT "
+        "GEN_ID(GEN_T_MAKER_ID, -1) FROM RDB$DATABASE' WITH AUTONOMOUS TRANSACTION INTO N; "
+        "SUSPEND; END",
+    };
+    for (const char* sql : statements) {
+        Env.Set("KVR_TEST_SQL", sql);
+        const TKVReportData data = Build();
+        EXPECT_EQ(data.Outcome, roError) << sql;
+        EXPECT_EQ(data.Message, "Данные не могут быть изменены") << sql;
+        EXPECT_TRUE(data.TransactionEnded) << sql;
+        EXPECT_EQ(values(), "2,0,0") << sql;
+    }
+    // A restart is work of the commit: the rollback drops it.
+    for (const char* sql :
+         {"ALTER SEQUENCE GEN_T_MAKER_ID RESTART WITH 0", "SET GENERATOR GEN_T_MAKER_ID TO 0"}) {
+        Env.Set("KVR_TEST_SQL", sql);
+        const TKVReportData data = Build();
+        EXPECT_NE(data.Outcome, roSystemError) << sql << data.Message.toStdString();
+        EXPECT_EQ(values(), "2,0,0") << sql;
+    }
+
+    // A read of a sequence is no change.
+    Env.Set("KVR_TEST_SQL", "SELECT GEN_ID(GEN_T_MAKER_ID, 0) FROM RDB$DATABASE");
+    const TKVReportData read = Build();
+    EXPECT_EQ(read.Outcome, roDone) << read.Message.toStdString();
+    EXPECT_EQ(read.Rows, (std::vector<QStringList>{{"2"}}));
+
+    FDB.Exec(insertMaker);
+    EXPECT_EQ(FDB.Scalar(QStringLiteral("SELECT COUNT(*) || ',' || MAX(ID) FROM T_MAKER")), "3,3");
+}
+
 TEST_F(TReportBuildTest, PluginFaultsStopTheBuildWithTheirMessages) {
     struct TCase {
         const char* Variable;

@@ -43,7 +43,7 @@ TTestDataBase::TTestDataBase(quint32 ADBId, const QString& ADescription) {
     TIBQuery q(&db, &tr);
     TIBTransactionScope scope(tr);
     q.SetSQL(QStringLiteral("UPDATE SYS_VAR SET V_INTEGER = :V WHERE S_PARAM = 'DBID'"));
-    q.ParamByName(QStringLiteral("V")).SetAsInt64(ADBId);
+    q.ParamByName(QStringLiteral("V")).SetAsKey(ADBId);
     q.ExecSQL();
     q.SetSQL(QStringLiteral("UPDATE SYS_VAR SET V_STRING = :V WHERE S_PARAM = 'DBDESCRIPTION'"));
     q.ParamByName(QStringLiteral("V")).SetAsString(ADescription);

@@ -331,6 +331,7 @@ void TKVPackageImporter::ImportTables() {
             if (FResult) {
                 pair.Commit();
                 ApplyEndRecordsToDataBase();
+                NotifyPackageDataChanged();
             }
         }
     } catch (const Exception& e) {

@@ -8,6 +8,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "shell/KVRecordNotice.h"
 
 #include <QDate>
 #include <QHash>
@@ -139,8 +140,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 for (; !select.Eof(); select.Next()) {
                     const QString key = NameKey(name.AsString());
                     if (!types.contains(key))
-                        types.insert(key, PackageKeyOf(quint32(dbid.AsInteger()),
-                                                       quint32(id.AsInteger())));
+                        types.insert(
+                            key, PackageKeyOf(quint32(dbid.AsInteger()), quint32(id.AsInteger())));
                 }
             }
             QSet<quint64> priced;
@@ -176,7 +177,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 ++FDataRowCount;
                 const auto type = types.constFind(name);
                 if (type == types.cend()) {
-                    FMonitor.AddLogMsg(QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
+                    FMonitor.AddLogMsg(
+                        QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
                     ++FSkippedCount;
                     continue;
                 }
@@ -184,9 +186,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 const TXlsCell& priceCell = sheet.Cell(kPriceColumn, r);
                 QString priceError;
                 const std::optional<double> price =
-                    priceCell.Kind() == xckNumber
-                        ? std::optional<double>(priceCell.Number())
-                        : StrToFloatKV(priceCell.Text(), &priceError);
+                    priceCell.Kind() == xckNumber ? std::optional<double>(priceCell.Number())
+                                                  : StrToFloatKV(priceCell.Text(), &priceError);
                 if (!price) {
                     FMonitor.AddLogMsg(
                         QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
@@ -239,6 +240,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         FMonitor.SetProgressPosition(0);
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
+        // The open windows show the prices written.
+        if (done && !ATestImport && FImportedCount > 0)
+            NotifyRecordChanged(itElementSupplier, 0, 0, iatChangeAll);
     }
     if (done && FDataRowCount == 0)
         FMonitor.AddLogMsg(

@@ -57,6 +57,13 @@ void T_frmElementAnalog::Init(TKVElementAnalogListSelectDataMode AMode,
     FMode = AMode;
     FPrimary = {APrimaryElementTypeDBId, APrimaryElementTypeId};
     FAnalog = {AAnalogElementTypeDBId, AAnalogElementTypeId};
+    // The rows show both element types with their classes.
+    FollowReferences(itElementType, [](const TKVElementAnalog& AAnalog, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AAnalog.PrimaryElementTypeDBId(),
+                                 AAnalog.PrimaryElementTypeId()) ||
+               AChanged.Contains(AAnalog.AnalogElementTypeDBId(), AAnalog.AnalogElementTypeId());
+    });
+    FollowKind(itClass, fmAnyChange);
     TKVListFrame::Init(true);
 }
 

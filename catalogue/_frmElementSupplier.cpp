@@ -53,6 +53,15 @@ void T_frmElementSupplier::Init(TKVElementSupplierListSelectDataMode AMode,
         AMode == essdmOnElementType ? TKVDBKey{AElementTypeDBId, AElementTypeId} : TKVDBKey();
     FClass = AMode == essdmOnClass ? TKVDBKey{AESClassDBId, AESClassId} : TKVDBKey();
     FSupplierId = AMode == essdmOnSupplier ? ASupplierId : 0;
+    // The rows show their element type with its class's icon, and their supplier.
+    FollowReferences(itElementType,
+                     [](const TKVElementSupplier& APrice, const TKVKeySet& AChanged) {
+                         return AChanged.Contains(APrice.ElementTypeDBId(), APrice.ElementTypeId());
+                     });
+    FollowReferences(itSupplier, [](const TKVElementSupplier& APrice, const TKVKeySet& AChanged) {
+        return AChanged.Contains(0, APrice.SupplierId());
+    });
+    FollowKind(itClass, fmAnyChange);
     TKVListFrame::Init(true);
 }
 
@@ -190,6 +199,13 @@ void T_frmElementSupplier::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) 
     else
         OpenCardElementSupplier(0, false, FElementType.DBId, FElementType.Id, FSupplierId,
                                 FClass.DBId, FClass.Id);
+}
+
+TKVRecordChanges T_frmElementSupplier::RelatedDeleteChanges(const TKVDBKey& AKey) const {
+    const TKVElementSupplier* record = Peek(AKey);
+    if (!record)
+        return {};
+    return {{itElementType, record->ElementTypeDBId(), record->ElementTypeId()}};
 }
 
 const TKVElementSupplier* T_frmElementSupplier::SelectedRecord() const {

@@ -49,6 +49,8 @@ protected:
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
     QString ExportDataSetName() const override;
+    // The windows of the price's element type show its prices.
+    TKVRecordChanges RelatedDeleteChanges(const TKVDBKey& AKey) const override;
 
 private:
     // The condition of the mode over aliases TES and TET.

@@ -7,6 +7,7 @@
 #include "platform/ib/IBQuery.h"
 #include "refbooks/KVOpenSite.h"
 #include "shell/KVOpeners.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmListItemSelect.h"
@@ -149,7 +150,30 @@ void T_frmElementType::Init(bool AActionState, TKVElementTypeListSelectDataMode 
         item->setVisible(HasParamColumns());
         item->setEnabled(HasParamColumns());
     }
+    FollowOtherKinds();
     TKVListFrame::Init(AActionState);
+}
+
+void T_frmElementType::FollowOtherKinds() {
+    // The rows show their class's icon, their case and maker; whether a type has pins,
+    // parameter values or prices is told by the writers of those as a change of the type.
+    FollowReferences(itClass, [](const TKVElementType& AType, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AType.ETClassDBId(), AType.ETClassId());
+    });
+    FollowReferences(itCase, [](const TKVElementType& AType, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AType.CaseDBId(), AType.CaseId());
+    });
+    FollowReferences(itMaker, [](const TKVElementType& AType, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AType.MakerDBId(), AType.MakerId());
+    });
+    FollowKind(itPin, fmBulkOnly);
+    FollowKind(itParam, fmBulkOnly);
+    if (FMode == etsdmOnSupplier)
+        FollowKind(itElementSupplier, fmBulkOnly);
+    // The columns are the class's base parameters; a value shows its unit.
+    if (HasParamColumns())
+        for (const TKVItemType kind : {itBaseParam, itUnit})
+            FollowKind(kind, fmAnyChange);
 }
 
 std::unique_ptr<TKVElementTypeList> T_frmElementType::NewList() const {
@@ -566,10 +590,18 @@ int T_frmElementType::ParamRebinding(quint32 AElementTypeDBId, quint32 AElementT
     const TKVDBKey classKey = byClass ? TKVDBKey{FClassDBId, FClassId} : TKVDBKey{};
     TIBQuery& query = Query();
     int bound = 0;
+    // The types whose values were bound: their windows show the values.
+    TKVRecordChanges changed;
+    const auto bind = [&](TKVParamRebinding& ARebinding, const TKVDBKey& AType) {
+        const int count = ARebinding.Bind(classKey, AType);
+        if (count > 0)
+            changed.push_back({itElementType, AType.DBId, AType.Id});
+        bound += count;
+    };
     const bool ok = dmMain->ExecuteInTransaction([&] {
         TKVParamRebinding rebinding(query, TKVParamRebinding::PermissionFromOptions());
         if (AElementTypeId != 0) {
-            bound = rebinding.Bind(classKey, {AElementTypeDBId, AElementTypeId});
+            bind(rebinding, {AElementTypeDBId, AElementTypeId});
             return;
         }
         if (frmMain) {
@@ -578,7 +610,7 @@ int T_frmElementType::ParamRebinding(quint32 AElementTypeDBId, quint32 AElementT
         }
         int done = 0;
         List()->VisitRows([&](const TKVElementType& AType) {
-            bound += rebinding.Bind(classKey, {AType.DBId(), AType.Id()});
+            bind(rebinding, {AType.DBId(), AType.Id()});
             if (++done % 100 == 0 && frmMain)
                 frmMain->ChangeProgress(done);
         });
@@ -586,7 +618,10 @@ int T_frmElementType::ParamRebinding(quint32 AElementTypeDBId, quint32 AElementT
     if (AElementTypeId == 0 && frmMain)
         frmMain->HideProgress();
     // A run that was rolled back bound nothing.
-    return ok ? bound : 0;
+    if (!ok)
+        return 0;
+    NotifyRecordsChanged(changed, this);
+    return bound;
 }
 
 void T_frmElementType::ReportRebinding(int ACount) {

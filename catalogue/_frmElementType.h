@@ -121,6 +121,8 @@ protected:
     QString ExportDataSetName() const override;
 
 private:
+    // The other kinds of records whose data the rows show, followed as the mode needs.
+    void FollowOtherKinds();
     // The class of the modes with base-parameter columns: the list's, or the profile's.
     TKVDBKey ParamClassKey() const;
     bool HasParamColumns() const {

@@ -86,12 +86,44 @@ bool TfrmCaseVis::Init(quint32 ACaseDBId, quint32 ACaseId, quint32 AElementTypeD
                            onCase ? FCaseId : FElementTypeId);
         return false;
     }
+    FitDrawing();
+    resize(std::min(FPaintBox->width(), kLargestClientSide),
+           std::min(FPaintBox->height(), kLargestClientSide));
+    setMinimumSize(kLeastSide, kLeastSide);
+    return true;
+}
+
+void TfrmCaseVis::FitDrawing() {
     FCaseVis.ExecPinNameLengthTyped();
     const QPoint size = FCaseVis.GetDisplaySize(true);
     FPaintBox->setFixedSize(size.x(), size.y());
-    resize(std::min(size.x(), kLargestClientSide), std::min(size.y(), kLargestClientSide));
-    setMinimumSize(kLeastSide, kLeastSide);
-    return true;
+}
+
+void TfrmCaseVis::FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject*) {
+    const bool onCase = FCaseVisualMode == cvmCase;
+    const bool shown =
+        std::any_of(AChanges.begin(), AChanges.end(), [&](const TKVRecordChange& AChange) {
+            if (AChange.ItemType == itCase)
+                // On an element type the case is the type's, whose key the window does not keep.
+                return !onCase || AChange.ActionType == iatChangeAll ||
+                       (AChange.DBId == FCaseDBId && AChange.Id == FCaseId);
+            if (onCase)
+                return false;
+            if (AChange.ItemType == itPin)
+                return AChange.ActionType == iatChangeAll;
+            // The writers of pins tell of their element type.
+            return AChange.ItemType == itElementType &&
+                   (AChange.ActionType == iatChangeAll ||
+                    (AChange.DBId == FElementTypeDBId && AChange.Id == FElementTypeId));
+        });
+    if (!shown)
+        return;
+    if (!LoadData()) {
+        CloseOnRecordDeleted();
+        return;
+    }
+    FitDrawing();
+    FPaintBox->update();
 }
 
 void TfrmCaseVis::ReadCase(TIBQuery& AQuery, const QString& ACaseName,

@@ -54,9 +54,13 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    // Its case, its element type or the pins changed: the drawing is read and drawn again.
+    void FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject* ASource) override;
 
 private:
     void ReadCase(TIBQuery& AQuery, const QString& ACaseName, const QString& AElementTypeName);
+    // Sizes the drawing area to the drawing of the data read.
+    void FitDrawing();
 
     quint32 FCaseDBId = 0;
     quint32 FCaseId = 0;

@@ -142,6 +142,19 @@ bool TfrmElementSupplierEdit::LinkedToRecord(TKVItemType AItemType, quint32 ADBI
 
 // ------------------------------------------------------------------------- the record
 
+bool TfrmElementSupplierEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
+    if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
+        return false;
+    FStoredElementType = {Row()->ElementTypeDBId(), Row()->ElementTypeId()};
+    return true;
+}
+
+void TfrmElementSupplierEdit::RecordCommitted() {
+    AddCommittedChange({itElementType, Row()->ElementTypeDBId(), Row()->ElementTypeId()});
+    AddCommittedChange({itElementType, FStoredElementType.DBId, FStoredElementType.Id});
+    FStoredElementType = {Row()->ElementTypeDBId(), Row()->ElementTypeId()};
+}
+
 bool TfrmElementSupplierEdit::ReadNewRecord(TIBQuery& AQuery) {
     Row()->UpdateData(QVariant(0.0), QString(), 0, 0, -1);
     // A default that does not exist is left out rather than kept as a link to nothing.

@@ -33,8 +33,11 @@ public:
     bool LinkedToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
+    bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     // The names of the type (with its class), the class and the supplier given to a new price.
     bool ReadNewRecord(TIBQuery& AQuery) override;
+    // The windows of the element type (the one the price had before too) show its prices.
+    void RecordCommitted() override;
     void FillEditors() override;
     // Class, type and supplier chosen; a price given reads as a number that is not negative.
     bool CheckEditors() override;
@@ -49,6 +52,8 @@ private:
     TKVDBKey FInitClass;
     // The price CheckEditors read from the editor.
     double FCheckedPrice = 0;
+    // The element type of the stored price.
+    TKVDBKey FStoredElementType;
 
     TKVButtonEdit* FClassEdit = nullptr;
     TKVButtonEdit* FTypeEdit = nullptr;

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -291,6 +292,37 @@ void TfrmElementTypeSummary::Refresh_ToolButtonClick() {
         return;
     }
     SetPartsActive();
+}
+
+void TfrmElementTypeSummary::FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject*) {
+    // The pages show a few rows of one type: any change of a kind they show reads the type
+    // again, once for all the changes of a write, rather than asking whether a row shows it.
+    const bool shown =
+        std::any_of(AChanges.begin(), AChanges.end(), [this](const TKVRecordChange& AChange) {
+            switch (AChange.ItemType) {
+            case itElementType:
+                return AChange.ActionType == iatChangeAll ||
+                       (AChange.DBId == FElementTypeDBId && AChange.Id == FElementTypeId);
+            case itNote:
+            case itSysVar:
+            case itLocalConfig:
+            case itUnknown:
+                return false;
+            default:
+                return true;
+            }
+        });
+    if (!shown || !dmMain || !dmMain->DBConnected())
+        return;
+    const int page = FNotebook->currentIndex();
+    if (!LoadData()) {
+        // A failed read leaves the window as it was; a type gone closes it.
+        if (!FSummary.Found())
+            CloseOnRecordDeleted();
+        return;
+    }
+    SetPartsActive();
+    SelectPage(FPageButtons[static_cast<size_t>(page)]->isEnabled() ? page : 0);
 }
 
 void TfrmElementTypeSummary::ReportNotFound() {

@@ -67,6 +67,9 @@ public:
 
 protected:
     void FormClose() override;
+    // The type, or any record of the kinds the pages show, changed: the window reads the type
+    // again and stays on its page while that page has rows; a type gone closes it.
+    void FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject* ASource) override;
 
 private:
     void FillWindow();

@@ -78,6 +78,15 @@ T_frmParam::T_frmParam(QWidget* AParent) : TKVBookListFrame<TKVParamList>(ParamB
 
 void T_frmParam::Init(quint32 AElementTypeDBId, quint32 AElementTypeId) {
     FElementType = {AElementTypeDBId, AElementTypeId};
+    // The rows show their base parameters and units; a change of the element type (its values
+    // bound to other base parameters) loads the list again.
+    FollowReferences(itBaseParam, [](const TKVParam& AParam, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AParam.BaseParamDBId(), AParam.BaseParamId());
+    });
+    FollowReferences(itUnit, [](const TKVParam& AParam, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AParam.UnitDBId(), AParam.UnitId());
+    });
+    FollowContext(itElementType, FElementType);
     TKVListFrame::Init(true);
     const bool writable = Writable();
     FpmiAddOnBaseParam->setEnabled(writable);
@@ -181,9 +190,9 @@ void T_frmParam::AddExtraCommands(QMenu* AMenu) {
     }
 }
 
-void T_frmParam::RecordDeleted(const TKVDBKey&) {
+TKVRecordChanges T_frmParam::RelatedDeleteChanges(const TKVDBKey&) const {
     // The element-type lists show the type's values.
-    NotifyRecordChanged(itElementType, FElementType.DBId, FElementType.Id, iatChange);
+    return {{itElementType, FElementType.DBId, FElementType.Id}};
 }
 
 QString T_frmParam::ExportDataSetName() const {

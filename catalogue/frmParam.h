@@ -47,7 +47,7 @@ protected:
     TLayoutKey LayoutContextKey() const override { return FElementType; }
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     void AddExtraCommands(QMenu* AMenu) override;
-    void RecordDeleted(const TKVDBKey& AKey) override;
+    TKVRecordChanges RelatedDeleteChanges(const TKVDBKey& AKey) const override;
     QString ExportDataSetName() const override;
 
 private:

@@ -291,7 +291,7 @@ bool TfrmParamEdit::ReadNewRecord(TIBQuery& AQuery) {
 
 void TfrmParamEdit::RecordCommitted() {
     // The element-type lists show the type's values.
-    NotifyRecordChanged(itElementType, Row()->ElementTypeDBId(), Row()->ElementTypeId(), iatChange);
+    AddCommittedChange({itElementType, Row()->ElementTypeDBId(), Row()->ElementTypeId()});
 }
 
 // ------------------------------------------------------------------------------- editors

@@ -51,6 +51,10 @@ bool T_frmPin::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) 
            TKVBookListFrame<TKVPinList>::BoundToRecord(AItemType, ADBId, AId);
 }
 
+TKVRecordChanges T_frmPin::RelatedDeleteChanges(const TKVDBKey&) const {
+    return {{itElementType, FElementType.DBId, FElementType.Id}};
+}
+
 std::unique_ptr<TKVPinList> T_frmPin::NewList() const {
     return std::make_unique<TKVPinList>(FElementType.DBId, FElementType.Id);
 }

@@ -38,6 +38,8 @@ protected:
     void LoadRecordDetails() override;
     TLayoutKey LayoutContextKey() const override { return FElementType; }
     QString ExportDataSetName() const override;
+    // The windows of the element type show whether it has pins.
+    TKVRecordChanges RelatedDeleteChanges(const TKVDBKey& AKey) const override;
 
 private:
     TKVDBKey FElementType;

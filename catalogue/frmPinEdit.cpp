@@ -186,6 +186,10 @@ void TfrmPinEdit::StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateT
                       AUpdateDateTime, Row()->ReplDateTime());
 }
 
+void TfrmPinEdit::RecordCommitted() {
+    AddCommittedChange({itElementType, FElementType.DBId, FElementType.Id});
+}
+
 void TfrmPinEdit::OpenCopy() {
     if (Id() != 0)
         OpenCardPin(DBId(), Id(), true, FElementType.DBId, FElementType.Id);

@@ -41,6 +41,8 @@ protected:
     QString LoadedCardName() const override;
     QLineEdit* NewRecordEditor() const override;
     void OpenCopy() override;
+    // The windows of the element type show whether it has pins.
+    void RecordCommitted() override;
 
 private:
     // The number after the largest of the element type's pins (at most 32767).

@@ -41,6 +41,13 @@ QString GetNominalSearchCondition(TKVElementAvailNominalSearchType ANominalSearc
     return text;
 }
 
+QString ElementAvailCountText(double ACount, quint32 AFlag) {
+    QString text = std::isnan(ACount) ? QString() : FloatToStrKV(ACount);
+    if (TestBitMask(AFlag, 1))
+        text.prepend(QLatin1Char('~'));
+    return text;
+}
+
 bool IsRevDateSearchDateSet(TDateTime ADate) {
     constexpr TDateTime firstDay = -693593;     // 0001-01-01
     constexpr TDateTime afterLastDay = 2958466; // 10000-01-01

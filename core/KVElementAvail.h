@@ -48,6 +48,11 @@ bool IsRevDateSearchDateSet(TDateTime ADate);
 QString GetRevDateSearchCondition(quint32 AStorageId, TDateTime ARevDateBegin,
                                   TDateTime ARevDateEnd);
 
+// A stock count as the lists show it: the number, preceded by "~" when the record's flags
+// AFlag mark the count as approximate (bit 1); empty for a count the database does not hold
+// (NaN).
+QString ElementAvailCountText(double ACount, quint32 AFlag);
+
 class TKVElementAvail : public TKVLocalRow {
 public:
     // Element type 0, 0: the record carries a free type name.

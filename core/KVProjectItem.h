@@ -30,6 +30,8 @@ public:
     void UpdateElementTypeData(quint32 AElementTypeDBId, quint32 AElementTypeId,
                                qint32 AElementTypeIconId);
     void UpdateProjectData(const QString& AProjectName, bool AProjectInProgress);
+    // The flags of the stock record the item draws on (T_ELEMENT_AVAIL.V_FLAG).
+    void UpdateAvailFlag(quint32 AAvailFlag) { FAvailFlag = AAvailFlag; }
     // ACountAvail and ANominal are each taken only when AElementAvailId is not 0 and the value
     // is a number; the unit keys and prefixes always.
     void UpdateElementAvailData(quint32 AElementAvailId, const QVariant& ACountAvail,
@@ -56,6 +58,8 @@ public:
     const TKVName& PIClassName() const { return FPIClassName; }
     qint32 ElementTypeIconId() const { return FElementTypeIconId; }
     double CountAvail() const { return FCountAvail; }
+    // Bit 1: the stock record's count is approximate.
+    quint32 AvailFlag() const { return FAvailFlag; }
     quint32 UnitCountDBId() const { return FUnitCountDBId; }
     quint32 UnitCountId() const { return FUnitCountId; }
     const TKVSmallName& UnitCountPrefix() const { return FUnitCountPrefix; }
@@ -91,6 +95,7 @@ private:
     TKVName FPIClassName;
     qint32 FElementTypeIconId = -1;
     double FCountAvail = 0;
+    quint32 FAvailFlag = 0;
     quint32 FUnitCountDBId = 0;
     quint32 FUnitCountId = 0;
     TKVSmallName FUnitCountPrefix;

@@ -378,6 +378,8 @@ void ReadRow(TIBQuery& AQuery, TKVProjectItem& ARow) {
     if (f.Has("PROJECTNAME") || f.Has("PROJECTINPROGRESS"))
         ARow.UpdateProjectData(f.Text("PROJECTNAME", ARow.ProjectName()),
                                f.NotNull("PROJECTINPROGRESS", ARow.ProjectInProgress()));
+    if (f.Has("AVAILFLAG"))
+        ARow.UpdateAvailFlag(availId != 0 ? static_cast<quint32>(f.Integer("AVAILFLAG")) : 0);
 }
 
 void ReadRow(TIBQuery& AQuery, TKVNote& ARow) {

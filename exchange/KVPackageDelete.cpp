@@ -270,6 +270,7 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
         // The record of the import leaves the data module once the database no longer has it.
         FDataModule.DataBase().DeletePackageImported(ADBId);
         FMonitor.AddLogMsg(QStringLiteral("Пакет данных удален;"));
+        NotifyPackageDataChanged();
     }
     FMonitor.SetStepLabel(QString());
     FMonitor.InitProgress(0, 0);

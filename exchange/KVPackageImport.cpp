@@ -333,6 +333,7 @@ void TKVPackageImporter::ImportTables() {
             if (FResult) {
                 pair.Commit();
                 ApplyEndRecordsToDataBase();
+                NotifyPackageDataChanged();
             }
         }
     } catch (const Exception& e) {

@@ -2,6 +2,7 @@
 
 #include "core/KVItemKinds.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVRecordNotice.h"
 
 #include <QHash>
 
@@ -318,6 +319,13 @@ TKVPackageTable PackageTableOfItemType(TKVItemType AItemType) {
     return ptCount;
 }
 
+void NotifyPackageDataChanged() {
+    TKVRecordChanges changes;
+    for (const TKVPackageTable table : KVPackageDataTables)
+        changes.push_back(AllRecordsChanged(PackageTableDesc(table).ItemType));
+    NotifyRecordsChanged(changes);
+}
+
 QString ReferringKeysSQL(TKVPackageTable ATable) {
     QStringList selects;
     for (const TKVPackageTable table : KVPackageDataTables) {
@@ -470,14 +478,15 @@ std::vector<TKVPackageRow> ClassesParentsFirst(std::vector<TKVPackageRow> ARows)
     for (int i = 0; i < static_cast<int>(ARows.size()); ++i) {
         const TKVPackageRow& row = ARows[size_t(i)];
         index.insert(PackageKeyOf(row[TKVPackageTableDesc::DBIdColumn].Key(),
-                           row[TKVPackageTableDesc::IdColumn].Key()),
+                                  row[TKVPackageTableDesc::IdColumn].Key()),
                      i);
     }
     const auto parentOf = [&](int AIndex) {
         const TKVPackageRow& row = ARows[size_t(AIndex)];
         if (row[size_t(parentDBId)].Null && row[size_t(parentId)].Null)
             return -1;
-        return index.value(PackageKeyOf(row[size_t(parentDBId)].Key(), row[size_t(parentId)].Key()), -1);
+        return index.value(PackageKeyOf(row[size_t(parentDBId)].Key(), row[size_t(parentId)].Key()),
+                           -1);
     };
     std::vector<char> placed(ARows.size(), 0);
     std::vector<TKVPackageRow> ordered;
@@ -494,4 +503,3 @@ std::vector<TKVPackageRow> ClassesParentsFirst(std::vector<TKVPackageRow> ARows)
     }
     return ordered;
 }
-

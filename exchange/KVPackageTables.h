@@ -130,6 +130,9 @@ struct TKVPackageTableDesc {
 const TKVPackageTableDesc& PackageTableDesc(TKVPackageTable ATable);
 // The table of an item type (ptCount for a type that has none).
 TKVPackageTable PackageTableOfItemType(TKVItemType AItemType);
+// Tells the open windows that the records of the nine data tables changed in bulk: an import or
+// a deletion of a package has committed.
+void NotifyPackageDataChanged();
 
 // The keys of package rows (of every DBID) that refer to rows of ATable from the other tables,
 // each key once: "SELECT DISTINCT ... UNION SELECT DISTINCT ...". Empty for a table that no

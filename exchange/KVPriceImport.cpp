@@ -8,6 +8,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "shell/KVRecordNotice.h"
 
 #include <QDate>
 #include <QHash>
@@ -236,6 +237,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         FMonitor.SetProgressPosition(0);
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
+        // The open windows show the prices written.
+        if (done && !ATestImport && FImportedCount > 0)
+            NotifyRecordChanged(itElementSupplier, 0, 0, iatChangeAll);
     }
     if (done && FDataRowCount == 0)
         FMonitor.AddLogMsg(

@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
 #include "refbooks/frmBaseParamEdit.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
@@ -49,6 +50,10 @@ T_frmBaseParam::T_frmBaseParam(QWidget* AParent)
 void T_frmBaseParam::Init(bool AActionState, quint32 AClassDBId, quint32 AClassId) {
     FClassDBId = AClassDBId;
     FClassId = AClassId;
+    // The rows show their units.
+    FollowReferences(itUnit, [](const TKVBaseParam& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(ARecord.UnitDBId(), ARecord.UnitId());
+    });
     TKVListFrame::Init(AActionState);
 }
 
@@ -196,5 +201,9 @@ int T_frmBaseParam::ParamUpdateUPIDAndUnit(quint32 ABaseParamDBId, quint32 ABase
         query.ExecSQL();
         changed = query.RowsAffected();
     });
-    return ok ? changed : 0;
+    if (!ok)
+        return 0;
+    if (changed > 0)
+        NotifyRecordChanged(itParam, 0, 0, iatChangeAll, this);
+    return changed;
 }

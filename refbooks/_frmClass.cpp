@@ -9,6 +9,7 @@
 #include "refbooks/frmClass.h"
 #include "refbooks/frmClassEdit.h"
 #include "shell/KVOpeners.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmOpenDataMode.h"
 #include "shell/uMessage.h"
@@ -65,6 +66,7 @@ TKVTreeBook ClassTreeBook() {
     book.NodeIdColumn = QStringLiteral("TC.ID");
     book.Images = &TdmMain::ElementClassImgList;
     book.ToolButtonSize = QSize(65, 36);
+    book.CountedItemType = itElementType;
     return book;
 }
 
@@ -198,7 +200,10 @@ void T_frmClass::CopyBaseParamFromClass() {
         return;
 
     TProgressScope progress;
-    dmMain->ExecuteInTransaction([&] {
+    // The copies, told to the open windows once they are committed.
+    TKVRecordChanges copies;
+    const bool ok = dmMain->ExecuteInTransaction([&] {
+        copies.clear();
         TKVBaseParamList params(source.DBId, source.Id);
         progress.Init(count);
         int read = 0;
@@ -219,8 +224,13 @@ void T_frmClass::CopyBaseParamFromClass() {
             query.ParamByName("I_CLASSID").SetAsKey(target.Id);
             query.ParamByName("I_C_TIMESTAMP").SetAsDateTime(Now());
             query.ExecSQL();
+            copies.push_back({itBaseParam, FieldKey(query, "O_DBID"), FieldKey(query, "O_ID")});
             query.Close();
             progress.Change(++inserted);
         }
     });
+    // The base-parameter lists of the class show the copies; the element-type lists of the class
+    // with base-parameter columns take theirs.
+    if (ok)
+        NotifyRecordsChanged(copies, this);
 }

@@ -50,6 +50,7 @@ TKVTreeBook StorageTreeBook() {
     book.Images = &TdmMain::StorageImgList;
     book.ToolButtonSize = QSize(57, 36);
     book.CountPanelBorder = true;
+    book.CountedItemType = itElementAvail;
     return book;
 }
 

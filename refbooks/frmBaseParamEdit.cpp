@@ -202,6 +202,9 @@ void TfrmBaseParamEdit::PropagateChanges(TIBQuery& AQuery) {
 }
 
 void TfrmBaseParamEdit::RecordCommitted() {
+    // The parameter values of every element type that took the change.
+    if (FUnitCarry.Count > 0 || FUPIDCarry.Count > 0)
+        AddCommittedChange(AllRecordsChanged(itParam));
     ReportCarried(FUnitCarry);
     ReportCarried(FUPIDCarry);
     FUnitCarry = {};

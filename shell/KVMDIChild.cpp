@@ -15,8 +15,8 @@ TKVMDIChild::TKVMDIChild(QWidget* AParent) : QWidget(AParent) {
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &TKVMDIChild::CtrlEnterPressed);
     }
-    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
-            &TKVMDIChild::RecordNoticed);
+    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordsChanged, this,
+            &TKVMDIChild::RecordsNoticed);
 }
 
 TKVMDIChild::~TKVMDIChild() {
@@ -86,13 +86,20 @@ bool TKVMDIChild::BoundToRecord(TKVItemType, quint32, quint32) const {
     return false;
 }
 
-void TKVMDIChild::RecordNoticed(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                                TKVItemActionType AActionType, const QObject* ASource) {
-    if (AActionType != iatDelete || !FRegistered || FClosing)
-        return;
+bool TKVMDIChild::ChangedHere(const QObject* ASource) const {
     const auto* source = qobject_cast<const QWidget*>(ASource);
-    if (source && (source == this || isAncestorOf(source)))
+    return source && (source == this || isAncestorOf(source));
+}
+
+void TKVMDIChild::RecordsNoticed(const TKVRecordChanges& AChanges, const QObject* ASource) {
+    if (!FRegistered || FClosing)
         return;
-    if (BoundToRecord(AItemType, ADBId, AId))
-        CloseOnRecordDeleted();
+    if (!ChangedHere(ASource))
+        for (const TKVRecordChange& change : AChanges)
+            if (change.ActionType == iatDelete &&
+                BoundToRecord(change.ItemType, change.DBId, change.Id)) {
+                CloseOnRecordDeleted();
+                return;
+            }
+    FollowRecordChanges(AChanges, ASource);
 }

@@ -9,9 +9,12 @@
 // Each child says what it is (ChildKind) and which records it is bound to through typed
 // getters of its own; the main window finds open children with FindMDIChildren. Every child
 // hears the record notice (KVRecordNotice.h): while it is registered, a child bound to a
-// deleted record (BoundToRecord) closes, unless the delete was made inside it.
+// deleted record (BoundToRecord) closes, unless the delete was made inside it, and a child that
+// shows records of its own (not through a list frame, which hears the notice itself) reads
+// again what changed (FollowRecordChanges).
 
 #include "core/KVCommon.h"
+#include "shell/KVRecordNotice.h"
 
 #include <QWidget>
 
@@ -60,15 +63,20 @@ protected:
     virtual void CtrlEnterPressed();
     // The record the window is bound to was deleted: it closes through its usual path.
     virtual void CloseOnRecordDeleted() { CloseWindow(); }
+    // Records changed elsewhere (ASource: the widget that changed them, nullptr when none in
+    // particular), all the changes of one write at once: a window that shows such records reads
+    // them again. Asked only while the window is registered and stays open.
+    virtual void FollowRecordChanges(const TKVRecordChanges&, const QObject*) {}
+    // Whether ASource (the widget that made a change) lies inside this window.
+    bool ChangedHere(const QObject* ASource) const;
 
     void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     void Unregister();
     // The record notice: a registered window bound to a deleted record closes, unless ASource
-    // (the widget that deleted it) lies inside the window.
-    void RecordNoticed(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                       TKVItemActionType AActionType, const QObject* ASource);
+    // (the widget that deleted it) lies inside the window; one that stays follows the changes.
+    void RecordsNoticed(const TKVRecordChanges& AChanges, const QObject* ASource);
 
     bool FRegistered = false;
     bool FClosing = false;

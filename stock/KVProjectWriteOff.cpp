@@ -49,10 +49,26 @@ int TKVProjectWriteOff::CountAvailLinkedItems(quint32 AProjectId) {
     return ok ? count : -1;
 }
 
-void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 AProjectId,
-                                                     quint32 ADeviceCount) {
+std::vector<quint32> TKVProjectWriteOff::LinkedElementAvailIds(TIBQuery& AQuery,
+                                                               quint32 AProjectId) {
+    std::vector<quint32> ids;
+    AQuery.Close();
+    AQuery.SetSQL(QStringLiteral("SELECT DISTINCT TPI.ELEMENTAVAILID FROM T_PROJECT_ITEM TPI WHERE "
+                                 "TPI.ELEMENTAVAILID IS NOT NULL AND TPI.PROJECTID = "
+                                 ":VAR_PROJECTID;"));
+    AQuery.ParamByName("VAR_PROJECTID").SetAsKey(AProjectId);
+    for (AQuery.Open(); !AQuery.Eof(); AQuery.Next())
+        ids.push_back(FieldKey(AQuery, "ELEMENTAVAILID"));
+    AQuery.Close();
+    return ids;
+}
+
+std::vector<quint32> TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery,
+                                                                     quint32 AProjectId,
+                                                                     quint32 ADeviceCount) {
+    std::vector<quint32> written;
     if (AProjectId == 0 || ADeviceCount == 0)
-        return;
+        return written;
     // Every item is read before anything is written.
     struct TWriteOff {
         quint32 ElementAvailId;
@@ -80,8 +96,10 @@ void TKVProjectWriteOff::WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 A
         AQuery.ExecSQL();
         if (FaultHook())
             FaultHook()(item.ElementAvailId);
+        written.push_back(item.ElementAvailId);
     }
     AQuery.Close();
+    return written;
 }
 
 qint64 TKVProjectWriteOff::DevicesToWriteOff(quint32 AProjectId, bool AInProgress, qint64 AOldCount,

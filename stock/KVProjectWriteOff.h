@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class TIBQuery;
 
@@ -35,9 +36,13 @@ public:
 
     // Subtracts each linked item's count times ADeviceCount from its stock record, through
     // AQuery inside the transaction the caller has started (the save of the project); raises
-    // the error of a failed statement, so that the caller's transaction rolls all back.
-    static void WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 AProjectId,
-                                            quint32 ADeviceCount);
+    // the error of a failed statement, so that the caller's transaction rolls all back. Returns
+    // the stock records written, to be announced once the caller has committed.
+    static std::vector<quint32> WriteOffAvailItemsInProject(TIBQuery& AQuery, quint32 AProjectId,
+                                                            quint32 ADeviceCount);
+    // The stock records the project's items draw on, each once, read through AQuery inside the
+    // caller's transaction: their reserved counts follow the project's planned device count.
+    static std::vector<quint32> LinkedElementAvailIds(TIBQuery& AQuery, quint32 AProjectId);
 
     // A test seam: called inside the write-off's transaction after the UPDATE of each stock
     // record with its Id; an exception thrown here fails the write-off. Empty: none.

@@ -130,10 +130,10 @@ quint32 TKVStockOperations::MoveEmptyToSpecStorage() {
     return ok ? moved : 0;
 }
 
-bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail& ARecord,
-                                      double AQuantity) {
+quint32 TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail& ARecord,
+                                         double AQuantity) {
     if (!Connected())
-        return false;
+        return 0;
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     // The project's item of the record, read first: no transaction stays open over the question.
     quint32 itemId = 0;
@@ -148,13 +148,13 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
                 itemId = FieldKey(query, "ID");
             query.Close();
         }))
-        return false;
+        return 0;
     if (itemId != 0 && !KVUserInterface().AskYesNo(
                            Tr("Такие элементы уже есть в проекте. Добавить еще %1 %2?")
                                .arg(FloatToStrKV(AQuantity), QString(ARecord.UnitPrefixCount()))))
-        return false;
+        return 0;
     const TDateTime now = Now();
-    return dmMain->ExecuteInTransaction([&] {
+    const bool ok = dmMain->ExecuteInTransaction([&] {
         if (itemId != 0) {
             // The count is added in the database, so that nothing written meanwhile is lost.
             query.SetSQL(QStringLiteral("UPDATE T_PROJECT_ITEM SET V_COUNT_FLOAT = "
@@ -184,6 +184,8 @@ bool TKVStockOperations::AddToProject(quint32 AProjectId, const TKVElementAvail&
         query.ParamByName("I_V_FLAG").SetAsInteger(0);
         query.ParamByName("I_C_TIMESTAMP").SetAsDateTime(now);
         query.ExecSQL();
+        itemId = FieldKey(query, "O_ID");
         query.Close();
     });
+    return ok ? itemId : 0;
 }

@@ -47,7 +47,8 @@ public:
     static quint32 MoveEmptyToSpecStorage();
 
     // Adds AQuantity of stock record ARecord to project AProjectId: to the project's item that
-    // draws on the record (after the question; No changes nothing), or as a new item. True when
-    // written.
-    static bool AddToProject(quint32 AProjectId, const TKVElementAvail& ARecord, double AQuantity);
+    // draws on the record (after the question; No changes nothing), or as a new item. The Id
+    // of the item written; 0 when nothing was.
+    static quint32 AddToProject(quint32 AProjectId, const TKVElementAvail& ARecord,
+                                double AQuantity);
 };

@@ -98,6 +98,29 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     FCaseFilters.AddTo(*this, [](const TKVElementAvail& ARecord) {
         return ARecord.PinExists() && ARecord.CasePttVisualType() != cvtUntyped;
     });
+
+    // The rows show of other records: the element type's name, case, class icon and whether it
+    // has pins (the writers of pins tell of their type), the units, the storage place, and the
+    // count reserved by the project items (whose writers tell of the stock records they draw
+    // on).
+    FollowReferences(itElementType, [](const TKVElementAvail& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(ARecord.ElementTypeDBId(), ARecord.ElementTypeId());
+    });
+    FollowReferences(itClass, [](const TKVElementAvail& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(ARecord.EAClassDBId(), ARecord.EAClassId());
+    });
+    FollowReferences(itCase, [](const TKVElementAvail& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(ARecord.CaseDBId(), ARecord.CaseId());
+    });
+    FollowReferences(itUnit, [](const TKVElementAvail& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(ARecord.UnitCountDBId(), ARecord.UnitCountId()) ||
+               AChanged.Contains(ARecord.UnitNominalDBId(), ARecord.UnitNominalId());
+    });
+    FollowReferences(itStorage, [](const TKVElementAvail& ARecord, const TKVKeySet& AChanged) {
+        return AChanged.Contains(0, ARecord.StorageId());
+    });
+    for (const TKVItemType kind : {itPin, itProject, itProjectItem})
+        FollowKind(kind, fmBulkOnly);
 }
 
 T_frmElementAvail::~T_frmElementAvail() = default;
@@ -378,10 +401,7 @@ void T_frmElementAvail::LoadContext(TIBQuery& AQuery) {
 // ---------------------------------------------------------------------------- rows
 
 TKVListRow T_frmElementAvail::MakeRow(const TKVElementAvail& ARecord) const {
-    // A count the database does not hold (NULL) shows empty.
-    QString count = std::isnan(ARecord.Count()) ? QString() : NumberText(ARecord.Count());
-    if (TestBitMask(ARecord.Flag(), 1))
-        count.prepend(QLatin1Char('~'));
+    const QString count = ElementAvailCountText(ARecord.Count(), ARecord.Flag());
     const TDateTime revision = std::max(ARecord.CreateDateTime(), ARecord.UpdateDateTime());
     TKVListRow row{{0, ARecord.Id()},
                    {ARecord.ElementTypeName(), ARecord.Marking(), ARecord.CaseTypeName(), count,

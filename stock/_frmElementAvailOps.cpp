@@ -14,9 +14,10 @@
 #include <QMenu>
 
 void T_frmElementAvail::AddStockOperations(QMenu* AMenu) {
-    AddRecordCommand(AMenu, {"pmiChangeCount", tr("&Количество..."), 92, QKeySequence(Qt::Key_Insert),
-                             [this] { ChangeCount(); }, "ChangeCount_ToolButton", tr("Количество"),
-                             tr("Быстрое изменение количества"), true});
+    AddRecordCommand(AMenu,
+                     {"pmiChangeCount", tr("&Количество..."), 92, QKeySequence(Qt::Key_Insert),
+                      [this] { ChangeCount(); }, "ChangeCount_ToolButton", tr("Количество"),
+                      tr("Быстрое изменение количества"), true});
     AddRecordCommand(AMenu, {"pmiAddToProject", tr("&Добавить в состав проекта..."), 20,
                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J),
                              [this] { AddToProject(); }, nullptr, QString(), QString(), true});
@@ -81,9 +82,10 @@ void T_frmElementAvail::AddToProject() {
         ShowMessageDlg(tr("Недопустимая операция"), mdkError, mdbOK);
         return;
     }
-    // The reserved count of the record changes with the project's items.
-    if (TKVStockOperations::AddToProject(project.Id, *record, quantity))
-        RefreshElementAvailInRB(record->Id());
+    // The project's item lists show the item, the stock lists the record's reserved count.
+    const quint32 availId = record->Id();
+    if (const quint32 itemId = TKVStockOperations::AddToProject(project.Id, *record, quantity))
+        NotifyRecordsChanged({{itProjectItem, 0, itemId}, {itElementAvail, 0, availId}});
 }
 
 void T_frmElementAvail::RefreshElementAvailInRB(quint32 AElementAvailId) {

@@ -1,5 +1,6 @@
 #include "stock/_frmProjectItem.h"
 
+#include "core/KVElementAvail.h"
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
@@ -17,8 +18,9 @@ const QString kItemSelect = QStringLiteral(
     "SELECT TPI.ID, TPI.PROJECTID, TPI.ELEMENTTYPEDBID, TPI.ELEMENTTYPEID, TPI.ELEMENTAVAILID, "
     "TPI.V_COUNT_FLOAT, TPI.S_TEXT, TC.ICONID AS ELEMENTTYPEICONID, TET.S_TYPENAME AS "
     "TET_ELEMENTTYPENAME, TCS.S_TYPENAME AS CASETYPENAME, TEA.S_TYPENAME AS TEA_ELEMENTTYPENAME, "
-    "TEA.V_COUNT_FLOAT AS COUNTAVAIL, TEA.UNITCOUNTDBID, TEA.UNITCOUNTID, TEA.V_NOMINAL AS "
-    "NOMINAL, TEA.UNITNOMDBID, TEA.UNITNOMID, TU0.S_PREFIX AS UNITCOUNTPREFIX, TU1.S_PREFIX AS "
+    "TEA.V_COUNT_FLOAT AS COUNTAVAIL, TEA.V_FLAG AS AVAILFLAG, TEA.UNITCOUNTDBID, "
+    "TEA.UNITCOUNTID, TEA.V_NOMINAL AS NOMINAL, TEA.UNITNOMDBID, TEA.UNITNOMID, TU0.S_PREFIX AS "
+    "UNITCOUNTPREFIX, TU1.S_PREFIX AS "
     "UNITNOMPREFIX, TPI.C_TIMESTAMP, TPI.U_TIMESTAMP FROM T_PROJECT_ITEM TPI LEFT JOIN "
     "T_ELEMENT_TYPE TET ON TET.DBID = TPI.ELEMENTTYPEDBID AND TET.ID = TPI.ELEMENTTYPEID LEFT "
     "JOIN T_CLASS TC ON TC.DBID = TET.CLASSDBID AND TC.ID = TET.CLASSID LEFT JOIN T_CASE TCS ON "
@@ -32,7 +34,7 @@ TKVListBook ProjectItemBook() {
     book.Columns = {{T_frmProjectItem::tr("Наименование"), 160, lckText},
                     {T_frmProjectItem::tr("Корпус"), 120, lckText},
                     {T_frmProjectItem::tr("Треб. кол."), 100, lckFloat},
-                    {T_frmProjectItem::tr("Наличие"), 100, lckFloat},
+                    {T_frmProjectItem::tr("Наличие"), 100, lckNumberPrefix},
                     {T_frmProjectItem::tr("Ед. изм. кол."), 100, lckText},
                     {T_frmProjectItem::tr("Номинал"), 100, lckFloat},
                     {T_frmProjectItem::tr("Ед. изм. номинала"), 100, lckText},
@@ -64,6 +66,21 @@ T_frmProjectItem::T_frmProjectItem(QWidget* AParent)
 
 void T_frmProjectItem::Init(quint32 AProjectId) {
     FProjectId = AProjectId;
+    // The rows show the stock record each item draws on, the element type with its case and
+    // its class's icon, the units, and with them the project's status.
+    FollowReferences(itElementAvail, [](const TKVProjectItem& AItem, const TKVKeySet& AChanged) {
+        return AChanged.Contains(0, AItem.ElementAvailId());
+    });
+    FollowReferences(itElementType, [](const TKVProjectItem& AItem, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AItem.ElementTypeDBId(), AItem.ElementTypeId());
+    });
+    FollowReferences(itUnit, [](const TKVProjectItem& AItem, const TKVKeySet& AChanged) {
+        return AChanged.Contains(AItem.UnitCountDBId(), AItem.UnitCountId()) ||
+               AChanged.Contains(AItem.UnitNominalDBId(), AItem.UnitNominalId());
+    });
+    FollowKind(itCase, fmAnyChange);
+    FollowKind(itClass, fmAnyChange);
+    FollowContext(itProject, {0, AProjectId});
     TKVListFrame::Init(true);
     UpdateAddCopyCommands();
 }
@@ -128,14 +145,14 @@ void T_frmProjectItem::BindContext(TIBQuery& AQuery) {
 TKVListRow T_frmProjectItem::MakeRow(const TKVProjectItem& ARecord) const {
     const bool avail = ARecord.UsageAvail();
     const bool nominal = avail && ARecord.UsageNominal();
-    TKVListRow row{{0, ARecord.Id()},
-                   {ARecord.ElementTypeName(), ARecord.CaseTypeName(),
-                    FloatToStrKV(ARecord.Count()),
-                    avail ? FloatToStrKV(ARecord.CountAvail()) : QString(),
-                    avail ? QString(ARecord.UnitCountPrefix()) : QString(),
-                    nominal ? FloatToStrKV(ARecord.Nominal()) : QString(),
-                    nominal ? QString(ARecord.UnitNominalPrefix()) : QString(), ARecord.Text()},
-                   std::nullopt};
+    TKVListRow row{
+        {0, ARecord.Id()},
+        {ARecord.ElementTypeName(), ARecord.CaseTypeName(), FloatToStrKV(ARecord.Count()),
+         avail ? ElementAvailCountText(ARecord.CountAvail(), ARecord.AvailFlag()) : QString(),
+         avail ? QString(ARecord.UnitCountPrefix()) : QString(),
+         nominal ? FloatToStrKV(ARecord.Nominal()) : QString(),
+         nominal ? QString(ARecord.UnitNominalPrefix()) : QString(), ARecord.Text()},
+        std::nullopt};
     row.ImageIndex = ARecord.ElementTypeIconId();
     return row;
 }
@@ -183,6 +200,13 @@ void T_frmProjectItem::OpenCard(quint32, quint32 AId, bool ACreateCopyFlag) {
         return;
     }
     OpenCardProjectItem(AId, ACreateCopyFlag, FProjectId);
+}
+
+TKVRecordChanges T_frmProjectItem::RelatedDeleteChanges(const TKVDBKey& AKey) const {
+    const TKVProjectItem* record = Peek(AKey);
+    if (!record)
+        return {};
+    return {{itElementAvail, 0, record->ElementAvailId()}};
 }
 
 QString T_frmProjectItem::ExportDataSetName() const {

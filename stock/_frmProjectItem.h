@@ -37,6 +37,8 @@ protected:
     TLayoutKey LayoutContextKey() const override;
     void OpenCard(quint32 ADBId, quint32 AId, bool ACreateCopyFlag) override;
     QString ExportDataSetName() const override;
+    // The stock record the item drew on shows the reserved count.
+    TKVRecordChanges RelatedDeleteChanges(const TKVDBKey& AKey) const override;
 
 private:
     // Add and Copy follow the project's status.

@@ -172,6 +172,7 @@ void TfrmProjectEdit::FillEditors() {
     }
     FProgressBox->setCurrentIndex(row.InProgress() ? 0 : 1);
     FOldDeviceCompleteCount = row.CountDeviceComplete();
+    FOldDeviceScheduledCount = row.CountDeviceScheduled();
     FFilling = false;
 }
 
@@ -215,6 +216,7 @@ bool TfrmProjectEdit::ReadNewRecord(TIBQuery&) {
 }
 
 bool TfrmProjectEdit::PrepareSave() {
+    FChangedAvail.clear();
     FWriteOffDevices = TKVProjectWriteOff::DevicesToWriteOff(
         Id(), Row()->InProgress(), FOldDeviceCompleteCount, Row()->CountDeviceComplete(),
         ::WriteOffAvailItemsInProject);
@@ -226,13 +228,22 @@ int TfrmProjectEdit::ExecUpdate(TIBQuery& AQuery) {
     // The write-off goes into the project's own transaction: the larger completed count is
     // never stored without it.
     if (changed > 0 && FWriteOffDevices > 0)
-        TKVProjectWriteOff::WriteOffAvailItemsInProject(AQuery, Id(),
-                                                        static_cast<quint32>(FWriteOffDevices));
+        FChangedAvail = TKVProjectWriteOff::WriteOffAvailItemsInProject(
+            AQuery, Id(), static_cast<quint32>(FWriteOffDevices));
+    if (changed > 0 && Row()->CountDeviceScheduled() != FOldDeviceScheduledCount) {
+        const std::vector<quint32> linked = TKVProjectWriteOff::LinkedElementAvailIds(AQuery, Id());
+        FChangedAvail.insert(FChangedAvail.end(), linked.begin(), linked.end());
+    }
     return changed;
 }
 
 void TfrmProjectEdit::RecordCommitted() {
     FOldDeviceCompleteCount = Row()->CountDeviceComplete();
+    FOldDeviceScheduledCount = Row()->CountDeviceScheduled();
+    // The stock lists, the project's item list and the summaries show the new counts.
+    for (const quint32 id : FChangedAvail)
+        AddCommittedChange({itElementAvail, 0, id});
+    FChangedAvail.clear();
 }
 
 bool TfrmProjectEdit::eventFilter(QObject* AObject, QEvent* AEvent) {

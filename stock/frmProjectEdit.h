@@ -54,6 +54,12 @@ private:
 
     qint64 FOldDeviceCompleteCount = 0;
     qint64 FWriteOffDevices = 0; // what the save under way writes off
+    // The planned device count as loaded: the reserved counts of the linked stock records
+    // follow it.
+    qint64 FOldDeviceScheduledCount = 0;
+    // The stock records the save under way changes: those written off, and those whose
+    // reserved count follows a new planned count.
+    std::vector<quint32> FChangedAvail;
     bool FFilling = false;
     QLineEdit* FNameEdit = nullptr;
     QPlainTextEdit* FDescMemo = nullptr;

@@ -184,6 +184,19 @@ void TfrmProjectItemEdit::UpdateCopyButton() {
 
 // ------------------------------------------------------------------------- the record
 
+bool TfrmProjectItemEdit::ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) {
+    if (!TKVBookCard::ReadRecord(AQuery, ADBId, AId))
+        return false;
+    FStoredAvailId = Row()->ElementAvailId();
+    return true;
+}
+
+void TfrmProjectItemEdit::RecordCommitted() {
+    AddCommittedChange({itElementAvail, 0, Row()->ElementAvailId()});
+    AddCommittedChange({itElementAvail, 0, FStoredAvailId});
+    FStoredAvailId = Row()->ElementAvailId();
+}
+
 bool TfrmProjectItemEdit::ReadNewRecord(TIBQuery& AQuery) {
     AQuery.SetSQL(QStringLiteral(
         "SELECT FIRST 1 SKIP 0 S_NAME, F_PROGRESS FROM T_PROJECT WHERE ID = :VAR_ID;"));

@@ -36,7 +36,10 @@ public:
     bool SaveItem() override;
 
 protected:
+    bool ReadRecord(TIBQuery& AQuery, quint32 ADBId, quint32 AId) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
+    // The stock records the item draws on, and drew on before, show the reserved count.
+    void RecordCommitted() override;
     void FillEditors() override;
     bool CheckEditors() override;
     void StoreEditors(TDateTime ACreateDateTime, TDateTime AUpdateDateTime) override;
@@ -55,6 +58,8 @@ private:
     bool ArchivedRefusal();
 
     quint32 FProjectId = 0;
+    // The stock record the stored item draws on.
+    quint32 FStoredAvailId = 0;
     double FCheckedCount = 0;
     bool FFilling = false;
     QLineEdit* FProjectEdit = nullptr;

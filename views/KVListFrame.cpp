@@ -33,6 +33,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -43,6 +44,8 @@ constexpr int kCountAfterPaints = 5;
 // Records from which a list's memory is handed back to the system when it closes.
 constexpr int kLargeList = 10000;
 constexpr int kMaxColumnWidth = 500;
+// Changed records a list reads again one by one; for more it loads again, once.
+constexpr size_t kReadOneByOne = 100;
 
 void ShowProgress() {
     if (frmMain)
@@ -343,8 +346,8 @@ TIBQuery& TKVListFrame::Query() {
 void TKVListFrame::Init(bool AActionState) {
     SetFilterType(ftContaining);
     CreateRecords();
-    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
-            &TKVListFrame::RecordChanged, Qt::UniqueConnection);
+    connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordsChanged, this,
+            &TKVListFrame::RecordsChanged, Qt::UniqueConnection);
 
     FActionState = AActionState;
     FToolBar->setVisible(AActionState);
@@ -422,8 +425,8 @@ void TKVListFrame::SetColumns(std::vector<TKVListColumn> AColumns) {
 
 void TKVListFrame::UnInit() {
     // Its records go: the list hears of no more changes.
-    disconnect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordChanged, this,
-               &TKVListFrame::RecordChanged);
+    disconnect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordsChanged, this,
+               &TKVListFrame::RecordsChanged);
     SaveRBLocalConfig();
     FQuery.reset();
     const bool large = RecordCount() >= kLargeList;
@@ -1037,16 +1040,22 @@ bool TKVListFrame::DeleteItem() {
     if (!ok || !deleted)
         return false;
     RecordDeleted(key);
+    TKVRecordChanges changes{{FBook.ItemType, key.DBId, key.Id, iatDelete}};
+    const TKVRecordChanges related = RelatedDeleteChanges(key);
+    changes.insert(changes.end(), related.begin(), related.end());
     RemoveRecord(key);
     DeleteListItem(key.DBId, key.Id);
     // Other lists that show the record drop it too, and the windows bound to it close; the
     // window holding this list (the source) stays whatever it is bound to.
-    NotifyRecordChanged(FBook.ItemType, key.DBId, key.Id, iatDelete, this);
+    NotifyRecordsChanged(changes, this);
     return true;
 }
 
 void TKVListFrame::DeleteRelatedRows(TIBQuery&, const TKVDBKey&) {}
 void TKVListFrame::RecordDeleted(const TKVDBKey&) {}
+TKVRecordChanges TKVListFrame::RelatedDeleteChanges(const TKVDBKey&) const {
+    return {};
+}
 
 void TKVListFrame::DeleteListItem(quint32 ADBId, quint32 AId) {
     DropKnownOrder();
@@ -1117,10 +1126,78 @@ QString TKVListFrame::SelectOneSQL() const {
                                                                     : FBook.SelectOneSQL;
 }
 
-void TKVListFrame::RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                                 TKVItemActionType AActionType) {
-    if (AItemType == FBook.ItemType)
-        ExternalUpdateItemListByPKey(ADBId, AId, AActionType);
+void TKVListFrame::FollowKind(TKVItemType AItemType, TKVFollowMode AMode) {
+    FFollowedKinds.push_back({AItemType, AMode, nullptr, nullptr, std::nullopt});
+}
+
+void TKVListFrame::FollowKind(TKVItemType AItemType, std::function<void()> AAction) {
+    FFollowedKinds.push_back({AItemType, fmAnyChange, nullptr, std::move(AAction), std::nullopt});
+}
+
+void TKVListFrame::FollowKind(TKVItemType AItemType, TKVReferringRecords AReferring) {
+    FFollowedKinds.push_back(
+        {AItemType, fmAnyChange, std::move(AReferring), nullptr, std::nullopt});
+}
+
+void TKVListFrame::FollowContext(TKVItemType AItemType, const TKVDBKey& AKey) {
+    FFollowedKinds.push_back({AItemType, fmBulkOnly, nullptr, nullptr, AKey});
+}
+
+void TKVListFrame::RecordsChanged(const TKVRecordChanges& AChanges) {
+    if (!Connected())
+        return;
+    bool reload = false;
+    // The records to read again or drop, each once; past kReadOneByOne the list loads again.
+    std::vector<std::pair<TKVDBKey, TKVItemActionType>> updates;
+    const auto update = [&](const TKVDBKey& AKey, TKVItemActionType AActionType) {
+        if (updates.size() > kReadOneByOne)
+            return;
+        const std::pair<TKVDBKey, TKVItemActionType> entry{AKey, AActionType};
+        if (std::find(updates.begin(), updates.end(), entry) == updates.end())
+            updates.push_back(entry);
+    };
+    std::vector<TKVKeySet> referred(FFollowedKinds.size());
+    std::vector<bool> acted(FFollowedKinds.size(), false);
+    for (const TKVRecordChange& change : AChanges) {
+        if (change.ItemType == FBook.ItemType) {
+            if (change.ActionType == iatChangeAll)
+                reload = true;
+            else if (change.Id != 0)
+                update(NormalKey(change.DBId, change.Id), change.ActionType);
+            continue;
+        }
+        for (size_t i = 0; i < FFollowedKinds.size(); ++i) {
+            const TFollowedKind& follow = FFollowedKinds[i];
+            if (follow.ItemType != change.ItemType)
+                continue;
+            if (follow.Action)
+                acted[i] = true;
+            else if (change.ActionType == iatChangeAll)
+                reload = true;
+            else if (follow.Context)
+                // A deleted context closes the list's window instead.
+                reload |= change.ActionType == iatChange &&
+                          *follow.Context == TKVDBKey{change.DBId, change.Id};
+            else if (follow.Referring)
+                referred[i].Add(change.DBId, change.Id);
+            else if (follow.Mode == fmAnyChange)
+                reload = true;
+        }
+    }
+    if (!reload)
+        for (size_t i = 0; i < FFollowedKinds.size(); ++i)
+            if (!referred[i].Empty())
+                FFollowedKinds[i].Referring(referred[i],
+                                            [&](const TKVDBKey& AKey) { update(AKey, iatChange); });
+    if (reload || updates.size() > kReadOneByOne) {
+        RefreshData();
+    } else {
+        for (const auto& [key, actionType] : updates)
+            ExternalUpdateItemListByPKey(key.DBId, key.Id, actionType);
+    }
+    for (size_t i = 0; i < FFollowedKinds.size(); ++i)
+        if (acted[i])
+            FFollowedKinds[i].Action();
 }
 
 bool TKVListFrame::BoundToRecord(TKVItemType, quint32, quint32) const {

@@ -27,7 +27,11 @@
 // From Init to UnInit the frame hears the record notice (KVRecordNotice.h), in its window and in
 // its picker alike: a change of the list's item type reads the record again with the one-row
 // SELECT of the list's mode (a record that no longer meets the list's criterion leaves the
-// list), a deleted record leaves the list, a change in bulk loads the list again. Deleting a
+// list), a deleted record leaves the list, a change in bulk loads the list again. A list whose
+// rows show data of records of other kinds (a name, a count, whether pins exist) follows those
+// kinds as it declares (FollowKind, FollowReferences): it reads again its records that refer to
+// a changed record, or loads again. The changes of one notice are taken together: the list loads
+// again at most once, and loads again rather than read many records one by one. Deleting a
 // record tells the notice, which closes every other window bound to it and updates the other
 // lists.
 //
@@ -37,6 +41,7 @@
 #include "core/KVCommon.h"
 #include "core/KVList.h"
 #include "core/KVRowReaders.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/frmOpenDataMode.h"
 #include "views/KVBook.h"
 #include "views/KVListModel.h"
@@ -51,6 +56,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 class QAction;
@@ -162,6 +168,38 @@ struct TKVDataView {
     std::function<bool()> Available;
 };
 
+// The keys of changed records of one kind, for the test of which records refer to them. Records
+// keyed by ID alone carry DBId 0; key ID 0 (no reference) is never held.
+class TKVKeySet {
+public:
+    void Add(quint32 ADBId, quint32 AId) {
+        if (AId != 0)
+            FKeys.insert(TKVDBKey{ADBId, AId}.Packed());
+    }
+    bool Contains(quint32 ADBId, quint32 AId) const {
+        return AId != 0 && FKeys.count(TKVDBKey{ADBId, AId}.Packed()) != 0;
+    }
+    bool Empty() const { return FKeys.empty(); }
+
+private:
+    std::unordered_set<quint64> FKeys;
+};
+
+// Finds the records of a list that refer to one of the changed keys: calls its second argument
+// with the key of each.
+using TKVReferringRecords =
+    std::function<void(const TKVKeySet&, const std::function<void(const TKVDBKey&)>&)>;
+
+// How a list follows the changes of another kind of records whose data its rows show.
+enum TKVFollowMode {
+    // Every change of the kind loads the list again: the list cannot tell which of its rows show
+    // the changed record.
+    fmAnyChange,
+    // Only a change of the kind in bulk loads the list again: the writers of single records of
+    // the kind announce the list's own records whose shown data they change.
+    fmBulkOnly
+};
+
 class TKVListFrame : public QWidget {
     Q_OBJECT
 public:
@@ -189,10 +227,11 @@ public:
     // the list's mode; a record no longer returned leaves the list), went (iatDelete), or that
     // records changed in bulk (iatChangeAll: the list loads again, RefreshData).
     void ExternalUpdateItemListByPKey(quint32 ADBId, quint32 AId, TKVItemActionType AActionType);
-    // The record notice: a change of the list's item type updates the list
-    // (ExternalUpdateItemListByPKey).
-    void RecordChanged(TKVItemType AItemType, quint32 ADBId, quint32 AId,
-                       TKVItemActionType AActionType);
+    // The record notice: the changes of the list's item type update the list
+    // (ExternalUpdateItemListByPKey), and those of the kinds it follows as it follows them; a
+    // change in bulk, or more changed records than reading them one by one is worth, loads the
+    // list again once.
+    void RecordsChanged(const TKVRecordChanges& AChanges);
     // Whether the list was opened on the record (the class of a list of one class's records):
     // its window closes when the record is deleted.
     virtual bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const;
@@ -378,6 +417,17 @@ protected:
     virtual TLayoutKey LayoutContextKey() const { return {}; }
     // OBJ_MODE of the layout rows (the list mode of windows that have one); nullopt: NULL.
     virtual std::optional<int> LayoutObjMode() const { return std::nullopt; }
+    // Follows the changes of records of AItemType, another kind than the list's, as AMode says.
+    void FollowKind(TKVItemType AItemType, TKVFollowMode AMode);
+    // Runs AAction once after every notice that changed records of AItemType.
+    void FollowKind(TKVItemType AItemType, std::function<void()> AAction);
+    // A change of the record the list was opened on (AItemType, AKey), whose data the list
+    // shows with its rows (a name, a status), loads the list again, as does a change of its
+    // kind in bulk.
+    void FollowContext(TKVItemType AItemType, const TKVDBKey& AKey);
+    // Follows the changes of records of AItemType by reading again the records that AReferring
+    // finds; a change of the kind in bulk loads the list again.
+    void FollowKind(TKVItemType AItemType, TKVReferringRecords AReferring);
     // Adds a client filter and its menu entry; returns its index.
     int AddClientFilter(TKVClientFilter AFilter);
     // Sets the views Enter and a double click offer.
@@ -390,6 +440,10 @@ protected:
     virtual void DeleteRelatedRows(TIBQuery& AQuery, const TKVDBKey& AKey);
     // The delete is committed: the book forgets the record where it keeps it outside the list.
     virtual void RecordDeleted(const TKVDBKey& AKey);
+    // The records whose shown data the committed delete of the record changed besides the
+    // record itself (its owner, whose windows show its children): told with the delete. Asked
+    // while the list still holds the record.
+    virtual TKVRecordChanges RelatedDeleteChanges(const TKVDBKey& AKey) const;
     // The export's data-set name.
     virtual QString ExportDataSetName() const { return FBook.ExportDataSetName; }
 
@@ -485,6 +539,14 @@ private:
     };
     std::vector<TClientFilterState> FClientFilters;
     std::vector<TKVDataView> FDataViews;
+    struct TFollowedKind {
+        TKVItemType ItemType = itUnknown;
+        TKVFollowMode Mode = fmAnyChange;
+        TKVReferringRecords Referring;
+        std::function<void()> Action;
+        std::optional<TKVDBKey> Context;
+    };
+    std::vector<TFollowedKind> FFollowedKinds;
     // The keys of every shown record in the order of sort key FOrderSortedType, as the last sort
     // of the unfiltered list left them: a filter applied to the sorted list, or cleared, shows
     // its rows in this order without sorting again. Dropped when the records or their rows
@@ -525,6 +587,22 @@ protected:
 
     // The list; nullptr before Init and after UnInit.
     TList* List() const { return FList.get(); }
+
+    // Follows the changes of records of AItemType by reading again the list's records for which
+    // ARefers holds (it tests whether the record refers to one of the changed keys); a change of
+    // the kind in bulk loads the list again.
+    void FollowReferences(TKVItemType AItemType,
+                          std::function<bool(const TRecord&, const TKVKeySet&)> ARefers) {
+        TBase::FollowKind(AItemType, [this, ARefers = std::move(ARefers)](
+                                         const TKVKeySet& AChanged,
+                                         const std::function<void(const TKVDBKey&)>& AAdd) {
+            if (FList)
+                FList->VisitRows([&](const TRecord& ARecord) {
+                    if (ARefers(ARecord, AChanged))
+                        AAdd(KeyOf(ARecord));
+                });
+        });
+    }
 
     // The shown row of a record.
     virtual TKVListRow MakeRow(const TRecord& ARecord) const = 0;

@@ -534,7 +534,28 @@ bool TKVRecordCard::InsertData() {
 }
 
 void TKVRecordCard::RefreshRB() {
-    NotifyRecordChanged(CardItemType(), DBId(), Id(), iatChange);
+    TKVRecordChanges changes{{CardItemType(), DBId(), Id(), iatChange}};
+    changes.insert(changes.end(), FCommittedChanges.begin(), FCommittedChanges.end());
+    FCommittedChanges.clear();
+    // The card itself is the source: it shows what it has just written.
+    NotifyRecordsChanged(changes, this);
+}
+
+void TKVRecordCard::FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject* ASource) {
+    if (Id() == 0 || ModifedData() || ChangedHere(ASource) || !Connected())
+        return;
+    const bool changed =
+        std::any_of(AChanges.begin(), AChanges.end(), [&](const TKVRecordChange& AChange) {
+            return AChange.ItemType == CardItemType() &&
+                   (AChange.ActionType == iatChangeAll ||
+                    (AChange.ActionType == iatChange && AChange.Id == Id() &&
+                     (!FCardBook.KeyHasDBId || AChange.DBId == DBId())));
+        });
+    if (!changed)
+        return;
+    // Unsaved edits are never overwritten; a record gone in a change in bulk closes its card.
+    if (!LoadData(0, 0))
+        CloseOnRecordDeleted();
 }
 
 void TKVRecordCard::OpenCopy() {
@@ -543,6 +564,7 @@ void TKVRecordCard::OpenCopy() {
 }
 
 bool TKVRecordCard::SaveItem() {
+    FCommittedChanges.clear();
     if (!CheckData() || !PrepareSave())
         return false;
     const bool ok = Id() != 0 ? UpdateData() : InsertData();

@@ -125,7 +125,8 @@ public:
     bool CheckData();
     bool UpdateData();
     bool InsertData();
-    // Reports the saved record to every open window (lists of its kind read it again).
+    // Reports the saved record to every open window (lists of its kind read it again), with
+    // the other records the save changed (AddCommittedChange).
     void RefreshRB();
     bool SaveItem() override;
     void ItemInfo();
@@ -193,6 +194,14 @@ protected:
     // The save of the record (UPDATE or insert) has been committed; values the card remembers
     // from the stored record follow only here, so a rolled-back save leaves them as they were.
     virtual void RecordCommitted() {}
+    // From RecordCommitted: a record the save changed besides the card's own (an owner whose
+    // windows show it, records the save's statements wrote), told with the card's own change.
+    void AddCommittedChange(const TKVRecordChange& AChange) {
+        FCommittedChanges.push_back(AChange);
+    }
+    // The card's record changed elsewhere: a card with no unsaved changes reads it again; one
+    // whose record is gone closes.
+    void FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject* ASource) override;
 
     // --- The book's editors
     virtual void FillEditors() = 0;
@@ -311,6 +320,7 @@ private:
     TIBQuery& Query();
 
     TKVCardBook FCardBook;
+    TKVRecordChanges FCommittedChanges;
     std::unique_ptr<TIBQuery> FQuery; // Name + "Edit_IBQuery"
     bool FEditorsReadOnly = false;
     QToolBar* FToolBar = nullptr;

@@ -54,6 +54,8 @@ TKVTreeFrame::TKVTreeFrame(TKVListBook ABook, TKVTreeBook ATreeBook, QWidget* AP
             &TKVListFrame::ListViewSelectItem);
     connect(view, &QTreeView::expanded, this, &TKVTreeFrame::TreeViewExpanded);
     connect(FTreeModel, &TKVTreeModel::UncountedNodeShown, this, &TKVTreeFrame::ShowItemsCount);
+    if (FTreeBook.CountedItemType != itUnknown)
+        FollowKind(FTreeBook.CountedItemType, [this] { RecountNodes(); });
     view->setHeaderHidden(true);
     // The one column takes the view's width, so names show whole.
     view->header()->setStretchLastSection(true);
@@ -217,6 +219,29 @@ std::vector<TKVTreeNode*> TKVTreeFrame::NodesInView() const {
         index = view->indexBelow(index);
     }
     return nodes;
+}
+
+void TKVTreeFrame::RecountNodes() {
+    std::vector<TKVDBKey> counted;
+    VisitTreeRecords([&](const TKVTreeRecord& ARecord) {
+        if (ARecord.Count >= 0)
+            counted.push_back(ARecord.Key);
+    });
+    for (const TKVDBKey& key : counted)
+        SetItemsCountByPKey(key, -1);
+    std::vector<std::pair<TKVTreeNode*, qint32>> shown;
+    const std::function<void(const std::vector<TKVTreeNode*>&)> forget =
+        [&](const std::vector<TKVTreeNode*>& ANodes) {
+            for (TKVTreeNode* node : ANodes) {
+                if (node->ShownCount >= 0)
+                    shown.emplace_back(node, -1);
+                forget(node->Children);
+            }
+        };
+    forget(FTreeModel->TopLevel());
+    if (!shown.empty())
+        FTreeModel->SetShownCounts(shown);
+    ShowItemsCount();
 }
 
 void TKVTreeFrame::ShowItemsCount() {

@@ -17,6 +17,7 @@
 //   are counted together, in batches of one statement each, and every count is cached in the
 //   book's list, so that a rebuilt tree shows it again without a query. A failed count shows
 //   its error once and stops the counting until the next rebuild;
+// - the counts again when the counted records change (the book's CountedItemType);
 // - the updates that cards report: a node is renamed, given its new icon and count, moved
 //   under its new parent with its subtree, or removed. A node whose new parent has no node in
 //   the tree (or lies below the node itself) is dropped from the tree, as a rebuild would not
@@ -58,6 +59,9 @@ struct TKVTreeBook {
     QSize ToolButtonSize{57, 36};
     // The count panel has a sunken border.
     bool CountPanelBorder = false;
+    // The kind of the records counted (itUnknown: none): when records of that kind change, the
+    // counts are taken again.
+    TKVItemType CountedItemType = itUnknown;
 };
 
 class TKVTreeFrame : public TKVListFrame {
@@ -85,6 +89,9 @@ public:
     // Shows the counts of the nodes in view that have none yet: cached ones from the book's
     // list, the others counted with the book's statement. Nothing while counts are off.
     void ShowItemsCount();
+    // Forgets every count taken, then shows the counts of the nodes in view again: the counted
+    // records changed.
+    void RecountNodes();
     // Shows a record that a card saved: its node is updated and, in the unfiltered tree,
     // moved to its parent, or made when the record is new; the node is dropped when its
     // parent has no node. In the filtered tree a new record gets a node only when it matches.

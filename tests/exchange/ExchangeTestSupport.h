@@ -30,6 +30,16 @@
 #include <memory>
 #include <vector>
 
+// What an import or a deletion of a package tells the open windows: the records of every
+// kind of the nine data tables changed in bulk.
+inline TKVRecordChanges PackageDataChanges() {
+    TKVRecordChanges changes;
+    for (const TKVItemType kind : {itClass, itCase, itMaker, itUnit, itBaseParam, itElementType,
+                                   itParam, itPin, itElementAnalog})
+        changes.push_back(AllRecordsChanged(kind));
+    return changes;
+}
+
 // Records what a run reports.
 class TRecordingMonitor : public TKVExchangeMonitor {
 public:

@@ -199,6 +199,20 @@ TEST_F(TPackageImportTest, AFailureInTheLastTableLeavesTheDataBaseAsBefore) {
               QStringLiteral("Импорт объектов \" Аналог элемента \"..."));
 }
 
+// The open windows hear of an import once it has committed, of every kind of the package's
+// tables in one notice; a test run and a failed import tell nothing.
+TEST_F(TPackageImportTest, OnlyACommittedImportTellsTheOpenWindows) {
+    TNoticeRecorder recorder;
+    ASSERT_TRUE(Import(FPackage1, true));
+    EXPECT_FALSE(Import(FPackage1, false, [](TKVPackageTable ATable) {
+        if (ATable == ptPin)
+            throw EIBError(QStringLiteral("disk full"));
+    }));
+    EXPECT_TRUE(recorder.Notices.empty());
+    ASSERT_TRUE(Import(FPackage1));
+    EXPECT_EQ(recorder.Notices, std::vector<TKVRecordChanges>({PackageDataChanges()}));
+}
+
 TEST_F(TPackageImportTest, APackageBuiltOnAPackageTheDataBaseLacksIsRefused) {
     ASSERT_TRUE(Import(FPackage1));
     const QString package2 = File(QStringLiteral("package2.fdb"));

@@ -152,7 +152,10 @@ TEST_F(TPriceImportTest, UnknownNamesAndBadPricesAreSkippedAndCounted) {
 
 TEST_F(TPriceImportTest, TestRunWritesNothingThenInsertsThenUpdates) {
     FillSheet(*FSheet, {{"К561ИЕ1", "2", "первая"}, {"К561ИЕ2", "3", ""}});
+    TNoticeRecorder recorder;
     EXPECT_TRUE(Run(true));
+    // The open windows hear of the prices only once they are committed.
+    EXPECT_TRUE(recorder.Notices.empty());
     EXPECT_EQ(FImported, 2);
     EXPECT_EQ(FMonitor.Lines.value(1), "ВНИМАНИЕ! Импорт производится в тестовом режиме. Данные "
                                        "не будут записаны в БД!");
@@ -160,6 +163,8 @@ TEST_F(TPriceImportTest, TestRunWritesNothingThenInsertsThenUpdates) {
 
     EXPECT_TRUE(Run());
     EXPECT_EQ(Prices(FDB->FileName()), (QStringList{"1011:1 2 первая", "1011:2 3 <NULL>"}));
+    EXPECT_EQ(recorder.Notices,
+              std::vector<TKVRecordChanges>({{AllRecordsChanged(itElementSupplier)}}));
 
     // The second import updates the same rows; a type the sheet leaves out keeps its price,
     // and the price of the other supplier stays.
@@ -260,8 +265,8 @@ TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefus
 
 TEST(PriceSheet, CutNames) {
     const std::pair<const char*, const char*> cuts[] = {
-        {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"}, {"BC547.B", "BC547"},
-        {"LM317;TO-220", "LM317"},          {" начало с пробела", ""},   {"", ""}};
+        {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"},  {"BC547.B", "BC547"},
+        {"LM317;TO-220", "LM317"},          {" начало с пробела", ""}, {"", ""}};
     for (const auto& [text, cut] : cuts)
         EXPECT_EQ(CutElementTypeName(QString::fromUtf8(text)), QString::fromUtf8(cut)) << text;
 
@@ -313,9 +318,11 @@ TEST_F(TPriceImportTest, PriceTextsAreReadAsEveryWindowReadsANumber) {
 
     // Blanks around a number, a sign, and texts that are no number at all.
     TLocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
-    const std::pair<const char*, std::optional<double>> more[] = {
-        {" 3 ", 3}, {"-0,25", -0.25}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"inf", std::nullopt}};
+    const std::pair<const char*, std::optional<double>> more[] = {{" 3 ", 3},
+                                                                  {"-0,25", -0.25},
+                                                                  {"", std::nullopt},
+                                                                  {"abc", std::nullopt},
+                                                                  {"inf", std::nullopt}};
     for (const auto& [text, expected] : more)
         check(QString::fromUtf8(text), expected, text);
 }

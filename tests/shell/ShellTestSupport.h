@@ -9,6 +9,7 @@
 #include "platform/sys/SysDrive.h"
 #include "shell/KVCard.h"
 #include "shell/KVMDIChild.h"
+#include "shell/KVRecordNotice.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
@@ -32,10 +33,36 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Test messages show texts as text.
 inline void PrintTo(const QString& AText, std::ostream* AOut) {
     *AOut << '"' << AText.toStdString() << '"';
+}
+
+// Records what the record notice tells while it lives: the changes of each notice in order.
+class TNoticeRecorder {
+public:
+    TNoticeRecorder() {
+        FConnection =
+            QObject::connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordsChanged,
+                             [this](const TKVRecordChanges& AChanges, const QObject*) {
+                                 Notices.push_back(AChanges);
+                             });
+    }
+    ~TNoticeRecorder() { QObject::disconnect(FConnection); }
+    TNoticeRecorder(const TNoticeRecorder&) = delete;
+    TNoticeRecorder& operator=(const TNoticeRecorder&) = delete;
+
+    std::vector<TKVRecordChanges> Notices;
+
+private:
+    QMetaObject::Connection FConnection;
+};
+
+inline void PrintTo(const TKVRecordChange& AChange, std::ostream* AOut) {
+    *AOut << '{' << AChange.ItemType << ", " << AChange.DBId << ", " << AChange.Id << ", "
+          << AChange.ActionType << '}';
 }
 
 // Answers the next modal dialog of class T: a timer waits until it is the active modal widget

@@ -50,6 +50,22 @@ public:
         return FMode == 2 && AItemType == itUnit && FUnit == TKVDBKey{ADBId, AId};
     }
 
+    // Other kinds the rows are taken to show, one of each way to follow them (before Init): a
+    // unit shows the maker of its own key, any case, cases in bulk, the class 1011:7 it was
+    // opened on, and storage places through an action of its own.
+    void FollowOtherKinds() {
+        FollowReferences(itMaker, [](const TKVUnit& AUnit, const TKVKeySet& AChanged) {
+            return AChanged.Contains(AUnit.DBId(), AUnit.Id());
+        });
+        FollowKind(itCase, fmAnyChange);
+        FollowKind(itPin, fmBulkOnly);
+        FollowContext(itClass, {1011, 7});
+        FollowKind(itStorage, [this] { ++Actions; });
+    }
+    // The loads the list ran, and the runs of the storage action.
+    int Loads = 0;
+    int Actions = 0;
+
 protected:
     QString CountSQL() const override {
         return QStringLiteral("SELECT COUNT(ID) FROM T_UNIT TU1") + Criterion(false);
@@ -83,6 +99,7 @@ protected:
         return MatchesFilter(AUnit.Prefix());
     }
     bool RecordHidden(const TKVUnit& AUnit) const override { return AUnit.Factor() < 0; }
+    void LoadRecordDetails() override { ++Loads; }
 
 private:
     inline static const QString kFields = QStringLiteral(
@@ -282,6 +299,108 @@ TEST_F(ListPatternTest, FramesHearTheRecordNoticeFromInitToUnInit) {
     NotifyRecordChanged(itUnit, 1011, 1, iatDelete);
     NotifyRecordChanged(itUnit, 0, 0, iatChangeAll);
     EXPECT_EQ(Column(&picker), QStringList({"мВ", "MB", "мА", "Ом"}));
+}
+
+// A frame follows the other kinds its rows show as it declares them, and takes the changes of
+// one notice together: it loads again at most once, and rather than read many records one by
+// one.
+TEST_F(ListPatternTest, FramesFollowOtherKindsOnceForEachNotice) {
+    DB();
+    TTestUnitFrame frame;
+    frame.FollowOtherKinds();
+    frame.Init(0, QString());
+    ASSERT_EQ(frame.Loads, 1);
+    const auto change = [](TKVItemType AItemType, quint32 AId,
+                           TKVItemActionType AActionType = iatChange) {
+        return TKVRecordChange{AItemType, AId ? 1011u : 0u, AId, AActionType};
+    };
+    const auto bulk = [](TKVItemType AItemType) { return AllRecordsChanged(AItemType); };
+    TKVRecordChanges many;
+    for (quint32 id = 1; id <= 101; ++id)
+        many.push_back(change(itUnit, id));
+    const struct {
+        const char* Notice;
+        QString SQL; // run before the notice
+        TKVRecordChanges Changes;
+        int Loads;
+        int Actions;
+        QStringList Shown;
+    } cases[] = {
+        {"a maker a unit shows: that unit is read again",
+         QStringLiteral("UPDATE T_UNIT SET S_PREFIX = 'MB' WHERE ID = 2"),
+         {change(itMaker, 2)},
+         0,
+         0,
+         {"мВ", "MB", "мА"}},
+        {"a pin", QString(), {change(itPin, 5)}, 0, 0, {"мВ", "MB", "мА"}},
+        {"pins in bulk",
+         QStringLiteral("UPDATE T_UNIT SET S_PREFIX = 'mV' WHERE ID = 1"),
+         {bulk(itPin)},
+         1,
+         0,
+         {"mV", "MB", "мА"}},
+        {"a case", QString(), {change(itCase, 1)}, 1, 0, {"mV", "MB", "мА"}},
+        {"another class", QString(), {change(itClass, 8)}, 0, 0, {"mV", "MB", "мА"}},
+        {"its class deleted", QString(), {change(itClass, 7, iatDelete)}, 0, 0, {"mV", "MB", "мА"}},
+        {"its class", QString(), {change(itClass, 7)}, 1, 0, {"mV", "MB", "мА"}},
+        {"places, twice in one notice",
+         QString(),
+         {change(itStorage, 1), change(itStorage, 2)},
+         0,
+         1,
+         {"mV", "MB", "мА"}},
+        {"four kinds in bulk and a maker in one notice",
+         QStringLiteral("UPDATE T_UNIT SET S_PREFIX = 'mA' WHERE ID = 3"),
+         {change(itCase, 1), bulk(itPin), bulk(itUnit), change(itMaker, 1), bulk(itStorage)},
+         1,
+         1,
+         {"mV", "MB", "mA"}},
+        {"three units: each read again",
+         QStringLiteral("UPDATE T_UNIT SET S_PREFIX = S_PREFIX || '!'"),
+         {change(itUnit, 1), change(itUnit, 2), change(itUnit, 3), change(itUnit, 2)},
+         0,
+         0,
+         {"mV!", "MB!", "mA!"}},
+        {"more units than are worth reading one by one",
+         QStringLiteral("UPDATE T_UNIT SET S_PREFIX = S_PREFIX || '?'"),
+         many,
+         1,
+         0,
+         {"mV!?", "MB!?", "mA!?"}},
+    };
+    for (const auto& c : cases) {
+        if (!c.SQL.isEmpty())
+            DB().Exec(c.SQL);
+        const int loads = frame.Loads;
+        const int actions = frame.Actions;
+        NotifyRecordsChanged(c.Changes);
+        EXPECT_EQ(frame.Loads - loads, c.Loads) << c.Notice;
+        EXPECT_EQ(frame.Actions - actions, c.Actions) << c.Notice;
+        EXPECT_EQ(Column(&frame), c.Shown) << c.Notice;
+    }
+    frame.UnInit();
+}
+
+// The notice tells each change of a write once; the single changes of a kind that changed in
+// bulk are left out, but its deletes stay for the windows bound to them, and a change of no
+// record tells nothing.
+TEST(RecordNoticeTest, TellsTheChangesOfAWriteOnce) {
+    TNoticeRecorder recorder;
+    const TKVRecordChange unit{itUnit, 1011, 2, iatChange};
+    const TKVRecordChange goneUnit{itUnit, 1011, 3, iatDelete};
+    const TKVRecordChange pin{itPin, 1011, 4, iatChange};
+    NotifyRecordsChanged({unit,
+                          pin,
+                          unit,
+                          goneUnit,
+                          AllRecordsChanged(itUnit),
+                          {itMaker, 1011, 0, iatChange},
+                          {itUnknown, 0, 1, iatChange}});
+    NotifyRecordsChanged({{itCase, 0, 0, iatDelete}});
+    NotifyRecordChanged(itCase, 1011, 1, iatChange);
+    ASSERT_EQ(recorder.Notices.size(), 2u);
+    EXPECT_EQ(recorder.Notices[0], TKVRecordChanges({pin, goneUnit, AllRecordsChanged(itUnit)}));
+    EXPECT_EQ(recorder.Notices[1], TKVRecordChanges({{itCase, 1011, 1, iatChange}}));
 }
 
 // A filter applied to a sorted list, and cleared, keeps the list's order; a record that changed

@@ -11,6 +11,7 @@
 #include "shell/KVOpeners.h"
 #include "stock/frmElementAvailEdit.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QToolBar>
 
@@ -98,6 +99,10 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     FCaseFilters.AddTo(*this, [](const TKVElementAvail& ARecord) {
         return ARecord.PinExists() && ARecord.CasePttVisualType() != cvtUntyped;
     });
+    // The filter box's reset clears the text and all five client filters.
+    QAction* reset = FilterButton(2);
+    reset->setToolTip(tr("Сброс всех фильтров"));
+    reset->setText(reset->toolTip());
 }
 
 T_frmElementAvail::~T_frmElementAvail() = default;

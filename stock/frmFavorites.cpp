@@ -74,8 +74,11 @@ TfrmFavorites::TfrmFavorites(QWidget* AParent)
     FListView = new QTreeView(this);
     FListView->setObjectName(QStringLiteral("Favorites_ListView"));
     SetUpRecordListView(FListView, FModel);
+    // The columns share the list's width by their texts (showEvent), as every list does.
+    FListView->header()->setStretchLastSection(false);
     for (int i = 0; i < static_cast<int>(FModel->Columns().size()); ++i)
         FListView->setColumnWidth(i, FModel->Columns()[static_cast<size_t>(i)].Width);
+    FitHeaderSections(FListView->header());
     FListView->installEventFilter(this);
     connect(FListView->header(), &QHeaderView::sectionClicked, this,
             &TfrmFavorites::ListViewColumnClick);
@@ -106,6 +109,17 @@ TfrmFavorites::TfrmFavorites(QWidget* AParent)
     FDeleteButton->setEnabled(false);
     FOpenButton->setEnabled(false);
     LoadData();
+    FColumnNeeds = FitColumnsToContent(FListView, {0, 1, 2});
+}
+
+void TfrmFavorites::showEvent(QShowEvent* AEvent) {
+    TKVDialog::showEvent(AEvent);
+    if (FColumnsShared)
+        return;
+    FColumnsShared = true;
+    if (const int more = ColumnsViewWidth(FListView) - FListView->width(); more > 0)
+        FitWindowToContent(this, minimumSize(), size() + QSize(more, 0));
+    FitColumnsToWidth(FListView, FColumnNeeds);
 }
 
 TfrmFavorites::~TfrmFavorites() = default;
@@ -166,7 +180,8 @@ void TfrmFavorites::LoadData() {
                 // A case of the untyped drawing kind (0) cannot be drawn either.
                 const TIBField& ptt = query.FieldByName("PTTTYPE");
                 const bool drawable = !ptt.IsNull() && ptt.AsInteger() != 0;
-                AFav.Flags = drawable && !query.FieldByName("PIN_EXISTS").IsNull() ? kFlagPinout : 0;
+                AFav.Flags =
+                    drawable && !query.FieldByName("PIN_EXISTS").IsNull() ? kFlagPinout : 0;
                 QString name = Text(query, "ELEMENTTYPENAME");
                 if (!query.FieldByName("CASETYPENAME").IsNull())
                     name += QStringLiteral(" [") + Text(query, "CASETYPENAME") + QLatin1Char(']');
@@ -217,8 +232,8 @@ void TfrmFavorites::ListViewColumnClick(int AColumn) {
     FSortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
     FModel->SortRows(FSortedType);
     FListView->header()->setSortIndicatorShown(true);
-    FListView->header()->setSortIndicator(
-        AColumn, FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    FListView->header()->setSortIndicator(AColumn, FSortedType > 0 ? Qt::AscendingOrder
+                                                                   : Qt::DescendingOrder);
 }
 
 void TfrmFavorites::OpenData() {

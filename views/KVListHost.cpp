@@ -78,6 +78,9 @@ void TKVListHost::ShowHost() {
     QSize size = FHostSize.ClientSize + border;
     if (FFrame && FFrame->RBWinWidth() >= FHostSize.MinSize.width())
         size.setWidth(FFrame->RBWinWidth());
+    // A height the layout rows gave wins when it reaches the threshold.
+    const bool storedHeight = FFrame && FFrame->RBWinHeightStored() &&
+                              FFrame->RBWinHeight() >= FHostSize.MinSize.height();
     if (FFrame && FFrame->RBWinHeight() >= FHostSize.MinSize.height())
         size.setHeight(FFrame->RBWinHeight());
     // Never smaller than the tool bar and the list need: the list opens with a useful number
@@ -93,7 +96,7 @@ void TKVListHost::ShowHost() {
     FFrame->FitColumnsToView();
     // Without a stored height the list opens at least half the workspace high, or as high as
     // its rows when they need less.
-    if (const QWidget* workspace = sub->parentWidget(); workspace && !FFrame->RBWinHeightStored()) {
+    if (const QWidget* workspace = sub->parentWidget(); workspace && !storedHeight) {
         const int height = HeightForAllRows(sub, FFrame->ListView(), workspace->height() / 2);
         if (height > sub->height())
             FitWindowToContent(sub, FHostSize.MinSize, QSize(sub->width(), height));

@@ -90,7 +90,7 @@ private:
     QToolButton* FViewElementButton = nullptr;
     QToolButton* FViewCaseButton = nullptr;
     std::array<QTreeWidget*, KVSummaryPageCount> FLists{};
-    // Per list: the columns the opening widened to their texts, with the widths they had.
+    // Per list: the widths its columns' captions and texts need.
     std::array<QMap<int, int>, KVSummaryPageCount> FFittedColumns{};
 };
 

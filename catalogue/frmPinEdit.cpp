@@ -125,9 +125,17 @@ bool TfrmPinEdit::ReadNewRecord(TIBQuery& AQuery) {
 
 void TfrmPinEdit::FillEditors() {
     FNumEdit->setValue(Row()->Num());
-    FNameEdit->setText(Row()->Name());
     FDescEdit->setText(Row()->Description());
     FTypeBox->setCurrentIndex(Row()->PinType());
+    if (Id() != 0) {
+        FNameEdit->setText(Row()->Name());
+        return;
+    }
+    // A new pin, a copy too, proposes the new-record text, all of it selected: a copy saved
+    // unchanged never repeats its source's designation.
+    FNameEdit->setText(Book().NewRecordText);
+    FNameEdit->LineEdit()->selectAll();
+    FNameEdit->LineEdit()->setFocus();
 }
 
 QLineEdit* TfrmPinEdit::NewRecordEditor() const {

@@ -54,6 +54,10 @@ constexpr bool IsNumericColumnKind(int AKind) {
     return AKind == lckInteger || AKind == lckFloat || AKind == lckDataValue ||
            AKind == lckNumberPrefix;
 }
+// Whether a column of kind AKind holds dates, with or without the time of day.
+constexpr bool IsDateColumnKind(int AKind) {
+    return AKind == lckDate || AKind == lckDateTime;
+}
 
 // Every pair is equal: the rows keep their order.
 int ListViewCompareNone(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType);

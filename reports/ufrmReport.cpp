@@ -157,7 +157,7 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     FModel->SetReport(std::move(data.Columns), std::move(data.Rows));
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         FListView->header()->resizeSection(i, widths[i]);
-    // The plug-in's widths are the least a column gets: none cuts its caption or its texts.
+    // The plug-in's widths, raised to what the captions and texts need.
     FitHeaderSections(FListView->header());
     QList<int> columns;
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
@@ -171,12 +171,13 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     const int width = ReportWindowWidth(widthSum, frame->width(), border, scroll);
     if (width != frame->width())
         frame->resize(width, frame->height());
-    // Wider where the texts need it and the workspace has room; without the room the widest
-    // columns narrow.
+    // Wider where the texts need it and the workspace has room; without the room the columns
+    // share the width by their texts.
     if (QMdiSubWindow* sub = SubWindow();
         sub && FListView->header()->length() > FListView->viewport()->width())
         FitWindowToContent(sub, QSize(0, 0),
-                           sub->size() + QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
+                           sub->size() +
+                               QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
     FitColumnsToWidth(FListView, fitted);
 
     switch (data.Outcome) {

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 TWaitCursor::TWaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -90,8 +91,8 @@ void FitWindowToContent(QWidget* AWindow, const QSize& ASmallest, const QSize& A
     QSize smallest = ASmallest.expandedTo(AWindow->minimumSizeHint());
     // A window of the window system shows its caption whole.
     if (AWindow->isWindow())
-        smallest.setWidth(std::max(smallest.width(), std::min(WindowTitleWidth(AWindow),
-                                                              room.width())));
+        smallest.setWidth(
+            std::max(smallest.width(), std::min(WindowTitleWidth(AWindow), room.width())));
     const QSize size =
         ASize.expandedTo(AWindow->sizeHint() + AHintExtra).boundedTo(room).expandedTo(smallest);
     const QSize before = AWindow->size();
@@ -120,11 +121,15 @@ void FitWindowToContent(QWidget* AWindow, const QSize& ASmallest, const QSize& A
     }
 }
 
-QSize ListViewShortfall(const QAbstractItemView* AView, int ARows) {
+int ListViewRowHeight(const QAbstractItemView* AView) {
     const QAbstractItemModel* model = AView->model();
-    int rowHeight = model && model->rowCount() > 0 ? AView->sizeHintForRow(0) : -1;
-    if (rowHeight <= 0)
-        rowHeight = std::max(AView->fontMetrics().height() + 4, AView->iconSize().height());
+    const int rowHeight = model && model->rowCount() > 0 ? AView->sizeHintForRow(0) : -1;
+    return rowHeight > 0 ? rowHeight
+                         : std::max(AView->fontMetrics().height() + 4, AView->iconSize().height());
+}
+
+QSize ListViewShortfall(const QAbstractItemView* AView, int ARows) {
+    const int rowHeight = ListViewRowHeight(AView);
     const int frame = 2 * AView->frameWidth();
     const int scrollBar = AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
     int headerHeight = 0;
@@ -152,7 +157,19 @@ void FitHeaderSections(QHeaderView* AHeader) {
             AHeader->resizeSection(i, AHeader->sectionSizeHint(i));
 }
 
-int ColumnContentWidth(const QTreeView* AView, int AColumn) {
+namespace {
+
+// The column a header shows last; -1 when it shows none.
+int LastShownSection(const QHeaderView* AHeader) {
+    for (int visual = AHeader->count() - 1; visual >= 0; --visual)
+        if (!AHeader->isSectionHidden(AHeader->logicalIndex(visual)))
+            return AHeader->logicalIndex(visual);
+    return -1;
+}
+
+} // namespace
+
+int ColumnTextsWidth(const QTreeView* AView, int AColumn) {
     if (!AView->model() || AView->model()->rowCount() == 0)
         return 0;
     QHeaderView* header = AView->header();
@@ -161,21 +178,29 @@ int ColumnContentWidth(const QTreeView* AView, int AColumn) {
     // The tree's own measure (icons, indentation and margins included), reached through its base.
     const int width = static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(AColumn);
     header->setResizeContentsPrecision(precision);
-    return std::min(width, MaxContentColumnWidth);
+    return std::max(width, 0);
+}
+
+int ColumnContentWidth(const QTreeView* AView, int AColumn) {
+    return std::min(ColumnTextsWidth(AView, AColumn), MaxContentColumnWidth);
 }
 
 QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns) {
-    QMap<int, int> before;
+    QMap<int, int> needs;
     QHeaderView* header = AView->header();
+    // A last column that takes the rest of the list keeps doing so.
+    const int stretched = header->stretchLastSection() ? LastShownSection(header) : -1;
     for (const int i : AColumns) {
         if (i < 0 || i >= header->count() || header->isSectionHidden(i))
             continue;
-        before.insert(i, header->sectionSize(i));
-        const int need = ColumnContentWidth(AView, i);
-        if (header->sectionSize(i) < need)
-            header->resizeSection(i, need);
+        const int caption = header->sectionSizeHint(i);
+        const int texts = ColumnTextsWidth(AView, i);
+        needs.insert(i, std::max(caption, texts));
+        const int width = std::max(caption, std::min(texts, MaxContentColumnWidth));
+        if (i != stretched && header->sectionSize(i) < width)
+            header->resizeSection(i, width);
     }
-    return before;
+    return needs;
 }
 
 int ColumnsViewWidth(const QTreeView* AView) {
@@ -183,47 +208,100 @@ int ColumnsViewWidth(const QTreeView* AView) {
            AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
 }
 
-void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& AFittedFrom, int AWidth) {
-    QHeaderView* header = AView->header();
-    // A last column that takes the rest of the view already ends at its edge.
-    if (header->stretchLastSection())
-        return;
-    if (AWidth < 0)
-        AWidth = AView->width();
-    const int excess = ColumnsViewWidth(AView) - AWidth;
-    if (excess <= 0)
-        return;
-    struct TColumn {
-        int Index;
-        int Width;
-        int Least; // the width it had before its texts widened it
+namespace {
+
+// A column that FitColumnsToWidth sizes: the width it has, the width its caption and texts
+// need, the least it may have (its caption's), and the width it is given.
+struct TFitColumn {
+    int Index;
+    int Width;
+    int Need;
+    int Least;
+    int Given = 0;
+};
+
+// Gives each column of AColumns a width from ALow to AHigh of it, one level for all where they
+// lie between: the largest level at which they take no more than AWidth in all; the pixels
+// that leaves go one each to columns at that level. Where even the low widths take more, each
+// takes its low width.
+template <class TLow, class THigh>
+void ShareWidth(std::vector<TFitColumn>& AColumns, int AWidth, TLow ALow, THigh AHigh) {
+    const auto at = [&](const TFitColumn& AColumn, int ALevel) {
+        return std::clamp(ALevel, ALow(AColumn), AHigh(AColumn));
     };
-    std::vector<TColumn> columns;
-    int widest = 0;
-    for (auto it = AFittedFrom.cbegin(); it != AFittedFrom.cend(); ++it)
-        if (it.key() >= 0 && it.key() < header->count() && !header->isSectionHidden(it.key())) {
-            const int width = header->sectionSize(it.key());
-            columns.push_back({it.key(), width, std::min(width, it.value())});
-            widest = std::max(widest, width);
-        }
-    // The largest width every column may keep that frees the excess: the widest give way first.
-    const auto freed = [&columns](int ALimit) {
-        int sum = 0;
-        for (const TColumn& c : columns)
-            sum += c.Width - std::max(c.Least, std::min(c.Width, ALimit));
-        return sum;
+    const auto sum = [&](int ALevel) {
+        int total = 0;
+        for (const TFitColumn& c : AColumns)
+            total += at(c, ALevel);
+        return total;
     };
     int low = 0;
-    int high = widest;
+    int high = 0;
+    for (const TFitColumn& c : AColumns)
+        high = std::max(high, AHigh(c));
     while (low < high) {
         const int middle = (low + high + 1) / 2;
-        if (freed(middle) >= excess)
+        if (sum(middle) <= AWidth)
             low = middle;
         else
             high = middle - 1;
     }
-    for (const TColumn& c : columns)
-        header->resizeSection(c.Index, std::max(c.Least, std::min(c.Width, low)));
+    int rest = std::max(0, AWidth - sum(low));
+    for (TFitColumn& c : AColumns) {
+        c.Given = at(c, low);
+        if (rest > 0 && at(c, low + 1) > c.Given) {
+            ++c.Given;
+            --rest;
+        }
+    }
+}
+
+} // namespace
+
+void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& ANeeds, int AWidth) {
+    QHeaderView* header = AView->header();
+    if (AWidth < 0)
+        AWidth = AView->width();
+    // A last column that takes the rest of the list counts with the width it needs and gets
+    // what the others leave.
+    const int stretched = header->stretchLastSection() ? LastShownSection(header) : -1;
+    std::vector<TFitColumn> columns;
+    // What the list has for these columns: its width but for its frame, a vertical scroll
+    // bar and the other columns.
+    int room = AWidth - 2 * AView->frameWidth() -
+               AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int least = header->sectionSizeHint(i);
+        if (!ANeeds.contains(i)) {
+            room -= i == stretched ? least : header->sectionSize(i);
+            continue;
+        }
+        const int need = std::max(ANeeds.value(i), least);
+        columns.push_back({i, i == stretched ? need : header->sectionSize(i), need, least});
+    }
+    int needs = 0;
+    for (const TFitColumn& c : columns)
+        needs += c.Need;
+    if (needs <= room)
+        // Every column shows its texts whole; the room left goes back to the columns that were
+        // wider than they need, up to the width they had.
+        ShareWidth(
+            columns, room, [](const TFitColumn& AColumn) { return AColumn.Need; },
+            [](const TFitColumn& AColumn) { return std::max(AColumn.Need, AColumn.Width); });
+    else
+        // No column keeps room to spare: the widest narrow, each never below its caption.
+        ShareWidth(
+            columns, room, [](const TFitColumn& AColumn) { return AColumn.Least; },
+            [](const TFitColumn& AColumn) { return AColumn.Need; });
+    // A last column that takes the rest keeps at least the width it was last given: beside
+    // others, its share; alone, it has nothing to share.
+    if (columns.size() == 1 && columns.front().Index == stretched)
+        return;
+    for (const TFitColumn& c : columns)
+        if (c.Given != header->sectionSize(c.Index) || c.Index == stretched)
+            header->resizeSection(c.Index, c.Given);
 }
 
 int WindowTitleWidth(const QWidget* AWindow) {
@@ -237,9 +315,9 @@ int WindowTitleWidth(const QWidget* AWindow) {
     const QFontMetrics metrics(font);
     // The icon at the left, three buttons at the right, each about as wide as the caption is
     // high.
-    const int bar = std::max(AWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
-                                                           AWindow),
-                             metrics.height() + 8);
+    const int bar =
+        std::max(AWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, AWindow),
+                 metrics.height() + 8);
     return metrics.horizontalAdvance(title) + 4 * bar;
 }
 

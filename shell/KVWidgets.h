@@ -33,6 +33,10 @@ constexpr int UsefulListRows = 10;
 void FitWindowToContent(QWidget* AWindow, const QSize& ASmallest, const QSize& ASize,
                         const QSize& AHintExtra = QSize(0, 0), bool AFixed = false);
 
+// The height of a row of AView: its first row's, or that of a line of its font (or of an icon)
+// while it has no rows.
+int ListViewRowHeight(const QAbstractItemView* AView);
+
 // How much larger than its size hint AView must be to show ARows rows and every column whole
 // without scrolling.
 QSize ListViewShortfall(const QAbstractItemView* AView, int ARows = UsefulListRows);
@@ -41,25 +45,33 @@ QSize ListViewShortfall(const QAbstractItemView* AView, int ARows = UsefulListRo
 void FitHeaderSections(QHeaderView* AHeader);
 
 // The widest a column grows to show its texts: a longer text (a description) is cut rather than
-// push the list past its window.
+// push the list past its window, unless the window has room left for it.
 constexpr int MaxContentColumnWidth = 400;
-// The rows whose texts a column's width is measured on, those in view first.
+// The rows whose texts a column's width is measured on, those in view first: the measure stays
+// quick however long the list.
 constexpr int ContentColumnRows = 250;
 
-// The width column AColumn of AView needs for its texts (measured on ContentColumnRows rows),
-// at most MaxContentColumnWidth; 0 for a list without rows.
+// The width column AColumn of AView needs to show its texts whole (measured on ContentColumnRows
+// rows); 0 for a list without rows.
+int ColumnTextsWidth(const QTreeView* AView, int AColumn);
+// ColumnTextsWidth, at most MaxContentColumnWidth.
 int ColumnContentWidth(const QTreeView* AView, int AColumn);
-// Widens each of the columns AColumns of AView that cuts its texts to ColumnContentWidth; the
-// widths the columns had before, by column.
+// Widens each of the columns AColumns of AView that is narrower than its caption and its texts
+// need (its texts up to MaxContentColumnWidth); a column wider than that keeps its width, room
+// it gives back first when the list has too little (FitColumnsToWidth). Returns the width each
+// column needs to show its caption and texts whole, by column.
 QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns);
 // The width AView must have to show all its columns without scrolling sideways (its frame and
 // a vertical scroll bar included).
 int ColumnsViewWidth(const QTreeView* AView);
-// Where the columns of AView need more than AWidth (its width; by default the width it has),
-// narrows the widest of the columns AFittedFrom holds, never below the width it gives them (what
-// FitColumnsToContent found), until they fit: a list widened for its texts needs no sideways
-// scrolling for them, each text as whole as the room allows.
-void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& AFittedFrom, int AWidth = -1);
+// Shares AWidth (the width of AView; by default the width it has) among the columns ANeeds
+// holds, with the widths their captions and texts need (what FitColumnsToContent gave), so that
+// no column cuts its texts while another has room to spare. Where the list has room for every
+// need, each column shows its texts whole (a long text too) and the room left goes back to the
+// columns that were wider, up to the width they had; otherwise the widest narrow to one width,
+// each never below its caption, until the list needs no sideways scrolling. A last column that
+// takes the rest of the list counts with the width it needs and gets what the others leave.
+void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& ANeeds, int AWidth = -1);
 
 // The width the window system needs to show the caption of the top-level window AWindow whole:
 // the caption as it is shown (with the program's name after it), the window's icon and the

@@ -14,6 +14,7 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 QString XlsColumnLetters(int AColumn) {
     QString name;
@@ -51,24 +53,71 @@ QString XlsCellDisplayText(const TXlsCell& ACell) {
     return QString();
 }
 
+namespace {
+
+// A date of the years a workbook holds.
+std::optional<QDate> WorkbookDate(const QString& AText) {
+    const std::optional<QDate> date = StrToDateKV(AText);
+    if (date && date->year() >= 1900 && date->year() <= 9999)
+        return date;
+    return std::nullopt;
+}
+
+} // namespace
+
+TKVTypedText ReadTypedText(const QString& AText) {
+    TKVTypedText typed;
+    if (const std::optional<double> number = StrToFloatKV(AText)) {
+        typed.Kind = xckNumber;
+        typed.Value = *number;
+        return typed;
+    }
+    if (const std::optional<QDate> date = WorkbookDate(AText)) {
+        typed.Kind = xckDate;
+        typed.Value = XlsDateToSerial(*date);
+        return typed;
+    }
+    // A date and a time of day.
+    const QString text = AText.trimmed();
+    const qsizetype blank = text.lastIndexOf(u' ');
+    if (blank <= 0)
+        return typed;
+    const std::optional<QDate> date = WorkbookDate(text.left(blank));
+    if (!date)
+        return typed;
+    const QString timeText = text.mid(blank + 1);
+    QTime time;
+    for (const char* format : {"HH:mm", "H:mm", "HH:mm:ss", "H:mm:ss"}) {
+        time = QTime::fromString(timeText, QString::fromLatin1(format));
+        if (time.isValid())
+            break;
+    }
+    if (!time.isValid())
+        return typed;
+    typed.Kind = xckDate;
+    typed.Value = XlsDateToSerial(*date) + time.msecsSinceStartOfDay() / 86400000.0;
+    typed.DateParts = xdpDateTime;
+    return typed;
+}
+
 void SetTypedCellText(TXlsSheet& ASheet, int AColumn, int ARow, const QString& AText,
                       bool ATextColumn) {
     if (AText.isEmpty()) {
         ASheet.ClearCell(AColumn, ARow);
         return;
     }
-    if (!ATextColumn) {
-        if (const std::optional<double> number = StrToFloatKV(AText)) {
-            ASheet.SetCellNumber(AColumn, ARow, *number);
-            return;
-        }
-        const std::optional<QDate> date = StrToDateKV(AText);
-        if (date && date->year() >= 1900 && date->year() <= 9999) {
-            ASheet.SetCellDate(AColumn, ARow, XlsDateToSerial(*date));
-            return;
-        }
+    const TKVTypedText typed = ATextColumn ? TKVTypedText() : ReadTypedText(AText);
+    switch (typed.Kind) {
+    case xckNumber:
+        ASheet.SetCellNumber(AColumn, ARow, typed.Value);
+        break;
+    case xckDate:
+        ASheet.SetCellDate(AColumn, ARow, typed.Value, typed.DateParts);
+        break;
+    default:
+        ASheet.SetCellText(AColumn, ARow, AText);
+        break;
     }
-    ASheet.SetCellText(AColumn, ARow, AText);
 }
 
 QList<QStringList> ParseCellBlock(const QString& AText) {
@@ -253,6 +302,14 @@ public:
     explicit TKVSheetDelegate(TKVSheetView* AView) : QStyledItemDelegate(AView), FView(AView) {}
 
 protected:
+    // A view whose rows fit their texts shows every cell from its top.
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        if (FView->RowsFitTexts())
+            AOption->displayAlignment =
+                (AOption->displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    }
+
     bool eventFilter(QObject* AEditor, QEvent* AEvent) override {
         if (AEvent->type() == QEvent::KeyPress && FView->EnterMovesDown()) {
             const auto* key = static_cast<const QKeyEvent*>(AEvent);
@@ -275,6 +332,64 @@ private:
 
 TKVSheetView::TKVSheetView(QWidget* AParent) : QTableView(AParent) {
     setItemDelegate(new TKVSheetDelegate(this));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TKVSheetView::FitRowsInView);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (FRowsFitTexts)
+            RefitRows();
+    });
+}
+
+void TKVSheetView::SetRowsFitTexts(bool AOn) {
+    FRowsFitTexts = AOn;
+    RefitRows();
+    viewport()->update();
+}
+
+void TKVSheetView::setModel(QAbstractItemModel* AModel) {
+    QTableView::setModel(AModel);
+    if (!AModel)
+        return;
+    connect(AModel, &QAbstractItemModel::modelReset, this, &TKVSheetView::RefitRows);
+    // An edited text may need more or fewer lines.
+    connect(AModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& ATopLeft, const QModelIndex& ABottomRight) {
+                if (!FRowsFitTexts)
+                    return;
+                for (int r = ATopLeft.row();
+                     r <= ABottomRight.row() && r < static_cast<int>(FFittedRows.size()); ++r)
+                    FFittedRows[static_cast<size_t>(r)] = false;
+                FitRowsInView();
+            });
+}
+
+void TKVSheetView::RefitRows() {
+    FFittedRows.clear();
+    FitRowsInView();
+}
+
+void TKVSheetView::FitRowsInView() {
+    if (!FRowsFitTexts || FFittingRows || !model())
+        return;
+    FFittingRows = true;
+    const int rows = model()->rowCount();
+    if (static_cast<int>(FFittedRows.size()) != rows)
+        FFittedRows.assign(static_cast<size_t>(rows), false);
+    const int least = verticalHeader()->defaultSectionSize();
+    const int bottom = viewport()->height();
+    for (int r = std::max(rowAt(0), 0); r < rows && rowViewportPosition(r) < bottom; ++r) {
+        if (isRowHidden(r) || FFittedRows[static_cast<size_t>(r)])
+            continue;
+        FFittedRows[static_cast<size_t>(r)] = true;
+        const int height = std::max(least, sizeHintForRow(r));
+        if (height != rowHeight(r))
+            setRowHeight(r, height);
+    }
+    FFittingRows = false;
+}
+
+void TKVSheetView::resizeEvent(QResizeEvent* AEvent) {
+    QTableView::resizeEvent(AEvent);
+    FitRowsInView();
 }
 
 void TKVSheetView::CommitEdit() {

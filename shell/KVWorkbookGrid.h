@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QTabBar;
@@ -36,9 +37,19 @@ QString XlsColumnLetters(int AColumn);
 // "HH:MM:SS".
 QString XlsCellDisplayText(const TXlsCell& ACell);
 
+// What a text typed outside a text column holds: a number (StrToFloatKV), or a date of the
+// years 1900 to 9999 (StrToDateKV) with or without a time of day after a blank ("HH:MM" or
+// "HH:MM:SS"), as the kind and value of its cell (a date's serial); else kind xckText.
+struct TKVTypedText {
+    TXlsCellKind Kind = xckText;
+    double Value = 0;
+    TXlsDateParts DateParts = xdpDate;
+};
+TKVTypedText ReadTypedText(const QString& AText);
+
 // Puts a text the user typed or pasted into a cell. In a text column (ATextColumn) it stays the
-// text it is; elsewhere a number (StrToFloatKV) becomes a number cell and a date of the years
-// 1900 to 9999 (StrToDateKV) a date cell, anything else a text. An empty text empties the cell.
+// text it is; elsewhere a number becomes a number cell and a date, with or without its time of
+// day, a date cell (ReadTypedText), anything else a text. An empty text empties the cell.
 void SetTypedCellText(TXlsSheet& ASheet, int AColumn, int ARow, const QString& AText,
                       bool ATextColumn);
 
@@ -83,6 +94,7 @@ class TKVSheetView : public QTableView {
     Q_OBJECT
 public:
     explicit TKVSheetView(QWidget* AParent = nullptr);
+    void setModel(QAbstractItemModel* AModel) override;
     // Whether a cell editor is open.
     bool Editing() const { return state() == EditingState; }
     // Stores the text of an open cell editor in the cell and closes the editor.
@@ -92,12 +104,27 @@ public:
     bool EnterMovesDown() const { return FEnterMovesDown; }
     // Makes the cell one row down current, when there is such a row.
     void MoveDown();
+    // Rows as high as their texts need, wrapped at the widths of their columns, with the cells'
+    // contents at their top (off at first): a long text shows from its start and whole. Rows are
+    // fitted as they come into view, so a long sheet costs no more than a screenful.
+    void SetRowsFitTexts(bool AOn);
+    bool RowsFitTexts() const { return FRowsFitTexts; }
+    // The texts or the columns' widths changed: the rows are fitted anew.
+    void RefitRows();
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    // Fits the rows in view that were not fitted yet.
+    void FitRowsInView();
+
     bool FEnterMovesDown = false;
+    bool FRowsFitTexts = false;
+    bool FFittingRows = false;
+    // The rows fitted to their texts, by row.
+    std::vector<bool> FFittedRows;
 };
 
 class TKVWorkbookGrid : public QWidget {

@@ -239,8 +239,9 @@ TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeade
         columns.push_back(logical);
         TKVExportColumn column;
         column.Caption = AModel.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-        column.Numeric = IsNumericColumnKind(
-            AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt());
+        const int kind = AModel.headerData(logical, Qt::Horizontal, KVColumnKindRole).toInt();
+        column.Numeric = IsNumericColumnKind(kind);
+        column.Date = IsDateColumnKind(kind);
         if (useHeader)
             column.Width = AHeader->isSectionHidden(logical) ? 0 : AHeader->sectionSize(logical);
         data.Columns.push_back(std::move(column));
@@ -311,6 +312,8 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
 
     FGrid->View()->setObjectName(QStringLiteral("ExportDataToFile_SpreadSheet"));
     FGrid->View()->setFont(QFont(QStringLiteral("Tahoma")));
+    // A long text shows from its start and whole.
+    FGrid->View()->SetRowsFitTexts(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -339,7 +342,7 @@ void TfrmExportDataToFile::LoadDataFromTable(const std::vector<TKVExportColumn>&
         sheet.SetColumnWidth(i, std::max(0, column.Width));
         sheet.SetCellStyle(i, 0, headerStyle);
         sheet.SetCellText(i, 0, column.Caption);
-        if (!column.Numeric)
+        if (!column.Numeric && !column.Date)
             textColumns.insert(i);
     }
     FGrid->SetTextColumns(textColumns);
@@ -355,6 +358,15 @@ void TfrmExportDataToFile::LoadDataFromTable(const std::vector<TKVExportColumn>&
     }
 
     FGrid->WorkbookChanged();
+    // A caption in the header row's bold font may need more than the list's column had: the
+    // grid widens the sheet's column with its own (its text, margins and grid line).
+    TExportSpreadSheet* view = FGrid->View();
+    const int grid = view->showGrid() ? 1 : 0;
+    for (int i = 0; i < FColumnsCount; ++i) {
+        const int need = view->sizeHintForIndex(view->model()->index(0, i)).width() + grid;
+        if (view->columnWidth(i) < need)
+            view->setColumnWidth(i, need);
+    }
 }
 
 void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
@@ -381,9 +393,13 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
         for (int c = 0; c < FColumnsCount; ++c) {
             const TXlsCell& cell = sheet.Cell(c, r + 1);
             QString text = XlsCellDisplayText(cell);
-            const QString listText = FItems[static_cast<size_t>(r)].value(c);
-            if (cell.Kind() == xckNumber && StrToFloatKV(listText) == cell.Number())
-                text = listText;
+            // A number or date still as the list gave it shows the list's text.
+            if (cell.Kind() == xckNumber || cell.Kind() == xckDate) {
+                const QString listText = FItems[static_cast<size_t>(r)].value(c);
+                const TKVTypedText typed = ReadTypedText(listText);
+                if (typed.Kind == cell.Kind() && typed.Value == cell.Number())
+                    text = listText;
+            }
             lines << QStringLiteral("<td class=\"table_item\">") +
                          (text.isEmpty() ? QStringLiteral("&nbsp;") : HtmlText(text)) +
                          QStringLiteral("</td>");

@@ -26,11 +26,13 @@ class QHeaderView;
 KV_DECLARE_EXCEPTION(EInOutError, Exception)
 
 // One column of a list: its caption, its width in pixels (0 for a hidden column), and whether
-// it holds numbers (its texts that read as numbers are written as number cells).
+// it holds numbers or dates (its texts that read as numbers are written as number cells, those
+// that read as dates, with or without their time of day, as date cells).
 struct TKVExportColumn {
     QString Caption;
     int Width = TXlsSheet::DefaultColumnWidth;
     bool Numeric = false;
+    bool Date = false;
 };
 
 // What a list window hands to the export: its columns, its rows (each the texts of the row's
@@ -59,7 +61,7 @@ QString ExportFileBaseName(const QString& AText);
 
 // The export data of a list shown by a view: the columns of AModel's horizontal header in the
 // order AHeader shows them, with its captions, widths (without AHeader: in model order, of the
-// default width) and whether their kind (KVColumnKindRole) holds numbers, and every row's
+// default width) and whether their kind (KVColumnKindRole) holds numbers or dates, and every row's
 // display texts, rows in the order of the model (the rows
 // under a row follow it).
 TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeaderView* AHeader,
@@ -94,15 +96,17 @@ public:
     int ItemsCount() const { return FItemsCount; }
 
     // Fills the preview: the column captions in row 0, row r of the list in row r + 1, the
-    // sheet's columns as wide as the list's. The texts of numeric columns that read as numbers
-    // are number cells, every other text a text cell; what the user types into the preview
-    // follows the same rule.
+    // sheet's columns as wide as the list's, or as their bold captions need where that is more.
+    // The texts of numeric and date columns that read as numbers or dates are number or date
+    // cells, every other text a text cell; what the user types into the preview follows the
+    // same rule. The preview's rows are as high as their texts wrapped at the column widths.
     void LoadDataFromTable(const std::vector<TKVExportColumn>& AColumns,
                            const std::vector<QStringList>& AItems);
     // Writes the web page of the preview: the loaded columns and rows, with the texts and
-    // column widths the preview has now (a number cell that still holds the number of its
-    // list text, such as "9,50", shows that text). The file appears only complete; a file that
-    // cannot be written raises EInOutError and leaves a file of that name as it was.
+    // column widths the preview has now (a number or date cell that still holds the value of
+    // its list text, such as "9,50" or "12.03.2016 09:07", shows that text). The file appears only
+    // complete; a file that cannot be written raises EInOutError and leaves a file of that name as
+    // it was.
     void ExportTableDataToHTML(const QString& AFileName);
 
     // The preview: the workbook that the .xls choice saves, and its grid.

@@ -11,6 +11,7 @@
 #include "shell/KVOpeners.h"
 #include "stock/frmElementAvailEdit.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QToolBar>
 
@@ -121,6 +122,11 @@ T_frmElementAvail::T_frmElementAvail(QWidget* AParent)
     });
     for (const TKVItemType kind : {itPin, itProject, itProjectItem})
         FollowKind(kind, fmBulkOnly);
+
+    // The filter box's reset clears the text and all five client filters.
+    QAction* reset = FilterButton(2);
+    reset->setToolTip(tr("Сброс всех фильтров"));
+    reset->setText(reset->toolTip());
 }
 
 T_frmElementAvail::~T_frmElementAvail() = default;

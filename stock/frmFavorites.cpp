@@ -74,8 +74,11 @@ TfrmFavorites::TfrmFavorites(QWidget* AParent)
     FListView = new QTreeView(this);
     FListView->setObjectName(QStringLiteral("Favorites_ListView"));
     SetUpRecordListView(FListView, FModel);
+    // The columns share the list's width by their texts (showEvent), as every list does.
+    FListView->header()->setStretchLastSection(false);
     for (int i = 0; i < static_cast<int>(FModel->Columns().size()); ++i)
         FListView->setColumnWidth(i, FModel->Columns()[static_cast<size_t>(i)].Width);
+    FitHeaderSections(FListView->header());
     FListView->installEventFilter(this);
     connect(FListView->header(), &QHeaderView::sectionClicked, this,
             &TfrmFavorites::ListViewColumnClick);
@@ -106,6 +109,17 @@ TfrmFavorites::TfrmFavorites(QWidget* AParent)
     FDeleteButton->setEnabled(false);
     FOpenButton->setEnabled(false);
     LoadData();
+    FColumnNeeds = FitColumnsToContent(FListView, {0, 1, 2});
+}
+
+void TfrmFavorites::showEvent(QShowEvent* AEvent) {
+    TKVDialog::showEvent(AEvent);
+    if (FColumnsShared)
+        return;
+    FColumnsShared = true;
+    if (const int more = ColumnsViewWidth(FListView) - FListView->width(); more > 0)
+        FitWindowToContent(this, minimumSize(), size() + QSize(more, 0));
+    FitColumnsToWidth(FListView, FColumnNeeds);
 }
 
 TfrmFavorites::~TfrmFavorites() = default;

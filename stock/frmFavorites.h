@@ -11,6 +11,8 @@
 
 #include "shell/KVDialog.h"
 
+#include <QMap>
+
 #include <memory>
 #include <unordered_map>
 
@@ -59,6 +61,9 @@ public:
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
+    // When first shown: wider where the columns' texts need it and the screen has room; then
+    // the columns share the list's width by what their texts need.
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void ListViewSelectItem();
@@ -72,6 +77,9 @@ private:
     // The favourite of each listed row, by T_FAVORITES.ID.
     std::unordered_map<quint32, TKVFavorites> FFavorites;
     int FSortedType = 0;
+    // The widths the columns' captions and texts need, as the list opened.
+    QMap<int, int> FColumnNeeds;
+    bool FColumnsShared = false;
 };
 
 // Runs the favourites modally; returns the modal result.

@@ -7,6 +7,7 @@
 #include "resources/KVResources.h"
 #include "shell/KVButtonEdit.h"
 #include "shell/KVStorableText.h"
+#include "shell/KVWidgets.h"
 #include "shell/frmInputText.h"
 #include "shell/frmListItemSelect.h"
 #include "shell/uMessage.h"
@@ -38,6 +39,9 @@ QPushButton* MakeButton(QWidget* AParent, const char* AName, const QString& ATex
     return button;
 }
 
+// The width the parameters' column opens with.
+constexpr int kParamColumnWidth = 120;
+
 QString ProfileNameCaption() {
     return TfrmParamSearch::tr("Название профайла поиска");
 }
@@ -67,7 +71,7 @@ TfrmParamSearch::TfrmParamSearch(QWidget* AParent)
     FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FListView->setHeaderLabels({tr("Параметр"), tr("Условие")});
-    FListView->header()->resizeSection(0, 120);
+    FListView->header()->resizeSection(0, kParamColumnWidth);
     FListView->header()->resizeSection(1, 240);
     FListView->setMinimumWidth(370);
 
@@ -208,16 +212,32 @@ void TfrmParamSearch::SetRow(int ARow, const TKVParamSearchData& AData, const QS
     QTreeWidgetItem* item = FListView->topLevelItem(ARow);
     item->setText(0, ACaption);
     item->setText(1, KVElementTypeParams::CriterionText(AData));
+    FitConditionColumns();
 }
 
 void TfrmParamSearch::RemoveRow(int ARow) {
     FConditions.erase(FConditions.begin() + ARow);
     delete FListView->takeTopLevelItem(ARow);
+    FitConditionColumns();
 }
 
 void TfrmParamSearch::ClearRows() {
     FConditions.clear();
     FListView->clear();
+    FitConditionColumns();
+}
+
+void TfrmParamSearch::FitConditionColumns() {
+    QHeaderView* header = FListView->header();
+    header->resizeSection(0, kParamColumnWidth);
+    FitHeaderSections(header);
+    FitColumnsToWidth(FListView, FitColumnsToContent(FListView, {0, 1}));
+}
+
+void TfrmParamSearch::showEvent(QShowEvent* AEvent) {
+    TKVDialog::showEvent(AEvent);
+    // The list has its width now.
+    FitConditionColumns();
 }
 
 // --------------------------------------------------------------------------- class

@@ -63,8 +63,11 @@ public:
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // The two columns share the list's width by what their captions and texts need.
+    void FitConditionColumns();
     void CheckParamSearchData();
     void UpdateRowButtons();
     void ClearSelectedPSProfile();

@@ -1232,6 +1232,7 @@ void TKVListFrame::AddOrUpdateListItem(const TKVDBKey& AKey) {
 
 void TKVListFrame::LoadRBLocalConfig() {
     FStoredColumnWidths.clear();
+    FRBWinHeightStored = false;
     if (!Connected() || !::LocalConfig)
         return;
     FRBWinWidth = FBook.DefaultWidth;
@@ -1250,6 +1251,7 @@ void TKVListFrame::LoadRBLocalConfig() {
                 FRBWinWidth = value;
             } else if (param.compare(QLatin1String("RBH"), Qt::CaseInsensitive) == 0) {
                 FRBWinHeight = value;
+                FRBWinHeightStored = true;
             } else if (param.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0) {
                 const int column = query.FieldByName("V_PARAMID").AsInteger();
                 if (column >= 0 && column < columns) {

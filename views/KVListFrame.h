@@ -215,13 +215,13 @@ public:
     // so far (LoadStopped).
     void LoadData();
     // Sets the frame up, loads and shows the records and reads the layout rows; a column whose
-    // width no layout row gives opens as wide as its texts. Books with a context store it
-    // before they call this.
+    // width no layout row gives opens as wide as its caption and texts need (FitColumnsToContent).
+    // Books with a context store it before they call this.
     void Init(bool AActionState);
     // Saves the layout rows and lets the records go; nothing is called after it.
     void UnInit();
-    // Once the window holding the frame has its size: where it has no room for every column
-    // the opening widened to its texts, those narrow until the list needs no sideways scrolling.
+    // Once the window holding the frame has its size: the columns whose widths no layout row
+    // gave share the list's width by what their captions and texts need (FitColumnsToWidth).
     void FitColumnsToView();
     // A card reports that a record changed (iatChange: read it again with the one-row SELECT of
     // the list's mode; a record no longer returned leaves the list), went (iatDelete), or that
@@ -295,6 +295,8 @@ public:
     void SetRBWinWidth(int AValue) { FRBWinWidth = AValue; }
     int RBWinHeight() const { return FRBWinHeight; }
     void SetRBWinHeight(int AValue) { FRBWinHeight = AValue; }
+    // Whether the layout rows gave the window's height (an "RBH" row was read).
+    bool RBWinHeightStored() const { return FRBWinHeightStored; }
 
     // --- Components, for the windows that hold the frame and for tests
     QTreeView* ListView() const { return FListView; }
@@ -509,9 +511,10 @@ private:
     TKVSelectedItemDBData FSelectedItemDBData;
     int FRBWinWidth = 0;
     int FRBWinHeight = 0;
+    bool FRBWinHeightStored = false;
     // The columns whose widths the layout rows gave.
     QList<int> FStoredColumnWidths;
-    // The columns the opening widened to their texts, with the widths they had before.
+    // The other columns, with the widths their captions and texts need.
     QMap<int, int> FFittedColumns;
     std::unique_ptr<TIBQuery> FQuery; // the frame's query (Name + "_IBQuery")
 

@@ -6,6 +6,8 @@
 #include "views/KVListFrame.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +15,42 @@
 #include <QVBoxLayout>
 
 // ----------------------------------------------------------------------------------- host
+
+namespace {
+
+// The rows AView shows one under the other (the rows of a tree's open branches too), counted up
+// to ALimit.
+int ShownRows(const QTreeView* AView, int ALimit) {
+    const QAbstractItemModel* model = AView->model();
+    if (!model)
+        return 0;
+    int rows = 0;
+    for (QModelIndex index = model->index(0, 0, AView->rootIndex());
+         index.isValid() && rows < ALimit; index = AView->indexBelow(index))
+        ++rows;
+    return rows;
+}
+
+// The height of AWindow, laid out as it is, at which AView shows all its rows, or AMost when
+// they need more.
+int HeightForAllRows(QWidget* AWindow, const QTreeView* AView, int AMost) {
+    for (QWidget* widget = AView->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (QLayout* layout = widget->layout())
+            layout->activate();
+        if (widget == AWindow)
+            break;
+    }
+    int rowsArea = AView->height() - 2 * AView->frameWidth();
+    if (!AView->header()->isHidden())
+        rowsArea -= AView->header()->sizeHint().height();
+    // Everything of the window but its rows.
+    const int rest = AWindow->height() - rowsArea;
+    const int rowHeight = ListViewRowHeight(AView);
+    const int rows = ShownRows(AView, std::max(0, AMost - rest) / rowHeight + 1);
+    return std::min(AMost, rest + rows * rowHeight);
+}
+
+} // namespace
 
 bool ListHostWorkspaceExists() {
     return frmMain != nullptr;
@@ -40,14 +78,29 @@ void TKVListHost::ShowHost() {
     QSize size = FHostSize.ClientSize + border;
     if (FFrame && FFrame->RBWinWidth() >= FHostSize.MinSize.width())
         size.setWidth(FFrame->RBWinWidth());
+    // A height the layout rows gave wins when it reaches the threshold.
+    const bool storedHeight = FFrame && FFrame->RBWinHeightStored() &&
+                              FFrame->RBWinHeight() >= FHostSize.MinSize.height();
     if (FFrame && FFrame->RBWinHeight() >= FHostSize.MinSize.height())
         size.setHeight(FFrame->RBWinHeight());
     // Never smaller than the tool bar and the list need: the list opens with a useful number
-    // of rows and its columns whole.
+    // of rows, and as wide as its columns where the workspace has room.
     FitWindowToContent(sub, FHostSize.MinSize, size,
-                       FFrame ? ListViewShortfall(FFrame->ListView()) : QSize(0, 0));
-    if (FFrame)
-        FFrame->FitColumnsToView();
+                       FFrame ? QSize(0, ListViewShortfall(FFrame->ListView()).height())
+                              : QSize(0, 0));
+    if (!FFrame)
+        return;
+    const QTreeView* view = FFrame->ListView();
+    if (const int more = ColumnsViewWidth(view) - view->width(); more > 0)
+        FitWindowToContent(sub, FHostSize.MinSize, sub->size() + QSize(more, 0));
+    FFrame->FitColumnsToView();
+    // Without a stored height the list opens at least half the workspace high, or as high as
+    // its rows when they need less.
+    if (const QWidget* workspace = sub->parentWidget(); workspace && !storedHeight) {
+        const int height = HeightForAllRows(sub, FFrame->ListView(), workspace->height() / 2);
+        if (height > sub->height())
+            FitWindowToContent(sub, FHostSize.MinSize, QSize(sub->width(), height));
+    }
 }
 
 bool TKVListHost::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {

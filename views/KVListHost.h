@@ -4,7 +4,9 @@
 //
 // TKVListHost: the book's window in the main window's workspace (manage mode). It takes the
 // window size the frame read from the layout rows when it reaches the book's thresholds (but
-// never less than its tool bar and a list of a useful number of rows need), keeps a minimum size,
+// never less than its tool bar and a list of a useful number of rows need); without a stored
+// height it opens at least half the workspace high, or as high as its rows where they need less.
+// Its columns share its width (TKVListFrame::FitColumnsToView). It keeps a minimum size,
 // writes its size back into the frame when it closes in the normal state and lets the frame save
 // its layout; Ctrl+Enter on the list does what Enter does and then closes the window.
 //
@@ -46,7 +48,8 @@ public:
     const TKVListHostSize& HostSize() const { return FHostSize; }
 
     // Places the window in the workspace with the size the frame read (when it reaches the
-    // thresholds) or its built-in size. The frame's Init and the caption come first.
+    // thresholds) or its built-in size, as high as its rows need up to half the workspace where
+    // no height was stored. The frame's Init and the caption come first.
     void ShowHost();
 
     // The frame answers: the record its list was opened on.

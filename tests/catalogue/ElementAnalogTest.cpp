@@ -140,6 +140,9 @@ TEST_F(ElementAnalogTest, EachTypesListKeepsItsOwnLayoutAndAMissingTypeIsTold) {
                                     "S_PARAM = 'CW' AND V_PARAMID = 1 AND V_INTEGER = 260"))
                   .toInt(),
               1);
+    // In a workspace with room for every column's width.
+    Main().resize(1400, Main().height());
+    QCoreApplication::processEvents();
     T_frmElementAnalog* other = OpenList(2);
     EXPECT_EQ(other->RBWinWidth(), 500); // the default: another type's rows are its own
     EXPECT_EQ(other->ListView()->header()->sectionSize(1), 200);
@@ -239,8 +242,7 @@ TEST_F(ElementAnalogTest, CardsCreateEditCopyAndDeleteRelationsWithTheirGradesAs
     Button(list, "Delete_ToolButton")->click();
     Settle();
     EXPECT_EQ(Messages, QStringList({"Удалить запись?"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_ANALOG WHERE ID = %1")
-                         .arg(id))
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_ANALOG WHERE ID = %1").arg(id))
                   .toInt(),
               0);
     EXPECT_EQ(list->Model()->Count(), 0);

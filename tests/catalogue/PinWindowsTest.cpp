@@ -117,10 +117,9 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
         QString Name;
     };
     // The pin table holds numbers up to 32767.
-    const TBad bad[] = {{0, QStringLiteral("X")},   {32768, QStringLiteral("X")},
-                        {70000, QStringLiteral("X")},
-                        {2, QStringLiteral("X")}, // used by pin B
-                        {3, QStringLiteral("   ")}, {3, QString(129, u'N')},
+    const TBad bad[] = {{0, QStringLiteral("X")},     {32768, QStringLiteral("X")},
+                        {70000, QStringLiteral("X")}, {2, QStringLiteral("X")}, // used by pin B
+                        {3, QStringLiteral("   ")},   {3, QString(129, u'N')},
                         {3, QStringLiteral("名")}}; // not in Windows-1251
     for (const TBad& b : bad) {
         Messages.clear();
@@ -157,7 +156,7 @@ TEST_F(PinWindowsTest, CardRefusesBadNumbersAndNamesAndWritesNothing) {
               QStringLiteral("вход"));
 }
 
-TEST_F(PinWindowsTest, CopyTakesTheSourceButTheNextNumber) {
+TEST_F(PinWindowsTest, CopyTakesTheSourceButTheNextNumberAndANewDesignation) {
     AddPin(4, 4, QStringLiteral("CLK"), ptClock, QStringLiteral("такт"));
     TfrmPinEdit* copy = OpenCardPin(1011, 4, true, 1011, 1);
     ASSERT_NE(copy, nullptr);
@@ -167,8 +166,18 @@ TEST_F(PinWindowsTest, CopyTakesTheSourceButTheNextNumber) {
     EXPECT_EQ(Find<QLineEdit>(copy, "PinDesc_TextEdit")->text(), QStringLiteral("такт"));
     EXPECT_EQ(Find<QComboBox>(copy, "PinAssign_ComboBox")->currentIndex(),
               static_cast<int>(ptClock));
+    // The designation is proposed anew, all of it selected for typing over.
+    const QLineEdit* name = Find<TKVButtonEdit>(copy, "PinName_MRUEdit")->LineEdit();
+    EXPECT_EQ(name->text(), QStringLiteral("New Pin"));
+    EXPECT_EQ(name->selectedText(), QStringLiteral("New Pin"));
+    EXPECT_FALSE(copy->ModifedData());
+    // Saved unchanged, the copy does not repeat its source's designation.
     ASSERT_TRUE(copy->SaveItem());
     EXPECT_EQ(StoredNums(), (QStringList{"4", "5"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LIST(S_NAME, ',') FROM (SELECT S_NAME FROM T_PIN "
+                                    "ORDER BY V_NUM)"))
+                  .toString(),
+              QStringLiteral("CLK,New Pin"));
 }
 
 TEST_F(PinWindowsTest, MissingTypeAndDeletedTypeCloseTheirWindows) {

@@ -40,12 +40,14 @@ protected:
         return {m.left() + m.right(), m.top() + m.bottom()};
     }
     // The size a host opens at for the stored or built-in size ASize: at least what its tool
-    // bar and list need, within the workspace.
+    // bar, a useful number of rows and its columns need, within the workspace.
     QSize Fitted(TfrmUnit* AHost, const QSize& ASize) {
         QMdiSubWindow* sub = AHost->SubWindow();
-        return ASize.expandedTo(sub->sizeHint() + ListViewShortfall(AHost->BookFrame()->ListView()))
-            .boundedTo(Workspace())
-            .expandedTo(sub->minimumSizeHint());
+        const QTreeView* view = AHost->BookFrame()->ListView();
+        const QSize need(std::max(sub->sizeHint().width(),
+                                  sub->width() - view->width() + ColumnsViewWidth(view)),
+                         sub->sizeHint().height() + ListViewShortfall(view).height());
+        return ASize.expandedTo(need).boundedTo(Workspace()).expandedTo(sub->minimumSizeHint());
     }
     QSize Workspace() { return Main().MDIArea()->viewport()->size(); }
     // A column's width: the book's AWidth, or what its caption needs when that is more.

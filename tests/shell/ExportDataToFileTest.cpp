@@ -654,6 +654,110 @@ TEST(ExportDataToFileNumbers, NumericColumnsAreNumberCellsAndThePageKeepsTheList
         EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
 }
 
+TEST(ExportDataToFileDates, DateColumnsAreDateCellsAndThePageKeepsTheListsTexts) {
+    QTemporaryDir dir;
+    TfrmExportDataToFile form;
+    form.LoadDataFromTable(
+        {{"Заметка", 100}, {"Дата", 80, false, true}, {"Ревизия", 120, false, true}},
+        {{"a", "15.10.2023", "15.10.2023 14:05"},
+         {"b", "30.09.2023", "30.09.2023 08:30:15"},
+         {"c", "", "нет"},
+         {"15.10.2023", "01.01.1899", "1"}});
+    const QString workbook = dir.filePath("list.xls");
+    form.Workbook().SaveToFile(workbook);
+    const TXlrdSheet sheet = XlrdFirstSheet(workbook);
+    const QDateTime none;
+    const struct {
+        int Column;
+        int Row;
+        const char* Kind;
+        QDateTime Date;
+        const char* Text;
+    } cells[] = {
+        {1, 0, "text", none, "Дата"},
+        {1, 1, "date", QDate(2023, 10, 15).startOfDay(), ""},
+        {2, 1, "date", QDateTime(QDate(2023, 10, 15), QTime(14, 5)), ""},
+        {1, 2, "date", QDate(2023, 9, 30).startOfDay(), ""},
+        {2, 2, "date", QDateTime(QDate(2023, 9, 30), QTime(8, 30, 15)), ""},
+        {1, 3, "", none, ""},
+        {2, 3, "text", none, "нет"},
+        // A text column keeps a date as text; a day the format cannot hold stays text.
+        {0, 4, "text", none, "15.10.2023"},
+        {1, 4, "text", none, "01.01.1899"},
+    };
+    for (const auto& c : cells) {
+        const TXlrdCell cell = sheet.Cell(c.Column, c.Row);
+        EXPECT_EQ(cell.Kind, c.Kind) << c.Column << ',' << c.Row;
+        EXPECT_EQ(cell.Date, c.Date) << c.Column << ',' << c.Row;
+        EXPECT_EQ(cell.Text, QString::fromUtf8(c.Text)) << c.Column << ',' << c.Row;
+    }
+    // Dates compare as days: the later day is the larger number whatever its day of the month.
+    EXPECT_GT(sheet.Cell(2, 1).Number, sheet.Cell(2, 2).Number);
+
+    // A date typed into the preview becomes a date cell; the page keeps a list's own text while
+    // its cell holds that date, and shows an edited date as the preview does.
+    QAbstractItemModel* model = form.SpreadSheet()->model();
+    ASSERT_TRUE(model->setData(model->index(4, 2), "01.11.2023 10:00", Qt::EditRole));
+    EXPECT_EQ(form.Sheet().Cell(2, 4).Kind(), xckDate);
+    EXPECT_EQ(form.Sheet().Cell(2, 4).DateParts(), xdpDateTime);
+    const QString page = dir.filePath("list.html");
+    form.ExportTableDataToHTML(page);
+    const QString html = FromWin1251(ReadFile(page));
+    for (const char* text : {">15.10.2023 14:05<", ">30.09.2023<", ">30.09.2023 08:30:15<",
+                             ">01.11.2023 10:00:00<", ">нет<"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+}
+
+// The preview shows a long text from its start and whole: its row as high as the text wrapped
+// at the column's width, its cells from the top, rows fitted as they come into view; a bold
+// caption wider than the list's column widens the column, in the sheet too.
+TEST(ExportDataToFilePreview, LongTextsWrapInRowsAsHighAsTheyNeedAndCaptionsShowWhole) {
+    const QString longText = QStringLiteral(
+        "Сдвоенный операционный усилитель общего применения с однополярным питанием от 3 до 32 "
+        "вольт и входами, работающими от нуля");
+    std::vector<QStringList> items = {{"LM358P", longText, "1"}, {"NE555", "таймер", ""}};
+    for (int i = 0; i < 200; ++i)
+        items.push_back({QStringLiteral("R%1").arg(i), longText, ""});
+    TfrmExportDataToFile form;
+    form.LoadDataFromTable({{"Наименование", 120}, {"Примечание", 90}, {"Зарезервировано", 40}},
+                           items);
+    form.resize(800, 400);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TExportSpreadSheet* grid = form.SpreadSheet();
+
+    // The caption's text and margins, and the grid line.
+    const int caption = grid->sizeHintForIndex(grid->model()->index(0, 2)).width() + 1;
+    EXPECT_GT(caption, 40);
+    EXPECT_EQ(grid->columnWidth(2), caption);
+    EXPECT_EQ(form.Sheet().ColumnWidth(2), caption);
+    EXPECT_EQ(form.Sheet().ColumnWidth(0), 120);
+
+    // The long text needs many lines of its 90 pixels; a row of short texts keeps its height.
+    const int line = grid->fontMetrics().height();
+    EXPECT_GE(grid->rowHeight(1), 5 * line);
+    EXPECT_GE(grid->rowHeight(1), static_cast<const QAbstractItemView*>(grid)->sizeHintForRow(1));
+    EXPECT_EQ(grid->rowHeight(2), grid->verticalHeader()->defaultSectionSize());
+    // A row far below waits until it is scrolled into view.
+    EXPECT_EQ(grid->rowHeight(180), grid->verticalHeader()->defaultSectionSize());
+    grid->scrollTo(grid->model()->index(180, 1), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->rowHeight(180), 5 * line);
+    grid->scrollToTop();
+    QCoreApplication::processEvents();
+
+    // "LM358P" is drawn at the top of its tall cell: no ink in the lower half.
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    const QImage image = grid->viewport()->grab().toImage();
+    int inkBottom = -1;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                inkBottom = y;
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_LT(inkBottom, cell.top() + cell.height() / 2);
+}
+
 TEST(ExportDataFromModelTest, TakesColumnsAsShownAndEveryRow) {
     QStandardItemModel model(0, 3);
     model.setHorizontalHeaderLabels({"Имя", "Тип", "Кол-во"});
@@ -699,6 +803,11 @@ TEST(ExportDataFromModelTest, TakesColumnsAsShownAndEveryRow) {
     EXPECT_TRUE(kinds.Columns[0].Numeric);
     EXPECT_FALSE(kinds.Columns[1].Numeric);
     EXPECT_FALSE(kinds.Columns[2].Numeric);
+    EXPECT_FALSE(kinds.Columns[0].Date);
+    EXPECT_FALSE(kinds.Columns[1].Date);
+    EXPECT_TRUE(kinds.Columns[2].Date);
+    model.setHeaderData(1, Qt::Horizontal, int(lckDateTime), KVColumnKindRole);
+    EXPECT_TRUE(ExportDataFromModel(model, view.header(), QString()).Columns[2].Date);
 
     // Without a header: model order, default widths.
     const TKVExportData plain = ExportDataFromModel(model, nullptr, QString());

@@ -297,6 +297,8 @@ TEST_F(StockTest, ClientFiltersTakeEffectWhenApplied) {
     FilterItem(frame, "pmiFTViewOnStorage")->trigger();
     frame->ApplyFilter();
     EXPECT_EQ(Names(frame), QStringList({"R-100"}));
+    // The third button of the filter box says that it clears every filter, and does.
+    EXPECT_EQ(frame->FilterButton(2)->toolTip(), QStringLiteral("Сброс всех фильтров"));
     frame->FilterButton(2)->trigger();
     EXPECT_EQ(frame->Model()->Count(), 4);
     EXPECT_FALSE(frame->FiltredOnClass());

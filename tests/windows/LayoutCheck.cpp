@@ -154,6 +154,34 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
             if (more > 0 && more <= ARoom)
                 AFaults << cut;
         }
+        // No column cuts its texts (whole, however long) while another has room to spare.
+        if (auto* view = qobject_cast<QTreeView*>(header->parentWidget());
+            view && ACheck.ColumnsShareWidth) {
+            QStringList cut;
+            QStringList spare;
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+                    continue;
+                const int need = std::max(header->sectionSizeHint(i), ColumnTextsWidth(view, i));
+                const QString column =
+                    QStringLiteral("column %1 \"%2\" (%3 wide, needs %4)")
+                        .arg(i)
+                        .arg(header->model()->headerData(i, Qt::Horizontal).toString())
+                        .arg(header->sectionSize(i))
+                        .arg(need);
+                // A stretched last column takes what is left.
+                const bool stretched =
+                    header->stretchLastSection() && header->visualIndex(i) == header->count() - 1;
+                if (header->sectionSize(i) < need)
+                    cut << column;
+                else if (header->sectionSize(i) > need && !stretched)
+                    spare << column;
+            }
+            if (!cut.isEmpty() && !spare.isEmpty())
+                AFaults << QStringLiteral("%1: %2 cut while %3 has room to spare")
+                               .arg(WidgetName(view, AWindow), cut.join(QStringLiteral(", ")),
+                                    spare.join(QStringLiteral(", ")));
+        }
         // A list (not a spreadsheet) shows its columns without scrolling sideways.
         if (auto* view = qobject_cast<QTreeView*>(header->parentWidget());
             view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
@@ -252,6 +280,17 @@ QStringList LayoutFaults(QWidget* AWindow, const QRect& AArea, const TLayoutChec
                           .arg(SizeText(AArea.size()));
     }
     CheckVisibleWidgets(AWindow, ACheck, room, faults);
+
+    // A list window opens at least half its area high, or shows all its list's rows.
+    if (ACheck.ListWindowHeight && AArea.isValid())
+        for (const QTreeView* view : AWindow->findChildren<QTreeView*>())
+            if (view->isVisible() && AWindow->height() < AArea.height() / 2 &&
+                view->verticalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("%1: %2 high in an area %3 high, and %4 hides rows")
+                              .arg(WidgetName(AWindow, AWindow))
+                              .arg(AWindow->height())
+                              .arg(AArea.height())
+                              .arg(WidgetName(view, AWindow));
 
     // Every page of every tab widget, one at a time; the page shown first is shown again after.
     for (QTabWidget* tabs : AWindow->findChildren<QTabWidget*>()) {

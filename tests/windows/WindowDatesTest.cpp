@@ -11,8 +11,10 @@
 #include "exchange/KVPriceImport.h"
 #include "exchange/frmDeletePackage.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "shell/frmDBInfo.h"
+#include "shell/frmExportDataToFile.h"
 #include "shell/frmItemInfo.h"
 #include "shell/frmNews.h"
 #include "stock/KVStock.h"
@@ -20,10 +22,14 @@
 #include "stock/frmNote.h"
 #include "stock/frmProject.h"
 #include "stock/frmRevDateSearch.h"
+#include "tests/support/XlrdSheet.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -170,6 +176,104 @@ TEST_F(WindowDatesTest, EveryWindowShowsTheDayAlikeUnderEveryLocale) {
         shown["stock list, caption"].clear();
         for (const auto& [window, text] : expected)
             EXPECT_EQ(shown[window], text) << window;
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+    }
+}
+
+// The dates of the stock list, the projects and the notes reach a spreadsheet as dates: the
+// exported workbook holds date cells (read back by python3-xlrd), so they sort and compare by
+// day, under every locale the process may start with; the page keeps the list's texts.
+TEST_F(WindowDatesTest, ListExportsWriteDatesAsDateCellsUnderEveryLocale) {
+    // A second record of each kind, on a day that sorts before 15 October only as a date.
+    AddStock(2, 1, 5);
+    DB().Exec(QStringLiteral(
+        "UPDATE T_ELEMENT_AVAIL SET C_TIMESTAMP = '2023-09-30 08:30:00' WHERE ID = 2"));
+    DB().Exec(QStringLiteral("INSERT INTO T_NOTE (ID, V_MARKER, S_TEXT, V_FLAG, C_TIMESTAMP) "
+                             "VALUES (2, 0, 'Ещё', 0, '2023-09-30 08:30:00')"));
+    const QDateTime revised(QDate(2023, 10, 15), QTime(14, 5));
+    const QDateTime early(QDate(2023, 9, 30), QTime(8, 30));
+    const QDateTime begun = QDate(2023, 10, 15).startOfDay();
+    const QDateTime ended = QDate(2023, 10, 20).startOfDay();
+    const QDateTime noted = QDate(2023, 10, 15).startOfDay();
+    const QDateTime notedEarly = QDate(2023, 9, 30).startOfDay();
+
+    struct TDates {
+        int Column;
+        std::vector<QDateTime> Dates; // in any order
+    };
+    struct TList {
+        const char* Name;
+        std::function<TKVListFrame*()> Open;
+        std::vector<TDates> Columns;
+        const char* PageText; // a date text the page keeps as the list shows it
+    };
+    const TList lists[] = {
+        {"stock",
+         [] {
+             TfrmElementAvail* host = OpenRBElementAvail();
+             return host ? static_cast<TKVListFrame*>(host->BookFrame()) : nullptr;
+         },
+         {{11, {revised, early}}},
+         ">15.10.2023 14:05<"},
+        {"projects",
+         [this]() -> TKVListFrame* {
+             Main().OpenReferenceBook_Projects(psdmInProgress);
+             const auto hosts = Main().FindMDIChildren<TfrmProject>();
+             return hosts.size() == 1 ? hosts[0]->BookFrame() : nullptr;
+         },
+         {{4, {begun}}, {5, {ended}}},
+         ">20.10.2023<"},
+        {"notes",
+         [] {
+             TfrmNote* host = OpenRBNote();
+             return host ? static_cast<TKVListFrame*>(host->BookFrame()) : nullptr;
+         },
+         {{1, {noted, notedEarly}}},
+         ">30.09.2023<"},
+    };
+
+    QTemporaryDir dir;
+    const QString workbook = dir.filePath(QStringLiteral("list.xls"));
+    const QString page = dir.filePath(QStringLiteral("list.html"));
+    const TDefaultLocaleScope restore;
+    for (const TLocaleSetting& setting : LocaleSettings()) {
+        setting.Apply();
+        Reconnect();
+        for (const TList& list : lists) {
+            SCOPED_TRACE(std::string(setting.Name) + ", " + list.Name);
+            TKVListFrame* frame = list.Open();
+            ASSERT_NE(frame, nullptr);
+            AnswerModal<TfrmExportDataToFile>([&](TfrmExportDataToFile* ADialog) {
+                ADialog->Workbook().SaveToFile(workbook);
+                ADialog->ExportTableDataToHTML(page);
+                ADialog->reject();
+            });
+            frame->MenuItem(QStringLiteral("pmiExportDataToFile"))->trigger();
+            Settle();
+
+            const TXlrdSheet sheet = XlrdFirstSheet(workbook);
+            for (const TDates& column : list.Columns) {
+                std::vector<QDateTime> dates;
+                double latest = 0;
+                for (int row = 1; row < sheet.Rows; ++row) {
+                    const TXlrdCell cell = sheet.Cell(column.Column, row);
+                    EXPECT_EQ(cell.Kind, QStringLiteral("date")) << column.Column << ',' << row;
+                    dates.push_back(cell.Date);
+                    latest = std::max(latest, cell.Number);
+                }
+                std::vector<QDateTime> expected = column.Dates;
+                std::sort(dates.begin(), dates.end());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(dates, expected) << column.Column;
+                // What a spreadsheet's MAX over the column gives: the latest date.
+                EXPECT_EQ(XlsSerialToDateTime(latest), expected.back()) << column.Column;
+            }
+            QFile html(page);
+            ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(FromWin1251(html.readAll()).contains(QString::fromUtf8(list.PageText)));
+            Main().CloseAllWindow();
+            Settle();
+        }
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
     }
 }

@@ -10,13 +10,13 @@
 #include "catalogue/KVCatalogue.h"
 #include "catalogue/frmCaseVis.h"
 #include "catalogue/frmElementType.h"
+#include "catalogue/frmElementTypeEdit.h"
 #include "catalogue/frmElementTypeSummary.h"
 #include "catalogue/frmParam.h"
 #include "catalogue/frmPin.h"
-#include "catalogue/frmElementTypeEdit.h"
 #include "core/KVCommon.h"
-#include "exchange/frmExport.h"
 #include "exchange/frmDeletePackage.h"
+#include "exchange/frmExport.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmImportPrice.h"
 #include "exchange/frmImportProjectItem.h"
@@ -66,6 +66,9 @@
 #include "stock/KVStock.h"
 #include "stock/KVStockDialogs.h"
 #include "stock/frmElementAvail.h"
+#include "stock/frmFavorites.h"
+#include "stock/frmNote.h"
+#include "stock/frmParamSearch.h"
 #include "stock/frmProjectEdit.h"
 #include "stock/frmProjectItem.h"
 #include "stock/frmProjectItemEdit.h"
@@ -73,9 +76,11 @@
 #include "views/KVListHost.h"
 #include "views/KVRecordCard.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -84,11 +89,23 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <optional>
 
-class WindowLayoutTest : public TDemoWindowTest {};
+class WindowLayoutTest : public TDemoWindowTest {
+protected:
+    // A list window: a useful number of rows, columns that share its width by their texts, and
+    // at least half the workspace high where its rows need it.
+    static TLayoutCheck ListWindowCheck() {
+        TLayoutCheck check;
+        check.MinListRows = kListWindowRows;
+        check.ColumnsShareWidth = true;
+        check.ListWindowHeight = true;
+        return check;
+    }
+};
 
 TEST_F(WindowLayoutTest, MainWindowAtItsDefaultSizeShowsEveryCommandAndStatusPanel) {
     Main().show();
@@ -114,8 +131,7 @@ TEST_F(WindowLayoutTest, MainWindowAtItsDefaultSizeShowsEveryCommandAndStatusPan
 
 TEST_F(WindowLayoutTest, ListWindowsOfEveryBookShowTheirRowsWhole) {
     Connect(true);
-    TLayoutCheck check;
-    check.MinListRows = kListWindowRows;
+    const TLayoutCheck check = ListWindowCheck();
     const std::pair<const char*, std::function<void()>> opens[] = {
         {"classes", [this] { Main().OpenReferenceBook_Classes(); }},
         {"makers", [this] { Main().OpenReferenceBook_Makers(); }},
@@ -183,6 +199,7 @@ TEST_F(WindowLayoutTest, PickersOfEveryBookShowTheirRowsWhole) {
     Connect(true);
     TLayoutCheck check;
     check.MinListRows = kListWindowRows;
+    check.ColumnsShareWidth = true;
     TKVSelectedItemDBData selected;
     TKVSelectedLocalItemDBData local;
     const std::pair<const char*, std::function<void()>> opens[] = {
@@ -267,8 +284,7 @@ TEST_F(WindowLayoutTest, DialogsOfTheDataExchangeShowTheirContentsWhole) {
 TEST_F(WindowLayoutTest, ProjectWindowsShowTheirContentsWhole) {
     RegisterStockWindows();
     Connect(true);
-    TLayoutCheck lists;
-    lists.MinListRows = kListWindowRows;
+    const TLayoutCheck lists = ListWindowCheck();
     const quint32 project = FirstKey("T_PROJECT", false).Id;
     const quint32 item = FirstKey("T_PROJECT_ITEM", false).Id;
     const std::tuple<const char*, std::function<void()>, TLayoutCheck> opens[] = {
@@ -290,14 +306,14 @@ TEST_F(WindowLayoutTest, CatalogueAndStockWindowsShowTheirContentsWhole) {
     RegisterCatalogueWindows();
     RegisterStockWindows();
     Connect(true);
-    TLayoutCheck lists;
-    lists.MinListRows = kListWindowRows;
+    const TLayoutCheck lists = ListWindowCheck();
     // The LM358P: parameters with units, eight pins, stock and suppliers.
     const std::tuple<const char*, std::function<void()>, TLayoutCheck> opens[] = {
         {"parameters of an element type", [] { OpenRBParam(1000, 61); }, lists},
         {"parameters of a resistor", [] { OpenRBParam(1000, 1); }, lists},
         {"pins of an element type", [] { OpenRBPin(1000, 61); }, lists},
         {"stock", [] { OpenRBElementAvail(); }, lists},
+        {"notes", [] { OpenRBNote(); }, lists},
         {"drawing of a case", [] { OpenCaseVisualOnElementType(1000, 61); }, {}},
     };
     for (const auto& [name, open, check] : opens) {
@@ -335,6 +351,99 @@ TEST_F(WindowLayoutTest, CatalogueAndStockWindowsShowTheirContentsWhole) {
     };
     for (const auto& [name, open] : dialogs)
         EXPECT_EQ(Faults(ModalFaults(open)), QString()) << name;
+}
+
+// Without a stored layout a list opens at least half the workspace high, or as high as its rows
+// need; its stored size and column widths still win.
+TEST_F(WindowLayoutTest, ListsOpenAtHalfTheWorkspaceUnlessTheirLayoutIsStored) {
+    RegisterCatalogueWindows();
+    RegisterStockWindows();
+    Connect(true);
+    const int half = Workspace().height() / 2;
+    TfrmElementAvail* stock = OpenRBElementAvail();
+    ASSERT_NE(stock, nullptr);
+    Settle();
+    // The demo's stock needs more than half the workspace.
+    EXPECT_EQ(stock->SubWindow()->height(), half);
+    EXPECT_GT(stock->BookFrame()->ListView()->verticalScrollBar()->maximum(), 0);
+    stock->CloseWindow();
+    Settle();
+    // The fourteen pins of a type: more rows than a list opens with at least, fewer than half
+    // the workspace holds.
+    TfrmPin* pins = OpenRBPin(1000, 65);
+    ASSERT_NE(pins, nullptr);
+    Settle();
+    ASSERT_EQ(pins->BookFrame()->Model()->Count(), 14);
+    EXPECT_LT(pins->SubWindow()->height(), half);
+    EXPECT_EQ(pins->BookFrame()->ListView()->verticalScrollBar()->maximum(), 0);
+    pins->CloseWindow();
+    Settle();
+
+    // The closed stock list stored its layout: a stored one of its own opens as it was stored.
+    dmMain->ExecuteInTransaction([] {
+        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+        query.SetSQL(
+            QStringLiteral("UPDATE CFG_LOCAL SET V_INTEGER = CASE S_PARAM WHEN 'RBW' "
+                           "THEN 1100 WHEN 'RBH' THEN 420 ELSE 60 END WHERE OBJ_TYPE = 27"));
+        query.ExecSQL();
+    });
+    stock = OpenRBElementAvail();
+    ASSERT_NE(stock, nullptr);
+    Settle();
+    EXPECT_EQ(stock->SubWindow()->size(), QSize(1100, 420));
+    const QHeaderView* header = stock->BookFrame()->ListView()->header();
+    for (int i = 0; i < header->count(); ++i)
+        EXPECT_EQ(header->sectionSize(i), 60) << i;
+}
+
+// The search conditions, the favourites and the stock list's export preview show their texts
+// while there is room: no column cuts its texts beside one with room to spare, the preview's
+// bold captions show whole and its rows are as high as their wrapped texts.
+TEST_F(WindowLayoutTest, SearchFavouritesAndExportPreviewShowTheirTextsWhole) {
+    RegisterCatalogueWindows();
+    RegisterStockWindows();
+    Connect(true);
+    TLayoutCheck check;
+    check.ColumnsShareWidth = true;
+    EXPECT_EQ(Faults(ModalFaults([] { ShowFavoritesDlg(); }, check)), QString()) << "favourites";
+
+    // The demo's search profile with its two conditions.
+    QStringList faults{QStringLiteral("no dialog opened")};
+    int conditions = 0;
+    AnswerModal<TfrmParamSearch>([&](TfrmParamSearch* ADialog) {
+        ADialog->SelectPSP_ComboBox()->setCurrentIndex(0);
+        conditions = ADialog->ParamSearch_ListView()->topLevelItemCount();
+        faults = LayoutFaults(ADialog, ScreenArea(), check);
+        ADialog->reject();
+    });
+    ShowParamSearchDlg();
+    Settle();
+    EXPECT_EQ(conditions, 2);
+    EXPECT_EQ(Faults(faults), QString()) << "search";
+
+    TfrmElementAvail* stock = OpenRBElementAvail();
+    ASSERT_NE(stock, nullptr);
+    faults = QStringList{QStringLiteral("no dialog opened")};
+    AnswerModal<TfrmExportDataToFile>([&](TfrmExportDataToFile* ADialog) {
+        faults = LayoutFaults(ADialog, ScreenArea());
+        const TExportSpreadSheet* grid = ADialog->SpreadSheet();
+        const QAbstractItemModel* model = grid->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            // The caption's text and margins, and the grid line.
+            if (grid->columnWidth(c) < grid->sizeHintForIndex(model->index(0, c)).width() + 1)
+                faults << QStringLiteral("caption \"%1\" cut")
+                              .arg(model->index(0, c).data().toString());
+        for (int r = grid->rowAt(0); r >= 0 && r < model->rowCount() &&
+                                     grid->rowViewportPosition(r) < grid->viewport()->height();
+             ++r)
+            if (grid->rowHeight(r) < static_cast<const QAbstractItemView*>(grid)->sizeHintForRow(r))
+                faults << QStringLiteral("row %1 cut").arg(r);
+        ADialog->reject();
+    });
+    stock->BookFrame()->MenuItem(QStringLiteral("pmiExportDataToFile"))->trigger();
+    Settle();
+    EXPECT_EQ(Faults(faults), QString()) << "export preview";
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }
 
 TEST_F(WindowLayoutTest, MessageBoxesOfEveryButtonLayoutShowTheirCaptionsWhole) {

@@ -43,10 +43,17 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     // An empty range makes Qt's bar a busy indicator: show an empty bar instead.
     FProgressBar->setMaximum(1);
 
+    FStop_Button = new QPushButton(tr("Прервать"), this);
+    FStop_Button->setObjectName(QStringLiteral("Stop_Button"));
+    FStop_Button->setToolTip(tr("Прервать (Esc)"));
+    FStop_Button->setAutoDefault(false);
+    FStop_Button->hide();
+
     FMainColumn = new QVBoxLayout;
     auto* status = new QHBoxLayout;
     status->addWidget(FStatusLabel, 1);
     status->addWidget(FProgressBar, 1);
+    status->addWidget(FStop_Button);
     FMainColumn->addLayout(status);
 
     FButtonColumn = new QVBoxLayout;
@@ -56,6 +63,8 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     layout->addLayout(FMainColumn, 1);
     layout->addLayout(FButtonColumn);
 }
+
+TKVExchangeDialog::TJob::TJob(TKVExchangeDialog& ADialog) : FLoad(ADialog.FStop_Button) {}
 
 void TKVExchangeDialog::SetMainWidget(QWidget* AMain) {
     FMainColumn->insertWidget(0, AMain, 1);

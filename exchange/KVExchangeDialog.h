@@ -3,9 +3,14 @@
 // The frame the long-running dialogs of the data exchange share: a read-only log, under it the
 // status label and the progress bar, and a column of buttons on the right. The dialog is the
 // monitor of its run: log lines, the step under way and the progress appear as the run goes.
+//
+// A run is a long job (TJob): the dialog answers while it runs, the rest of the program waits,
+// and the button "Прервать" beside the progress bar or Esc stops it.
 
 #include "exchange/KVExchangeMonitor.h"
 #include "shell/KVDialog.h"
+#include "shell/KVStoppableLoad.h"
+#include "shell/KVWidgets.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -31,10 +36,25 @@ public:
     void InitProgress(int AMin, int AMax) override;
     void SetProgressPosition(int APosition) override;
 
+    // A run of the dialog while the object lives: a long job (TKVStoppableLoad) that the
+    // dialog's "Прервать" and Esc stop, with the wait cursor.
+    class TJob {
+    public:
+        explicit TJob(TKVExchangeDialog& ADialog);
+
+    private:
+        TWaitCursor FWait;
+        TKVStoppableLoad FLoad;
+    };
+
     // The log: its lines are kept compactly and only those in sight are drawn.
     TKVLogView* LogMemo() const { return FLogMemo; }
     QLabel* StatusLabel() const { return FStatusLabel; }
     QProgressBar* ProgressBar() const { return FProgressBar; }
+    // "Прервать", shown while a run goes.
+    QPushButton* StopButton() const { return FStop_Button; }
+    // The user stopped the last run.
+    bool Stopped() const { return FStopped; }
     // The lines of the log.
     QStringList LogLines() const;
     qsizetype LogLineCount() const;
@@ -57,6 +77,7 @@ public:
     void ShowModePage(bool AMode);
 
 protected:
+    void SetStopped(bool AStopped) { FStopped = AStopped; }
     // Puts AMain (the log, or a page book that holds it) above the status panel.
     void SetMainWidget(QWidget* AMain);
     // A page book (named ANotebookName) of ADataPage and the log, for the caller to place, and
@@ -75,6 +96,8 @@ private:
     TKVLogView* FLogMemo = nullptr;
     QLabel* FStatusLabel = nullptr;
     QProgressBar* FProgressBar = nullptr;
+    QPushButton* FStop_Button = nullptr;
+    bool FStopped = false;
     QVBoxLayout* FMainColumn = nullptr;
     QVBoxLayout* FButtonColumn = nullptr;
     QElapsedTimer FProgressPainted;

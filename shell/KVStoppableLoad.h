@@ -9,13 +9,19 @@
 // while the load pumps the windows, so nothing else starts work on the database under it.
 //
 // A load started while another is under way is part of it: it stops when the outer one does.
+//
+// A load that runs in a modal dialog, whose input the status bar's button cannot take, names a
+// button of the dialog that stops it as that button does; the button shows while the load lives.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
 
 class TKVStoppableLoad : public QObject {
 public:
-    TKVStoppableLoad();
+    explicit TKVStoppableLoad(QAbstractButton* AStopButton = nullptr);
     ~TKVStoppableLoad() override;
     TKVStoppableLoad(const TKVStoppableLoad&) = delete;
     TKVStoppableLoad& operator=(const TKVStoppableLoad&) = delete;
@@ -40,6 +46,7 @@ protected:
 
 private:
     TKVStoppableLoad* FOuter = nullptr;
+    QPointer<QAbstractButton> FStopButton;
     bool FStopped = false;
     QElapsedTimer FPainted;
 };

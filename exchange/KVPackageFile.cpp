@@ -5,6 +5,7 @@
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVLongJob.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ QString SysUpdateLine(quint32 AVersion, const QString& AText) {
 quint32 CountRows(TIBTransaction& ATransaction, const QString& ATable) {
     TIBQuery q(ATransaction.DefaultDatabase(), &ATransaction);
     q.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM %1;").arg(ATable));
-    q.Open();
+    RunLongStep([&q] { q.Open(); }, {ATransaction.DefaultDatabase()});
     return q.Eof() ? 0 : static_cast<quint32>(q.Fields(0).AsInt64());
 }
 
@@ -288,6 +289,9 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
         scope.Commit();
     } catch (const Exception& e) {
         AMonitor.AddLogMsg(ExceptionLogMsg(e));
+    } catch (const EJobStopped&) {
+        ClosePackageFile(ADataBase, &AMonitor);
+        throw;
     }
     ClosePackageFile(ADataBase, &AMonitor);
     return info;

@@ -99,7 +99,8 @@ TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction);
 // to it) once a helper process has read the copy whole (TKVPackageCopy), reads the header and,
 // for a usable one, what it contains and requires and the row counts, and closes the file.
 // Problems go to the log as "Error ... in class ..." lines and leave the code they reached; a
-// damaged file gives pecDamaged.
+// damaged file gives pecDamaged. In a long job the user may stop the reading: it then raises
+// EJobStopped (shell/KVLongJob.h) with the file closed.
 TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransaction,
                                const QString& AFileName, const QString& AUserName,
                                TKVExchangeMonitor& AMonitor);

@@ -1,12 +1,13 @@
 #include "exchange/frmImport.h"
 
 #include "core/udmMain.h"
-#include "exchange/KVPackageFile.h"
 #include "exchange/KVLogView.h"
+#include "exchange/KVPackageFile.h"
 #include "exchange/KVPackageImport.h"
 #include "exchange/frmPackageInfo.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
 
@@ -77,16 +78,26 @@ void TfrmImport::Open_ButtonClick() {
         SetCurrentPackageFile(fileName);
 }
 
-TKVPackageInfo TfrmImport::ReadPackageInfo() {
-    TWaitCursor wait;
-    return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
-                             FCurrentPackageFile, dmMain->CurrentUser(), *this);
+std::optional<TKVPackageInfo> TfrmImport::ReadPackageInfo() {
+    SetStopped(false);
+    TJob job(*this);
+    try {
+        return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
+                                 FCurrentPackageFile, dmMain->CurrentUser(), *this);
+    } catch (const EJobStopped&) {
+        AddLogMsg(JobStoppedLogMsg());
+        SetStopped(true);
+        return std::nullopt;
+    }
 }
 
 void TfrmImport::PackageInfo_ButtonClick() {
     if (!dmMain || FCurrentPackageFile.isEmpty() || !QFileInfo::exists(FCurrentPackageFile))
         return;
-    const TKVPackageInfo info = ReadPackageInfo();
+    const std::optional<TKVPackageInfo> read = ReadPackageInfo();
+    if (!read)
+        return;
+    const TKVPackageInfo& info = *read;
     if (info.piErrorCode == pecNone)
         ShowPackageInfoDlg(info);
     else
@@ -97,11 +108,13 @@ void TfrmImport::PackageInfo_ButtonClick() {
 
 bool TfrmImport::ImportData(bool ATestImport) {
     ClearLog();
+    SetStopped(false);
     if (!dmMain)
         return false;
-    TWaitCursor wait;
+    TJob job(*this);
     TKVPackageImporter importer(*dmMain, *this);
     const bool result = importer.ImportData(FCurrentPackageFile, ATestImport);
+    SetStopped(importer.Stopped());
     FRefusalText = importer.RefusalText();
     if (importer.ImportPackageTime() != 0)
         FImportPackageTime = importer.ImportPackageTime();
@@ -114,6 +127,9 @@ void TfrmImport::Import(bool ATestImport) {
     const bool result = ImportData(ATestImport);
     SetCurrentPackageFile(QString());
     FSaveLog_Button->setEnabled(true);
+    // The user knows of a stop; the log tells what it left.
+    if (Stopped())
+        return;
     if (result)
         ShowMessageDlg(tr("Импорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     else

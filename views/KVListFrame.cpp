@@ -5,6 +5,7 @@
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
@@ -455,7 +456,11 @@ void TKVListFrame::LoadData() {
             if (++k % kProgressStep == 0) {
                 if (!count &&
                     started.elapsed() >= kCountAfterPaints * TKVStoppableLoad::PaintInterval()) {
-                    count = CountRecords();
+                    try {
+                        count = CountRecords();
+                    } catch (const EJobStopped&) {
+                        break;
+                    }
                     InitProgress(*count, witLoading);
                     ReserveRecords(*count);
                 }
@@ -477,11 +482,12 @@ void TKVListFrame::LoadData() {
 }
 
 int TKVListFrame::CountRecords() {
-    // A second statement in the load's transaction, while the rows' cursor stays open.
+    // A second statement in the load's transaction, while the rows' cursor stays open. Over a
+    // large table it takes long: the windows answer meanwhile, and a stop cancels it.
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     query.SetSQL(CountSQL());
     BindContext(query);
-    query.Open();
+    RunLongStep([&query] { query.Open(); }, {&dmMain->MainIBDatabase});
     return query.Eof() ? 0 : query.FieldByName("COUNT").AsInteger();
 }
 

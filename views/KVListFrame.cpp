@@ -957,12 +957,13 @@ void TKVListFrame::ItemInfo() {
 }
 
 void TKVListFrame::pmiExportDataToFileClick() {
-    TKVExportData data = ExportDataFromModel(*FModel, FListView->header(), ExportDataSetName());
+    const QString dataSetName = ExportDataSetName();
     // The file is proposed under the list's name: its data-set name, else its window's caption.
-    if (data.DataSetName.isEmpty())
-        for (const QWidget* w = parentWidget(); w && data.FileName.isEmpty(); w = w->parentWidget())
-            data.FileName = w->windowTitle();
-    ShowExportDataToFileDlg(data);
+    QString fileName;
+    if (dataSetName.isEmpty())
+        for (const QWidget* w = parentWidget(); w && fileName.isEmpty(); w = w->parentWidget())
+            fileName = w->windowTitle();
+    ShowExportDataToFileDlg(*FModel, FListView->header(), dataSetName, fileName);
 }
 
 void TKVListFrame::pmiHelpContextClick() {

@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "exchange/KVLogView.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
 
@@ -130,6 +131,11 @@ QAction* TKVExchangeDialog::AddMenuItem(QMenu* AMenu, const char* AName, const Q
 }
 
 void TKVExchangeDialog::AddLogMsg(const QString& AMsg) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AMsg] { AddLogMsg(AMsg); }, Qt::QueuedConnection);
+        return;
+    }
     FLogMemo->AddLine(AMsg);
 }
 
@@ -146,11 +152,21 @@ void TKVExchangeDialog::ClearLog() {
 }
 
 void TKVExchangeDialog::SetStepLabel(const QString& AText) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AText] { SetStepLabel(AText); }, Qt::QueuedConnection);
+        return;
+    }
     FStatusLabel->setText(AText);
     FStatusLabel->repaint();
 }
 
 void TKVExchangeDialog::InitProgress(int AMin, int AMax) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AMin, AMax] { InitProgress(AMin, AMax); }, Qt::QueuedConnection);
+        return;
+    }
     FProgressBar->setRange(AMin, std::max(AMax, AMin + 1));
     FProgressBar->setValue(AMin);
     FProgressBar->repaint();
@@ -158,6 +174,19 @@ void TKVExchangeDialog::InitProgress(int AMin, int AMax) {
 }
 
 void TKVExchangeDialog::SetProgressPosition(int APosition) {
+    if (!OnWindowsThread()) {
+        // Only the latest position matters: one call waits for the windows at a time.
+        FPostedPosition.store(APosition);
+        if (!FPositionPosted.exchange(true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FPositionPosted.store(false);
+                    SetProgressPosition(FPostedPosition.load());
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     FProgressBar->setValue(APosition);
     if (!FProgressPainted.isValid() || FProgressPainted.elapsed() >= kProgressPaintInterval) {
         FProgressBar->repaint();
@@ -166,8 +195,7 @@ void TKVExchangeDialog::SetProgressPosition(int APosition) {
 }
 
 bool TKVExchangeDialog::SaveLog(const QString& AProposedName) {
-    QString fileName =
-        AProposedName.isEmpty() ? QString() : AProposedName + QStringLiteral(".log");
+    QString fileName = AProposedName.isEmpty() ? QString() : AProposedName + QStringLiteral(".log");
     if (!KVSaveFileDialog(this, tr("Сохранить журнал"), QStringLiteral("Log files (*.log)"),
                           dmMain ? dmMain->AppFolder() : QString(), fileName))
         return false;

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <atomic>
 
 class QLabel;
 class QMenu;
@@ -31,6 +32,8 @@ public:
                       const QString& ALogName, const QString& ALabelName,
                       const QString& AProgressName, QWidget* AParent = nullptr);
 
+    // The reports may come from a job's thread beside the windows (RunStepsBesideWindows): they
+    // reach the dialog through its event loop, in the order they were made.
     void AddLogMsg(const QString& AMsg) override;
     void SetStepLabel(const QString& AText) override;
     void InitProgress(int AMin, int AMax) override;
@@ -61,8 +64,8 @@ public:
     void ClearLog();
 
     // Asks for a log file in the program's folder (title "Сохранить журнал", proposed name
-    // AProposedName with the extension ".log", none when empty) and writes the log's lines into it. False when
-    // cancelled or when the file could not be written (which is shown).
+    // AProposedName with the extension ".log", none when empty) and writes the log's lines into it.
+    // False when cancelled or when the file could not be written (which is shown).
     bool SaveLog(const QString& AProposedName);
 
     // Dialogs with a data page beside the log (see MakeModePages): the page book, whether the
@@ -101,6 +104,8 @@ private:
     QVBoxLayout* FMainColumn = nullptr;
     QVBoxLayout* FButtonColumn = nullptr;
     QElapsedTimer FProgressPainted;
+    std::atomic<int> FPostedPosition{0};
+    std::atomic<bool> FPositionPosted{false};
     QStackedWidget* FModeNotebook = nullptr;
     QAction* FpmiSelectDataMode = nullptr;
     QAction* FpmiLogMode = nullptr;

@@ -516,31 +516,36 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
 
         select.SetSQL(desc.SelectSQL(QStringLiteral("WHERE DBID = :VAR_DBID;")));
         select.ParamByName("VAR_DBID").SetAsInteger(static_cast<qint32>(packageDBId));
-        RunLongStep([&select] { select.Open(); }, {packageDB});
-        const TKVPackageRowReader reader(desc, select);
-        TKVPackageRow row;
-        if (ATable == ptClass) {
-            std::vector<TKVPackageRow> rows;
-            for (; !select.Eof(); select.Next()) {
-                reader.Read(row);
-                rows.push_back(row);
-                ContinueJob();
-            }
-            select.Close();
-            for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
-                rowRule(classRow);
-                FMonitor.SetProgressPosition(++done);
-                ContinueJob();
-            }
-        } else {
-            for (; !select.Eof(); select.Next()) {
-                reader.Read(row);
-                rowRule(row);
-                FMonitor.SetProgressPosition(++done);
-                ContinueJob();
-            }
-            select.Close();
-        }
+        // A row's write may wait on the disk: the rows go in beside the windows.
+        RunStepsBesideWindows(
+            [&] {
+                select.Open();
+                const TKVPackageRowReader reader(desc, select);
+                TKVPackageRow row;
+                if (ATable == ptClass) {
+                    std::vector<TKVPackageRow> rows;
+                    for (; !select.Eof(); select.Next()) {
+                        reader.Read(row);
+                        rows.push_back(row);
+                        ContinueJob();
+                    }
+                    select.Close();
+                    for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
+                        rowRule(classRow);
+                        FMonitor.SetProgressPosition(++done);
+                        ContinueJob();
+                    }
+                } else {
+                    for (; !select.Eof(); select.Next()) {
+                        reader.Read(row);
+                        rowRule(row);
+                        FMonitor.SetProgressPosition(++done);
+                        ContinueJob();
+                    }
+                    select.Close();
+                }
+            },
+            {packageDB, mainDB});
         FTotal += written;
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано объектов \" %1 \": %2;")
                                .arg(desc.ObjectName)

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
@@ -13,7 +14,46 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// Set when the user stops a job whose steps run on a thread of their own.
+std::atomic<bool> GStepsStopped{false};
+
+// Cancels the call under way on each of ADataBases; Clear lets them take calls again.
+class TCancels {
+public:
+    explicit TCancels(std::initializer_list<TIBDatabase*> ADataBases) : FDataBases(ADataBases) {}
+    void Cancel() {
+        FCancelled = true;
+        for (TIBDatabase* db : FDataBases)
+            db->CancelOperation();
+    }
+    // The cancel may have come after the call ended: it must not fail the next one.
+    void Clear() {
+        if (FCancelled)
+            for (TIBDatabase* db : FDataBases)
+                db->ClearCancel();
+    }
+    bool Empty() const { return FDataBases.empty(); }
+
+private:
+    const std::vector<TIBDatabase*> FDataBases;
+    bool FCancelled = false;
+};
+
+} // namespace
+
+bool OnWindowsThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 void ContinueJob() {
+    if (!OnWindowsThread()) {
+        if (GStepsStopped.load())
+            throw EJobStopped();
+        return;
+    }
     if (TKVStoppableLoad* load = TKVStoppableLoad::Current(); load && !load->Continue())
         throw EJobStopped();
 }
@@ -52,6 +92,8 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
         }
     }
     worker->wait();
+    // What the work posted to the windows' thread comes before what follows it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (cancelled)
         throw EJobStopped();
     if (error)
@@ -60,6 +102,12 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
 
 void RunLongStep(const std::function<void()>& AWork,
                  std::initializer_list<TIBDatabase*> ADataBases) {
+    if (!OnWindowsThread()) {
+        // A step of a part that runs beside the windows already; the part cancels its calls.
+        ContinueJob();
+        AWork();
+        return;
+    }
     TKVStoppableLoad* load = TKVStoppableLoad::Current();
     if (!load) {
         AWork();
@@ -67,22 +115,38 @@ void RunLongStep(const std::function<void()>& AWork,
     }
     if (load->Stopped())
         throw EJobStopped();
-    const std::vector<TIBDatabase*> dataBases(ADataBases);
-    bool cancelled = false;
+    TCancels cancels(ADataBases);
     std::function<void()> cancel;
-    if (!dataBases.empty())
-        cancel = [&] {
-            cancelled = true;
-            for (TIBDatabase* db : dataBases)
-                db->CancelOperation();
-        };
+    if (!cancels.Empty())
+        cancel = [&cancels] { cancels.Cancel(); };
     try {
         RunBesideWindows(AWork, cancel);
     } catch (...) {
-        // The cancel may have come after the call ended: it must not fail the next one.
-        if (cancelled)
-            for (TIBDatabase* db : dataBases)
-                db->ClearCancel();
+        cancels.Clear();
         throw;
     }
+}
+
+void RunStepsBesideWindows(const std::function<void()>& AWork,
+                           std::initializer_list<TIBDatabase*> ADataBases) {
+    TKVStoppableLoad* load = TKVStoppableLoad::Current();
+    if (!load || !OnWindowsThread()) {
+        AWork();
+        return;
+    }
+    if (load->Stopped())
+        throw EJobStopped();
+    GStepsStopped.store(false);
+    TCancels cancels(ADataBases);
+    try {
+        RunBesideWindows(AWork, [&cancels] {
+            GStepsStopped.store(true);
+            cancels.Cancel();
+        });
+    } catch (...) {
+        GStepsStopped.store(false);
+        cancels.Clear();
+        throw;
+    }
+    GStepsStopped.store(false);
 }

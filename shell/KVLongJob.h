@@ -8,6 +8,11 @@
 // transactions roll back on the way, its files that are not complete are removed, and its entry
 // point logs that the user stopped it.
 //
+// A part of a job made of many short steps that each may still wait on the disk (a row written)
+// runs through RunStepsBesideWindows on a thread of its own. There ContinueJob and RunLongStep
+// only check the stop and do the work; the part reports to its monitor from that thread (a
+// dialog's monitor passes the reports to the dialog through its event loop).
+//
 // Without a load under way (a job that a test or a benchmark runs without its window) the steps
 // only do the work.
 
@@ -31,6 +36,17 @@ void ContinueJob();
 // EJobStopped at once; AWork's own exceptions pass on.
 void RunLongStep(const std::function<void()>& AWork,
                  std::initializer_list<TIBDatabase*> ADataBases = {});
+
+// Runs AWork, a part of a job made of short steps, on a thread of its own while the windows
+// answer. When the user stops the job, the call under way on each of ADataBases is cancelled,
+// the next ContinueJob on the thread raises EJobStopped, and the step raises EJobStopped once
+// AWork has ended. AWork's own exceptions pass on; the calls it posted to the windows' thread are
+// delivered before the step returns.
+void RunStepsBesideWindows(const std::function<void()>& AWork,
+                           std::initializer_list<TIBDatabase*> ADataBases);
+
+// Whether the caller runs on the windows' thread (true without an application object).
+bool OnWindowsThread();
 
 // Runs AWork on a thread of its own and lets the event loop run until it ends: with a load under
 // way as the load lets it (only the stop gets through, no timers), otherwise painting and timers

@@ -6,15 +6,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -377,10 +382,9 @@ QString EnsureBenchStockDataBase(const QString& AFolder, int ARecords) {
     const QString file = QDir(AFolder).filePath(QStringLiteral("bench-stock-%1.fdb").arg(ARecords));
     if (!QFileInfo::exists(file))
         MakeWholeOrNone(file, [&](const QString& APart) {
-            FillNewDataBase(APart, QStringLiteral("Склад для замеров"),
-                            [&](TIBQuery& q, TDateTime ANow) {
-                                FillStockDataBase(q, ANow, ARecords);
-                            });
+            FillNewDataBase(
+                APart, QStringLiteral("Склад для замеров"),
+                [&](TIBQuery& q, TDateTime ANow) { FillStockDataBase(q, ANow, ARecords); });
         });
     return file;
 }
@@ -515,4 +519,63 @@ int RunBench(const std::function<int()>& ARun) {
 void UseOffscreenPlatformByDefault() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// ------------------------------------------------------------------------------ TEventProbe
+
+namespace {
+
+using TProbeClock = std::chrono::steady_clock;
+
+const QEvent::Type kProbeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TProbeEvent : public QEvent {
+public:
+    TProbeEvent() : QEvent(kProbeEvent), Posted(TProbeClock::now()) {}
+    const TProbeClock::time_point Posted;
+};
+
+class TProbeReceiver : public QObject {
+public:
+    bool event(QEvent* AEvent) override {
+        if (AEvent->type() != kProbeEvent)
+            return QObject::event(AEvent);
+        const auto posted = static_cast<TProbeEvent*>(AEvent)->Posted;
+        Longest =
+            std::max(Longest, std::chrono::duration<double>(TProbeClock::now() - posted).count());
+        return true;
+    }
+    double Longest = 0;
+};
+
+} // namespace
+
+class TEventProbe::TPrivate {
+public:
+    TProbeReceiver Receiver;
+    std::atomic<bool> Stopping{false};
+    std::thread Sender;
+};
+
+TEventProbe::TEventProbe() : F(std::make_unique<TPrivate>()) {
+    TPrivate* p = F.get();
+    p->Sender = std::thread([p] {
+        while (!p->Stopping.load()) {
+            QCoreApplication::postEvent(&p->Receiver, new TProbeEvent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+}
+
+TEventProbe::~TEventProbe() {
+    Stop();
+}
+
+double TEventProbe::Stop() {
+    if (F->Sender.joinable()) {
+        F->Stopping.store(true);
+        F->Sender.join();
+        QCoreApplication::sendPostedEvents(&F->Receiver, kProbeEvent);
+    }
+    return F->Receiver.Longest;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Sizes of the generated benchmark database.
@@ -117,3 +118,22 @@ int RunBench(const std::function<int()>& ARun);
 // Widgets run on Qt's offscreen platform unless QT_QPA_PLATFORM names another; call it before
 // the application object is made.
 void UseOffscreenPlatformByDefault();
+
+// The longest time the program leaves an event unanswered while the probe lives, measured as a
+// desktop's "is it alive" ping meets it: a thread of the probe's own posts an event to the GUI
+// thread every two milliseconds, and each event's wait is the time from its posting to its
+// handling. Make it on the GUI thread just before the work it watches.
+class TEventProbe {
+public:
+    TEventProbe();
+    ~TEventProbe();
+    TEventProbe(const TEventProbe&) = delete;
+    TEventProbe& operator=(const TEventProbe&) = delete;
+
+    // Stops posting, answers the events still waiting and returns the longest wait, in seconds.
+    double Stop();
+
+private:
+    class TPrivate;
+    std::unique_ptr<TPrivate> F;
+};

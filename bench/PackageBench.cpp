@@ -4,6 +4,7 @@
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageExport.h"
 #include "exchange/KVPackageFile.h"
+#include "exchange/frmImport.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysDrive.h"
 #include "schema/MainSchema.h"
@@ -191,6 +192,26 @@ bool ExportCatalogue(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMon
     return exporter.ExportData(AFile, classes, EncodeDateTime(2024, 6, 1, 12, 0));
 }
 
+TDialogImport ImportThroughDialog(const QString& APackage) {
+    TfrmImport dialog;
+    dialog.show();
+    QApplication::processEvents();
+    dialog.SetCurrentPackageFile(APackage);
+    TDialogImport figures;
+    bool ok = false;
+    TEventProbe probe;
+    figures.Seconds = Seconds([&] {
+        ok = dialog.ImportData(false);
+        QApplication::processEvents();
+    });
+    figures.LongestWait = probe.Stop();
+    figures.LogLines = dialog.LogLineCount();
+    if (!ok)
+        throw Exception(QStringLiteral("the import failed:\n%1")
+                            .arg(dialog.LogLines().mid(0, 50).join(QLatin1Char('\n'))));
+    return figures;
+}
+
 QString EnsureEmptyPackage(const QString& AFolder) {
     const QString file = QDir(AFolder).filePath(QStringLiteral("bench-package-empty.pkg.fdb"));
     if (!QFileInfo::exists(file)) {
@@ -232,9 +253,9 @@ qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AR
                     .arg(desc.Name, desc.ColumnList(),
                          AReplTimestamp ? QStringLiteral(", R_TIMESTAMP") : QString(),
                          marks.join(QStringLiteral(", ")));
-            rows += static_cast<qint64>(BareClient::Copy(source, sourceTr,
-                                                         desc.SelectSQL().toLatin1(), target,
-                                                         targetTr, insert.toLatin1()));
+            rows +=
+                static_cast<qint64>(BareClient::Copy(source, sourceTr, desc.SelectSQL().toLatin1(),
+                                                     target, targetTr, insert.toLatin1()));
         }
         targetScope.Commit();
         sourceScope.Commit();

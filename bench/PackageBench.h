@@ -86,6 +86,17 @@ qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AR
 // Exports every class of the catalogue (and what goes with them) from the open database into
 // the package AFile, as the export dialog does.
 bool ExportCatalogue(TdmMain& AModule, const QString& AFile, TQuietMonitor& AMonitor);
+
+// What an import through the import dialog took.
+struct TDialogImport {
+    double Seconds = 0;
+    double LongestWait = 0; // the longest the program left an event unanswered (TEventProbe)
+    qint64 LogLines = 0;
+};
+// Imports APackage into the database the data module holds through the import dialog, as the
+// user runs it (the dialog shown, its run timed to the log painted); raises an exception when
+// the import fails.
+TDialogImport ImportThroughDialog(const QString& APackage);
 // The work folder of one run in the data folder AFolder (made when absent), named
 // APrefix-XXXXXX and taken for a folder on a fixed drive, as an import wants its files; it goes
 // with the run.

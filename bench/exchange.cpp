@@ -9,19 +9,27 @@
 // types of the large database, imported for one supplier; each of 9 rounds imports it and
 // reads the names of all element types once as a bare fetch (the scan the import is measured
 // against); the prices are removed between rounds.
-// Prints the times and last two lines:
+// Price import through its dialog: a workbook of 60,000 price rows in the dialog's grid, imported
+// as the user runs it; each of 9 pairs scans the type names (the anchor) and then imports.
+// Prints the times and last three lines:
 //   ratio package-delete-growth: X   deletion time per row at 100,000 element types / at 10,000
 //   ratio price-import: X            price-import time / time of one scan of the type names
-// each the median of the rounds' ratios.
+//   ratio price-import-longest-wait: X   the longest time in seconds the program left an event
+//                                    unanswered during the import through the dialog
+//                                    (TEventProbe)
+// each the median of the rounds' ratios or figures.
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "exchange/KVPackageDelete.h"
 #include "exchange/KVPriceImport.h"
+#include "exchange/frmImportPrice.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "shell/KVWorkbookGrid.h"
 
+#include <QApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -29,6 +37,7 @@
 namespace {
 
 constexpr int KPriceRows = 10000;
+constexpr int KDialogPriceRows = 60000;
 constexpr quint32 KSupplierId = 1;
 
 bool DeletePackage(TdmMain& AModule, TQuietMonitor& AMonitor) {
@@ -51,16 +60,17 @@ qsizetype ScanNames(TdmMain& AModule) {
         AModule.MainIBDatabase, "SELECT S_TYPENAME FROM T_ELEMENT_TYPE"));
 }
 
-// The price list: every tenth element type of the large catalogue, its name written as users
-// write it (lower case), a price in the regional format and a note on every other row.
-void FillPriceSheet(TXlsSheet& ASheet, int AElementTypes) {
+// The price list of ARows rows spread over the element types of the large catalogue, each name
+// written as users write it (lower case), a price in the regional format and a note on every
+// other row.
+void FillPriceSheet(TXlsSheet& ASheet, int AElementTypes, int ARows = KPriceRows) {
     ASheet.SetCellText(0, 0, QStringLiteral("Тип элемента"));
     ASheet.SetCellText(1, 0, QStringLiteral("Цена"));
     ASheet.SetCellText(2, 0, QStringLiteral("Примечание"));
-    const int step = AElementTypes / KPriceRows;
+    const int step = AElementTypes / ARows;
     QLocale regional;
     regional.setNumberOptions(QLocale::OmitGroupSeparator);
-    for (int r = 1; r <= KPriceRows; ++r) {
+    for (int r = 1; r <= ARows; ++r) {
         const int i = r * step;
         // The names of the catalogue's element types (see CatalogueRow).
         ASheet.SetCellText(0, r, QStringLiteral("кр%1ен%2").arg(140 + i % 900).arg(i));
@@ -126,13 +136,45 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
             priceRatios.push_back(importTime / scanTime);
         }
+        // The same through the dialog, with a sheet as large as users import.
+        std::vector<double> longestWaits;
+        {
+            TfrmImportPrice dialog;
+            FillPriceSheet(dialog.SpreadSheetBook()->Workbook().AddSheet(QStringLiteral("Прайс")),
+                           large.ElementTypes, KDialogPriceRows);
+            dialog.SpreadSheetBook()->WorkbookChanged();
+            dialog.SetSupplier(KSupplierId, QStringLiteral("Поставщик"));
+            dialog.show();
+            QApplication::processEvents();
+            std::printf("pair  name-scan(s)  dialog-import(s)  longest-wait(s)\n");
+            for (int pair = 0; pair < kBenchPairs; ++pair) {
+                SampleLoad();
+                qsizetype names = 0;
+                const double scanTime = Seconds([&] { names = ScanNames(module); });
+                TEventProbe probe;
+                bool ok = false;
+                const double importTime = Seconds([&] {
+                    ok = dialog.ImportPriceData(false);
+                    QApplication::processEvents();
+                });
+                const double longest = probe.Stop();
+                if (!ok || names != large.ElementTypes)
+                    throw Exception(QStringLiteral("the price import through the dialog failed"));
+                Exec(module, QStringLiteral("DELETE FROM T_ELEMENT_SUPPLIER"));
+                std::printf("%4d  %12.3f  %16.3f  %15.3f\n", pair + 1, scanTime, importTime,
+                            longest);
+                std::fflush(stdout);
+                longestWaits.push_back(longest);
+            }
+        }
         int error = 0;
         module.DataBaseDisconnect(error);
-        std::printf("rows: %lld (large), %lld (small); price rows: %d\n",
+        std::printf("rows: %lld (large), %lld (small); price rows: %d, through the dialog %d\n",
                     static_cast<long long>(large.Rows()), static_cast<long long>(small.Rows()),
-                    KPriceRows);
+                    KPriceRows, KDialogPriceRows);
         PrintRatio("package-delete-growth", Median(growthRatios));
         PrintRatio("price-import", Median(priceRatios));
+        PrintRatio("price-import-longest-wait", Median(longestWaits));
         return 0;
     });
 }

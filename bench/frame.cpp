@@ -1,9 +1,9 @@
 // The unit list window, opened as the user opens it: through the main window's command, on
 // databases of 10,000 and 100,000 units, the work timed from the request to the painted list.
 // Each pair first fetches the same rows as a bare fetch of the list's statement through the
-// client library (the anchor), then opens a fresh window, clicks a column whose texts lie in random order (the
-// first sort of the fresh list), applies a filter to the sorted list and clears it, and closes
-// the window. The two sizes alternate pair by pair.
+// client library (the anchor), then opens a fresh window, clicks a column whose texts lie in random
+// order (the first sort of the fresh list), applies a filter to the sorted list and clears it, and
+// closes the window. The two sizes alternate pair by pair.
 //
 //   bench_frame [DATA_FOLDER]
 //   bench_frame --peak N [DATA_FOLDER]   (opens the window on N units and prints its peak
@@ -18,6 +18,9 @@
 //                     and sort
 //   bytes-per-row     peak memory with the 100,000-row window less that with the 10,000-row one,
 //                     per row
+//   list-open-longest-wait  the longest time in seconds the program leaves an event unanswered
+//                     while the window opens on 1,000,000 units (TEventProbe), each open paired
+//                     with a bare fetch of the same rows
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
@@ -41,6 +44,7 @@ namespace {
 
 constexpr int kSmall = 10000;
 constexpr int kLarge = 100000;
+constexpr int kHuge = 1000000;
 // The column of the default designations, whose texts the generator made in random order.
 constexpr int kSortColumn = 1;
 const QString kFilterText = QStringLiteral("измерения №12");
@@ -104,8 +108,7 @@ std::vector<double> Growth(const std::vector<double>& ALarge, const std::vector<
 
 // The peak memory of a process of this program that opens the window on ARows units.
 qint64 ChildPeak(const QString& AFolder, int ARows) {
-    return RunThisProgram({QStringLiteral("--peak"), QString::number(ARows), AFolder})
-        .toLongLong();
+    return RunThisProgram({QStringLiteral("--peak"), QString::number(ARows), AFolder}).toLongLong();
 }
 
 int RunPeak(int ARows, const QString& AFolder) {
@@ -130,6 +133,29 @@ int Run(const QString& AFolder) {
             MeasurePair(main, ASize == 0 ? kSmall : kLarge, ATimes);
         });
     }
+    // The window answers while it opens on a million rows.
+    std::vector<double> hugeFetch, hugeOpen, longestWaits;
+    {
+        const QString huge = EnsureBenchUnitDataBase(AFolder, kHuge);
+        TBenchMainWindow main;
+        for (int pair = 0; pair < kBenchPairs; ++pair) {
+            SampleLoad();
+            main.Connect(huge);
+            FetchUnits();
+            size_t fetched = 0;
+            hugeFetch.push_back(TimeMilliseconds([&] { fetched = FetchUnits(); }));
+            TfrmUnit* window = nullptr;
+            TEventProbe probe;
+            hugeOpen.push_back(
+                TimeMilliseconds([&] { window = main.RunCommand<TfrmUnit>("mmiRB_Unit"); }));
+            longestWaits.push_back(probe.Stop());
+            if (!window || window->BookFrame()->Model()->Count() != kHuge ||
+                fetched != static_cast<size_t>(kHuge))
+                throw Exception(QStringLiteral("the unit window did not show %1 rows").arg(kHuge));
+            main.Disconnect();
+        }
+    }
+
     std::vector<double> peakSmall, peakLarge, bytesPerRow;
     for (int pair = 0; pair < kBenchPairs; ++pair) {
         peakSmall.push_back(static_cast<double>(ChildPeak(AFolder, kSmall)));
@@ -142,6 +168,8 @@ int Run(const QString& AFolder) {
     for (const auto& [rows, t] : {std::pair{kSmall, &small}, std::pair{kLarge, &large}})
         std::printf("  %6d  %7.1f  %7.1f  %6.1f  %6.1f\n", rows, Median(t->Fetch), Median(t->Open),
                     Median(t->Sort), Median(t->Filter));
+    std::printf("  %7d  %7.1f  %7.1f  (longest wait %.3f s)\n", kHuge, Median(hugeFetch),
+                Median(hugeOpen), Median(longestWaits));
     std::printf("  peak memory: %.1f MB at %d rows, %.1f MB at %d rows\n",
                 Median(peakSmall) / 1048576, kSmall, Median(peakLarge) / 1048576, kLarge);
     std::printf("  window-open at %d rows: %.3f\n", kSmall,
@@ -156,6 +184,7 @@ int Run(const QString& AFolder) {
     PrintRatio("filter-sorted", Median(PairRatios(large.Filter, large.Fetch)));
     PrintRatio("per-row-growth", std::max({openGrowth, sortGrowth, filterGrowth}));
     PrintRatio("bytes-per-row", Median(bytesPerRow));
+    PrintRatio("list-open-longest-wait", Median(longestWaits));
     return 0;
 }
 
@@ -169,7 +198,6 @@ int main(int argc, char* argv[]) {
     QStringList args = app.arguments().mid(1);
     const int peakRows = TakeIntOption(args, "--peak");
     return RunBench([&] {
-        return peakRows > 0 ? RunPeak(peakRows, BenchDataFolder(args))
-                            : Run(BenchDataFolder(args));
+        return peakRows > 0 ? RunPeak(peakRows, BenchDataFolder(args)) : Run(BenchDataFolder(args));
     });
 }

@@ -1,25 +1,27 @@
-// Package export and import of a large catalogue: 100,000 element types with 1,000,000
+// Package export and import of a large catalogue: 30,000 element types with 300,000
 // parameter values (and 200 classes, 300 cases, 100 makers), each against the bare copy of the
 // same rows through the client library (the rows of each table fetched from the file read and
 // written into the file written by a prepared INSERT, one transaction on each file); and the
 // import of a package of a tenth of that size, to see that the import's cost grows linearly.
-// The import's time includes the copy of the package and its check by a helper process.
+// The imports run through the import dialog as the user runs them; their time includes the copy
+// of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
 //
 // Each of 9 rounds runs, in turn, the bare copy of the package into an empty database, the
 // import of the large package, the import of the small one, the bare copy of the catalogue
 // into an empty package and the export of the large catalogue, each into a fresh file.
-// Prints the times and last three lines, with the load average the rounds ran at:
+// Prints the times and last four lines, with the load average the rounds ran at:
 //   ratio package-import: X   rows per second of the import / of the bare copy
 //   ratio package-export: X   rows per second of the export / of the bare copy
-//   ratio package-growth: X   import time per row at 100,000 element types / at 10,000
-// each the median of the rounds' ratios.
+//   ratio package-growth: X   import time per row at 30,000 element types / at 3,000
+//   ratio import-longest-wait: X   the longest time in seconds the program left an event
+//                             unanswered during the import of the large package (TEventProbe)
+// each the median of the rounds' ratios or figures.
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "core/udmMain.h"
-#include "exchange/KVPackageImport.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
 #include "schema/MainSchema.h"
@@ -39,8 +41,10 @@ int main(int argc, char* argv[]) {
     return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
         const QString folder = BenchDataFolder(AArgs);
         const QTemporaryDir work = NewWorkFolder(folder, QStringLiteral("package"));
-        const TCatalogueSize large{100000};
-        const TCatalogueSize small{10000};
+        // A catalogue of 30,000 element types keeps the nine rounds within 20 minutes on a busy
+        // machine (at 100,000 a round takes some five minutes there).
+        const TCatalogueSize large{30000};
+        const TCatalogueSize small{3000};
         const QString source = EnsureSource(folder, large);
         const QString sourceSmall = EnsureSource(folder, small);
         const QString empty = EnsureEmpty(folder);
@@ -56,8 +60,9 @@ int main(int argc, char* argv[]) {
         Check(ExportCatalogue(module, package, monitor), monitor, "export");
 
         const QString emptyPackage = EnsureEmptyPackage(folder);
-        std::vector<double> importRatios, exportRatios, growthRatios;
-        std::printf("round  copy-in(s)  import(s)  import-small(s)  copy-out(s)  export(s)\n");
+        std::vector<double> importRatios, exportRatios, growthRatios, longestWaits;
+        std::printf("round  copy-in(s)  import(s)  import-small(s)  copy-out(s)  export(s)  "
+                    "longest-wait(s)\n");
         for (int round = 0; round < KRounds; ++round) {
             SampleLoad();
             int error = 0;
@@ -70,15 +75,10 @@ int main(int argc, char* argv[]) {
                 throw Exception(QStringLiteral("the bare copy wrote %1 rows").arg(copied));
 
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
-            const double import = Seconds([&] {
-                TKVPackageImporter importer(module, monitor);
-                Check(importer.ImportData(package, false), monitor, "import");
-            });
+            const TDialogImport imported = ImportThroughDialog(package);
+            const double import = imported.Seconds;
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
-            const double importSmall = Seconds([&] {
-                TKVPackageImporter importer(module, monitor);
-                Check(importer.ImportData(packageSmall, false), monitor, "import");
-            });
+            const double importSmall = ImportThroughDialog(packageSmall).Seconds;
 
             module.DataBaseDisconnect(error);
             const QString sourceCopy = FreshCopy(source, work, QStringLiteral("source.fdb"));
@@ -95,13 +95,14 @@ int main(int argc, char* argv[]) {
             const double exportTime = Seconds(
                 [&] { Check(ExportCatalogue(module, exported, monitor), monitor, "export"); });
 
-            std::printf("%5d  %10.2f  %9.2f  %15.2f  %11.2f  %9.2f\n", round + 1, copyIn, import,
-                        importSmall, copyOut, exportTime);
+            std::printf("%5d  %10.2f  %9.2f  %15.2f  %11.2f  %9.2f  %15.3f\n", round + 1, copyIn,
+                        import, importSmall, copyOut, exportTime, imported.LongestWait);
             std::fflush(stdout);
             importRatios.push_back(copyIn / import);
             exportRatios.push_back(copyOut / exportTime);
             growthRatios.push_back((import / double(large.Rows())) /
                                    (importSmall / double(small.Rows())));
+            longestWaits.push_back(imported.LongestWait);
         }
         int error = 0;
         module.DataBaseDisconnect(error);
@@ -110,6 +111,7 @@ int main(int argc, char* argv[]) {
         PrintRatio("package-import", Median(importRatios));
         PrintRatio("package-export", Median(exportRatios));
         PrintRatio("package-growth", Median(growthRatios));
+        PrintRatio("import-longest-wait", Median(longestWaits));
         return 0;
     });
 }

@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "exchange/KVLogView.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmUserListEdit.h"
 
@@ -43,10 +44,17 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     // An empty range makes Qt's bar a busy indicator: show an empty bar instead.
     FProgressBar->setMaximum(1);
 
+    FStop_Button = new QPushButton(tr("Прервать"), this);
+    FStop_Button->setObjectName(QStringLiteral("Stop_Button"));
+    FStop_Button->setToolTip(tr("Прервать (Esc)"));
+    FStop_Button->setAutoDefault(false);
+    FStop_Button->hide();
+
     FMainColumn = new QVBoxLayout;
     auto* status = new QHBoxLayout;
     status->addWidget(FStatusLabel, 1);
     status->addWidget(FProgressBar, 1);
+    status->addWidget(FStop_Button);
     FMainColumn->addLayout(status);
 
     FButtonColumn = new QVBoxLayout;
@@ -56,6 +64,8 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     layout->addLayout(FMainColumn, 1);
     layout->addLayout(FButtonColumn);
 }
+
+TKVExchangeDialog::TJob::TJob(TKVExchangeDialog& ADialog) : FLoad(ADialog.FStop_Button) {}
 
 void TKVExchangeDialog::SetMainWidget(QWidget* AMain) {
     FMainColumn->insertWidget(0, AMain, 1);
@@ -121,6 +131,11 @@ QAction* TKVExchangeDialog::AddMenuItem(QMenu* AMenu, const char* AName, const Q
 }
 
 void TKVExchangeDialog::AddLogMsg(const QString& AMsg) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AMsg] { AddLogMsg(AMsg); }, Qt::QueuedConnection);
+        return;
+    }
     FLogMemo->AddLine(AMsg);
 }
 
@@ -137,11 +152,21 @@ void TKVExchangeDialog::ClearLog() {
 }
 
 void TKVExchangeDialog::SetStepLabel(const QString& AText) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AText] { SetStepLabel(AText); }, Qt::QueuedConnection);
+        return;
+    }
     FStatusLabel->setText(AText);
     FStatusLabel->repaint();
 }
 
 void TKVExchangeDialog::InitProgress(int AMin, int AMax) {
+    if (!OnWindowsThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, AMin, AMax] { InitProgress(AMin, AMax); }, Qt::QueuedConnection);
+        return;
+    }
     FProgressBar->setRange(AMin, std::max(AMax, AMin + 1));
     FProgressBar->setValue(AMin);
     FProgressBar->repaint();
@@ -149,6 +174,19 @@ void TKVExchangeDialog::InitProgress(int AMin, int AMax) {
 }
 
 void TKVExchangeDialog::SetProgressPosition(int APosition) {
+    if (!OnWindowsThread()) {
+        // Only the latest position matters: one call waits for the windows at a time.
+        FPostedPosition.store(APosition);
+        if (!FPositionPosted.exchange(true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FPositionPosted.store(false);
+                    SetProgressPosition(FPostedPosition.load());
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     FProgressBar->setValue(APosition);
     if (!FProgressPainted.isValid() || FProgressPainted.elapsed() >= kProgressPaintInterval) {
         FProgressBar->repaint();
@@ -157,8 +195,7 @@ void TKVExchangeDialog::SetProgressPosition(int APosition) {
 }
 
 bool TKVExchangeDialog::SaveLog(const QString& AProposedName) {
-    QString fileName =
-        AProposedName.isEmpty() ? QString() : AProposedName + QStringLiteral(".log");
+    QString fileName = AProposedName.isEmpty() ? QString() : AProposedName + QStringLiteral(".log");
     if (!KVSaveFileDialog(this, tr("Сохранить журнал"), QStringLiteral("Log files (*.log)"),
                           dmMain ? dmMain->AppFolder() : QString(), fileName))
         return false;

@@ -3,12 +3,18 @@
 // The frame the long-running dialogs of the data exchange share: a read-only log, under it the
 // status label and the progress bar, and a column of buttons on the right. The dialog is the
 // monitor of its run: log lines, the step under way and the progress appear as the run goes.
+//
+// A run is a long job (TJob): the dialog answers while it runs, the rest of the program waits,
+// and the button "Прервать" beside the progress bar or Esc stops it.
 
 #include "exchange/KVExchangeMonitor.h"
 #include "shell/KVDialog.h"
+#include "shell/KVStoppableLoad.h"
+#include "shell/KVWidgets.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <atomic>
 
 class QLabel;
 class QMenu;
@@ -26,23 +32,40 @@ public:
                       const QString& ALogName, const QString& ALabelName,
                       const QString& AProgressName, QWidget* AParent = nullptr);
 
+    // The reports may come from a job's thread beside the windows (RunStepsBesideWindows): they
+    // reach the dialog through its event loop, in the order they were made.
     void AddLogMsg(const QString& AMsg) override;
     void SetStepLabel(const QString& AText) override;
     void InitProgress(int AMin, int AMax) override;
     void SetProgressPosition(int APosition) override;
 
+    // A run of the dialog while the object lives: a long job (TKVStoppableLoad) that the
+    // dialog's "Прервать" and Esc stop, with the wait cursor.
+    class TJob {
+    public:
+        explicit TJob(TKVExchangeDialog& ADialog);
+
+    private:
+        TWaitCursor FWait;
+        TKVStoppableLoad FLoad;
+    };
+
     // The log: its lines are kept compactly and only those in sight are drawn.
     TKVLogView* LogMemo() const { return FLogMemo; }
     QLabel* StatusLabel() const { return FStatusLabel; }
     QProgressBar* ProgressBar() const { return FProgressBar; }
+    // "Прервать", shown while a run goes.
+    QPushButton* StopButton() const { return FStop_Button; }
+    // The user stopped the last run.
+    bool Stopped() const { return FStopped; }
     // The lines of the log.
     QStringList LogLines() const;
     qsizetype LogLineCount() const;
     void ClearLog();
 
     // Asks for a log file in the program's folder (title "Сохранить журнал", proposed name
-    // AProposedName with the extension ".log", none when empty) and writes the log's lines into it. False when
-    // cancelled or when the file could not be written (which is shown).
+    // AProposedName with the extension ".log", none when empty) and writes the log's lines into it.
+    // False when cancelled or when the file could not be written (which is shown).
     bool SaveLog(const QString& AProposedName);
 
     // Dialogs with a data page beside the log (see MakeModePages): the page book, whether the
@@ -57,6 +80,7 @@ public:
     void ShowModePage(bool AMode);
 
 protected:
+    void SetStopped(bool AStopped) { FStopped = AStopped; }
     // Puts AMain (the log, or a page book that holds it) above the status panel.
     void SetMainWidget(QWidget* AMain);
     // A page book (named ANotebookName) of ADataPage and the log, for the caller to place, and
@@ -75,9 +99,13 @@ private:
     TKVLogView* FLogMemo = nullptr;
     QLabel* FStatusLabel = nullptr;
     QProgressBar* FProgressBar = nullptr;
+    QPushButton* FStop_Button = nullptr;
+    bool FStopped = false;
     QVBoxLayout* FMainColumn = nullptr;
     QVBoxLayout* FButtonColumn = nullptr;
     QElapsedTimer FProgressPainted;
+    std::atomic<int> FPostedPosition{0};
+    std::atomic<bool> FPositionPosted{false};
     QStackedWidget* FModeNotebook = nullptr;
     QAction* FpmiSelectDataMode = nullptr;
     QAction* FpmiLogMode = nullptr;

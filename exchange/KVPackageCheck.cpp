@@ -4,18 +4,19 @@
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/RegularFile.h"
+#include "shell/KVLongJob.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QProcess>
-#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,10 @@ const QByteArray kUnopenable = QByteArrayLiteral("unopenable");
 const QByteArray kDamaged = QByteArrayLiteral("damaged");
 
 int gTimeLimit = 0;
+
+// How often the wait for a helper looks at its time limit and at the user's stop, in
+// milliseconds.
+constexpr int kHelperPoll = 20;
 
 // The engine's codes of a file whose pages are broken.
 bool ShowsDamage(const Exception& AError) {
@@ -132,38 +137,39 @@ bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode) {
 TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArguments,
                               int ATimeLimit) {
     TKVHelperRun run;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardInputFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; the limit is the least time a helper is given.
-    limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop,
-                     [&loop](QProcess::ProcessError AError) {
-                         if (AError == QProcess::FailedToStart)
-                             loop.quit();
-                     });
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        run.TimedOut = true;
-        loop.quit();
-    });
-    process.start(AProgram, AArguments, QIODevice::ReadOnly);
-    limit.start(ATimeLimit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (process.state() != QProcess::NotRunning) {
-        // Overran: a hung engine takes no notice of a polite request to end.
-        run.TimedOut = true;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.Started = process.error() != QProcess::FailedToStart;
-    run.Output = process.readAllStandardOutput();
-    run.Crashed = run.Started && !run.TimedOut && process.exitStatus() == QProcess::CrashExit;
-    run.ExitCode = process.exitCode();
+    std::atomic<bool> stop{false};
+    // The helper is started and waited for on a thread of its own, which polls for the end of
+    // the time limit and for the user's stop.
+    RunBesideWindows(
+        [&] {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.setStandardInputFile(QProcess::nullDevice());
+            QElapsedTimer elapsed;
+            elapsed.start();
+            process.start(AProgram, AArguments, QIODevice::ReadOnly);
+            if (process.waitForStarted(-1)) {
+                // The limit is the least time a helper is given.
+                while (!process.waitForFinished(kHelperPoll)) {
+                    if (process.state() == QProcess::NotRunning)
+                        break;
+                    if (stop.load() || elapsed.elapsed() >= ATimeLimit) {
+                        // Overran, or the user stopped the job: a hung engine takes no notice
+                        // of a polite request to end.
+                        run.TimedOut = !stop.load();
+                        process.kill();
+                        process.waitForFinished(5000);
+                        break;
+                    }
+                }
+            }
+            run.Started = process.error() != QProcess::FailedToStart;
+            run.Output = process.readAllStandardOutput();
+            run.Crashed = run.Started && !run.TimedOut && !stop.load() &&
+                          process.exitStatus() == QProcess::CrashExit;
+            run.ExitCode = process.exitCode();
+        },
+        [&stop] { stop.store(true); });
     return run;
 }
 
@@ -267,6 +273,12 @@ QByteArray CopyAndHash(const QString& ASource, TTemporaryFile& ATarget) {
                 throw fail(n == 0 ? ENOSPC : errno, true);
             done += n;
         }
+        try {
+            ContinueJob();
+        } catch (const EJobStopped&) {
+            ::close(target);
+            throw;
+        }
     }
     if (::close(target) != 0)
         throw TCopyFailure{errno, true, QString()};
@@ -345,7 +357,7 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
 
     if (run.Started && !run.TimedOut && !run.Crashed && report.Verdict == kWhole) {
         try {
-            OpenPackageFile(ADataBase, FCopyName, AUserName);
+            RunLongStep([&] { OpenPackageFile(ADataBase, FCopyName, AUserName); });
             return pcoOpened;
         } catch (const Exception& e) {
             // The helper opened the same bytes: the cause is not the package.

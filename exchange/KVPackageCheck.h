@@ -45,7 +45,9 @@ struct TKVHelperRun {
 
 // Runs AProgram with AArguments and waits at most ATimeLimit milliseconds for it to end, killing
 // it when it overruns. While it waits the event loop runs (timers, painting) but takes no user
-// input, so that the window stays painted and nothing else starts meanwhile.
+// input, so that the window stays painted and nothing else starts meanwhile; in a long job
+// (shell/KVLongJob.h) it runs as the job lets it, and a stop of the job kills the helper and
+// raises EJobStopped.
 TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArguments,
                               int ATimeLimit);
 
@@ -74,7 +76,8 @@ public:
 
     // Closes ADataBase, checks the first pages of AFileName, copies it, has the copy checked by
     // the helper process and, when the helper read it whole, opens the copy on ADataBase as
-    // AUserName. Problems go to AMonitor's log, naming the user's file, never the copy.
+    // AUserName. Problems go to AMonitor's log, naming the user's file, never the copy. In a
+    // long job the user may stop it meanwhile (EJobStopped); the copy goes with the object.
     TOutcome Open(TIBDatabase& ADataBase, const QString& AFileName, const QString& AUserName,
                   TKVExchangeMonitor& AMonitor);
 

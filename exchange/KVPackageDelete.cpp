@@ -4,6 +4,7 @@
 #include "core/KVTransaction.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVLongJob.h"
 
 #include <algorithm>
 
@@ -162,7 +163,13 @@ QString OwnDataBaseDeletionText(quint32 ADBId) {
 TKVPackageDeleter::TKVPackageDeleter(TdmMain& ADataModule, TKVExchangeMonitor& AMonitor)
     : FDataModule(ADataModule), FMonitor(AMonitor) {}
 
+void TKVPackageDeleter::LogStopped() {
+    FMonitor.AddLogMsg(JobStoppedLogMsg());
+    FStopped = true;
+}
+
 bool TKVPackageDeleter::AnalyzePackageData(quint32 ADBId) {
+    FStopped = false;
     if (!FDataModule.DBConnected() || ADBId == 0)
         return false;
     if (ADBId == FDataModule.CurrentDBId()) {
@@ -173,31 +180,40 @@ bool TKVPackageDeleter::AnalyzePackageData(quint32 ADBId) {
     FMonitor.InitProgress(0, static_cast<int>(checks.size()));
     FMonitor.AddLogMsg(QStringLiteral("Анализ пакета данных %1...").arg(ADBId));
     bool clean = true;
-    const bool done = RunInTransaction(FDataModule.MainIBTransaction, epShowError, [&] {
-        TIBQuery query(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
-        QString group;
-        int position = 0;
-        for (const TKVPackageUseCheck& check : checks) {
-            if (check.Group != group) {
-                group = check.Group;
-                FMonitor.SetStepLabel(
-                    QStringLiteral("Анализ объектов \" %1 \" пакета обновления...").arg(group));
+    bool done = false;
+    try {
+        done = RunInTransaction(FDataModule.MainIBTransaction, epShowError, [&] {
+            TIBDatabase* db = &FDataModule.MainIBDatabase;
+            TIBQuery query(db, &FDataModule.MainIBTransaction);
+            QString group;
+            int position = 0;
+            for (const TKVPackageUseCheck& check : checks) {
+                if (check.Group != group) {
+                    group = check.Group;
+                    FMonitor.SetStepLabel(
+                        QStringLiteral("Анализ объектов \" %1 \" пакета обновления...").arg(group));
+                }
+                query.SetSQL(check.SQL);
+                query.ParamByName("VAR_DBID").SetAsKey(ADBId);
+                RunLongStep([&query] { query.Open(); }, {db});
+                TIBField& user = query.FieldByName("USERNAME");
+                TIBField& used = query.FieldByName("USEDNAME");
+                for (; !query.Eof(); query.Next()) {
+                    FMonitor.AddLogMsg(
+                        QStringLiteral(
+                            "Проблема: %1 \" %2 \" использует %3 \" %4 \" пакета данных;")
+                            .arg(check.UserKind, user.AsString(), check.UsedKind, used.AsString()));
+                    clean = false;
+                    ContinueJob();
+                }
+                query.Close();
+                FMonitor.SetProgressPosition(++position);
+                ContinueJob();
             }
-            query.SetSQL(check.SQL);
-            query.ParamByName("VAR_DBID").SetAsKey(ADBId);
-            query.Open();
-            TIBField& user = query.FieldByName("USERNAME");
-            TIBField& used = query.FieldByName("USEDNAME");
-            for (; !query.Eof(); query.Next()) {
-                FMonitor.AddLogMsg(
-                    QStringLiteral("Проблема: %1 \" %2 \" использует %3 \" %4 \" пакета данных;")
-                        .arg(check.UserKind, user.AsString(), check.UsedKind, used.AsString()));
-                clean = false;
-            }
-            query.Close();
-            FMonitor.SetProgressPosition(++position);
-        }
-    });
+        });
+    } catch (const EJobStopped&) {
+        LogStopped();
+    }
     if (done)
         FMonitor.AddLogMsg(clean ? QStringLiteral("Пакет данных может быть удален;")
                                  : QStringLiteral("Удаление пакета данных невозможно;"));
@@ -230,6 +246,7 @@ int TKVPackageDeleter::DeleteClasses(quint32 ADBId) {
         remove.ParamByName("VAR_ID").SetAsKey((*it)[TKVPackageTableDesc::IdColumn].Key());
         remove.ExecSQL();
         count += remove.RowsAffected();
+        ContinueJob();
     }
     return count;
 }
@@ -240,8 +257,11 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
     const std::vector<TKVPackageDeleteStep>& steps = PackageDeleteSteps();
     FMonitor.AddLogMsg(QStringLiteral("Удаление пакета данных %1...").arg(ADBId));
     FMonitor.InitProgress(0, static_cast<int>(steps.size()));
-    const bool done = RunInTransaction(FDataModule.MainIBTransaction, epShowError, [&] {
-        TIBQuery query(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
+    bool done = false;
+    try {
+        TIBTransactionScope scope(FDataModule.MainIBTransaction);
+        TIBDatabase* db = &FDataModule.MainIBDatabase;
+        TIBQuery query(db, &FDataModule.MainIBTransaction);
         for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
             const TKVPackageDeleteStep& step = steps[static_cast<size_t>(i)];
             if (!step.Kind.isEmpty())
@@ -257,15 +277,23 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
                 query.SetSQL(step.Table == ptCount ? step.SQL
                                                    : PackageTableDesc(step.Table).DeleteSQL());
                 query.ParamByName("VAR_DBID").SetAsKey(ADBId);
-                query.ExecSQL();
+                RunLongStep([&query] { query.ExecSQL(); }, {db});
                 count = query.RowsAffected();
             }
             if (!step.Kind.isEmpty())
                 FMonitor.AddLogMsg(
                     QStringLiteral("Объектов \" %1 \" удалено: %2;").arg(step.Kind).arg(count));
             FMonitor.SetProgressPosition(i + 1);
+            ContinueJob();
         }
-    });
+        // The commit is not cancelled: once under way it goes through, and the package is gone.
+        RunLongStep([&scope] { scope.Commit(); });
+        done = true;
+    } catch (const Exception& e) {
+        ReportTransactionError(e, epShowError, {});
+    } catch (const EJobStopped&) {
+        LogStopped();
+    }
     if (done) {
         // The record of the import leaves the data module once the database no longer has it.
         FDataModule.DataBase().DeletePackageImported(ADBId);

@@ -62,6 +62,10 @@ public:
     // Analyses, then removes the package in one transaction; true when it was removed (and
     // left the data module's list of imported packages).
     bool DeletePackageData(quint32 ADBId);
+    // Both are long jobs (shell/KVLongJob.h): a stop of the user rolls back what the run did,
+    // logs that the user stopped it and makes the result false. Whether the last run was so
+    // stopped.
+    bool Stopped() const { return FStopped; }
 
     // Called at the start of every deletion step with its index, so that a test can make a
     // step fail.
@@ -69,8 +73,10 @@ public:
 
 private:
     int DeleteClasses(quint32 ADBId);
+    void LogStopped();
 
     TdmMain& FDataModule;
     TKVExchangeMonitor& FMonitor;
     std::function<void(int)> FDeleteStepHook;
+    bool FStopped = false;
 };

@@ -6,6 +6,7 @@
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/UserFile.h"
+#include "shell/KVLongJob.h"
 
 #include <optional>
 
@@ -69,13 +70,19 @@ void TKVPackageExporter::LogError(const Exception& AException) {
     FResult = false;
 }
 
+void TKVPackageExporter::LogStopped() {
+    FMonitor.AddLogMsg(JobStoppedLogMsg());
+    FResult = false;
+    FStopped = true;
+}
+
 template <class TWork> bool TKVPackageExporter::RunStep(const QString& AObjectName, TWork&& AWork) {
     FMonitor.SetStepLabel(QStringLiteral("Экспорт объектов \" %1 \"...").arg(AObjectName));
     FMonitor.InitProgress(0, 0);
     try {
         TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction);
         AWork();
-        pair.Commit();
+        RunLongStep([&pair] { pair.Commit(); });
         return true;
     } catch (const Exception& e) {
         LogError(e);
@@ -107,6 +114,7 @@ public:
             ++written;
             if (AAfterRow)
                 AAfterRow(FRow);
+            ContinueJob();
         }
         return written;
     }
@@ -122,6 +130,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
                                     const std::vector<TKVExportItemIndexData>& ASelection,
                                     TDateTime AExportDateTime) {
     FResult = true;
+    FStopped = false;
     if (!FDataModule.DBConnected())
         return false;
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
@@ -136,12 +145,15 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
         temp.emplace(TemporaryFolderFor(AFileName));
         FFileName = AFileName;
         FTempFileName = temp->FileName();
-        CreatePackageFile(package, temp->FileName());
+        RunLongStep([&] { CreatePackageFile(package, temp->FileName()); });
         created = true;
         FMonitor.AddLogMsg(QStringLiteral("Создание пакета \"%1\";").arg(AFileName));
     } catch (const Exception& e) {
         LogError(e);
         // What the engine made of the file is let go before the file is removed.
+        ClosePackageFile(package);
+    } catch (const EJobStopped&) {
+        LogStopped();
         ClosePackageFile(package);
     }
     if (created) {
@@ -154,7 +166,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
                                    .arg(FDataModule.CurrentDBVersionStr()));
             bool tables = false;
             try {
-                CreatePackageTables(FDataModule.ExchangeIBTransaction);
+                RunLongStep([this] { CreatePackageTables(FDataModule.ExchangeIBTransaction); });
                 tables = true;
             } catch (const Exception& e) {
                 LogError(e);
@@ -180,6 +192,8 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
                     ExportElementTypeRows(table, elementTypes);
         } catch (const Exception& e) {
             LogError(e);
+        } catch (const EJobStopped&) {
+            LogStopped();
         }
         FMonitor.InitProgress(0, 0);
         FMonitor.SetStepLabel(QString());
@@ -187,18 +201,21 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
             FResult = false;
         if (FResult) {
             try {
-                ReplaceFile(AFileName, temp->FileName());
+                RunLongStep([&] { ReplaceFile(AFileName, temp->FileName()); });
                 temp->Keep();
             } catch (const Exception& e) {
                 LogError(e);
+            } catch (const EJobStopped&) {
+                LogStopped();
             }
         }
         if (!FResult) {
             // A package that misses some of its rows must not pass for a good one.
             temp.reset();
-            FMonitor.AddLogMsg(
-                QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
-                    .arg(AFileName));
+            if (!FStopped)
+                FMonitor.AddLogMsg(
+                    QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
+                        .arg(AFileName));
         }
     }
     FTempFileName.clear();
@@ -225,6 +242,7 @@ void TKVPackageExporter::ExportClasses(const std::vector<TKVExportItemIndexData>
             quint32 parentDBId = FieldKey(parent, "PARENTDBID");
             quint32 parentId = FieldKey(parent, "PARENTID");
             parent.Close();
+            ContinueJob();
             if (keys.ExistsItemByPKey(item.DBId, item.Id))
                 continue;
             keys.AddData(item.DBId, item.Id, itClass);
@@ -257,6 +275,7 @@ void TKVPackageExporter::ExportClasses(const std::vector<TKVExportItemIndexData>
                 copier.Copy(select);
                 select.Close();
                 FMonitor.SetProgressPosition(++passed);
+                ContinueJob();
                 keys.Next();
             }
         }
@@ -269,10 +288,11 @@ TKVPackageExporter::CountAndCopyRows(const TKVPackageTableDesc& ADesc, const QSt
                                      const std::function<void(TIBQuery&)>& ABind,
                                      const std::function<QString(int)>& ACountMsg,
                                      const std::function<void(const TKVPackageRow&)>& ARowCopied) {
-    TIBQuery select(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
+    TIBDatabase* mainDB = &FDataModule.MainIBDatabase;
+    TIBQuery select(mainDB, &FDataModule.MainIBTransaction);
     select.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM %1 %2").arg(ADesc.Name, AWhere));
     ABind(select);
-    select.Open();
+    RunLongStep([&select] { select.Open(); }, {mainDB});
     TCopied copied;
     copied.Count = select.Eof() ? 0 : select.Fields(0).AsInteger();
     select.Close();
@@ -282,7 +302,7 @@ TKVPackageExporter::CountAndCopyRows(const TKVPackageTableDesc& ADesc, const QSt
         return copied;
     select.SetSQL(ADesc.SelectSQL(AWhere));
     ABind(select);
-    select.Open();
+    RunLongStep([&select] { select.Open(); }, {mainDB});
     int done = 0;
     copied.Written = TRowCopier(FDataModule, ADesc).Copy(select, [&](const TKVPackageRow& ARow) {
         FMonitor.SetProgressPosition(++done);
@@ -379,6 +399,7 @@ void TKVPackageExporter::ExportElementTypeRows(
             written += copier.Copy(select);
             select.Close();
             FMonitor.SetProgressPosition(++position);
+            ContinueJob();
         }
     });
     if (done && written > 0)

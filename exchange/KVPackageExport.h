@@ -32,9 +32,13 @@ public:
     // name in the same folder and replaces a file of that name only when no step failed;
     // otherwise it is removed and a file of that name is as it was. A file the program holds
     // (the open database, its lock file) is never touched, and the temporary file is gone
-    // whatever the outcome. True when no step failed; False without an open database.
+    // whatever the outcome. True when no step failed; False without an open database. The
+    // export is a long job (shell/KVLongJob.h): a stop of the user fails it as a failed step
+    // does, and the log says that the user stopped it.
     bool ExportData(const QString& AFileName, const std::vector<TKVExportItemIndexData>& ASelection,
                     TDateTime AExportDateTime);
+    // The user stopped the last export.
+    bool Stopped() const { return FStopped; }
 
 private:
     class TRowCopier;
@@ -64,10 +68,13 @@ private:
     void ExportElementTypeRows(int ATable,
                                const std::vector<TKVExportItemIndexData>& AElementTypes);
     void LogError(const Exception& AException);
+    // Logs that the user stopped the export, which fails it.
+    void LogStopped();
 
     TdmMain& FDataModule;
     TKVExchangeMonitor& FMonitor;
     bool FResult = true;
     QString FFileName;     // the target of the export that runs
     QString FTempFileName; // the temporary file the package is made as, until it is in place
+    bool FStopped = false;
 };

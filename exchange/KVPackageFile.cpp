@@ -6,6 +6,7 @@
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/TemporaryFile.h"
+#include "shell/KVLongJob.h"
 
 #include <QDir>
 
@@ -33,7 +34,7 @@ QString SysUpdateLine(quint32 AVersion, const QString& AText) {
 quint32 CountRows(TIBTransaction& ATransaction, const QString& ATable) {
     TIBQuery q(ATransaction.DefaultDatabase(), &ATransaction);
     q.SetSQL(QStringLiteral("SELECT COUNT(ID) FROM %1;").arg(ATable));
-    q.Open();
+    RunLongStep([&q] { q.Open(); }, {ATransaction.DefaultDatabase()});
     return q.Eof() ? 0 : static_cast<quint32>(q.Fields(0).AsInt64());
 }
 
@@ -323,6 +324,9 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
             info.piErrorCode = pecReadFailed;
             errorText = PackageReadErrorText(e.Message());
         }
+    } catch (const EJobStopped&) {
+        ClosePackageFile(ADataBase, &AMonitor);
+        throw;
     }
     ClosePackageFile(ADataBase, &AMonitor);
     if (AErrorText)

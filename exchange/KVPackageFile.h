@@ -111,6 +111,8 @@ TKVPackageHeader ReadPackageHeader(TIBTransaction& ATransaction);
 // damaged file gives pecDamaged, a copy that cannot be made pecCopyFailed, a check that overran
 // pecTooSlow, and an engine error before the header was read pecReadFailed. AErrorText (when
 // given) receives the message for the user of a code other than pecNone, with the reason.
+// In a long job the user may stop the reading: it then raises EJobStopped (shell/KVLongJob.h)
+// with the file closed.
 TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransaction,
                                const QString& AFileName, const QString& AUserName,
                                TKVExchangeMonitor& AMonitor, QString* AErrorText = nullptr);

@@ -3,6 +3,7 @@
 #include "core/udmMain.h"
 #include "exchange/KVPackageCheck.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVLongJob.h"
 
 #include <QHash>
 
@@ -156,9 +157,15 @@ void TKVPackageImporter::SetFlag(TKVPackageTable ATable, bool AValue) {
         FFlags[static_cast<size_t>(ATable)] = AValue;
 }
 
+void TKVPackageImporter::LogStopped() {
+    LogError(JobStoppedLogMsg());
+    FStopped = true;
+}
+
 bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) {
     FTestImport = ATestImport;
     FResult = true;
+    FStopped = false;
     FHeader = TKVPackageHeader();
     FVirtualList.Clear();
     FRecordedSysUpdates.clear();
@@ -171,8 +178,12 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
                                           "Данные не будут записаны в БД!"));
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
     TKVPackageCopy copy;
-    const TKVPackageCopy::TOutcome opened =
-        copy.Open(package, AFileName, FDataModule.CurrentUser(), FMonitor);
+    TKVPackageCopy::TOutcome opened = TKVPackageCopy::pcoRefused;
+    try {
+        opened = copy.Open(package, AFileName, FDataModule.CurrentUser(), FMonitor);
+    } catch (const EJobStopped&) {
+        LogStopped();
+    }
     if (opened != TKVPackageCopy::pcoOpened) {
         // A file that is no package ends as any failed run; for another cause the message
         // names it.
@@ -330,14 +341,19 @@ void TKVPackageImporter::ImportTables() {
         }
         if (!FTestImport && FResult) {
             WriteEndRecords();
+            ContinueJob();
             if (FResult) {
-                pair.Commit();
+                // The commit is not cancelled: once under way it goes through, and the
+                // import is done.
+                RunLongStep([&pair] { pair.Commit(); });
                 ApplyEndRecordsToDataBase();
                 NotifyPackageDataChanged();
             }
         }
     } catch (const Exception& e) {
         LogException(e);
+    } catch (const EJobStopped&) {
+        LogStopped();
     }
     if (FResult)
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано записей: %1;").arg(FTotal));
@@ -372,7 +388,7 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
         TIBQuery select(packageDB, packageTr);
         select.SetSQL(desc.CountSQL());
         select.ParamByName("VAR_DBID").SetAsKey(packageDBId);
-        select.Open();
+        RunLongStep([&select] { select.Open(); }, {packageDB});
         const int count = select.Eof() ? 0 : select.Fields(0).AsInteger();
         select.Close();
         FMonitor.AddLogMsg(
@@ -503,28 +519,36 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
 
         select.SetSQL(desc.SelectSQL(QStringLiteral("WHERE DBID = :VAR_DBID;")));
         select.ParamByName("VAR_DBID").SetAsKey(packageDBId);
-        select.Open();
-        const TKVPackageRowReader reader(desc, select);
-        TKVPackageRow row;
-        if (ATable == ptClass) {
-            std::vector<TKVPackageRow> rows;
-            for (; !select.Eof(); select.Next()) {
-                reader.Read(row);
-                rows.push_back(row);
-            }
-            select.Close();
-            for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
-                rowRule(classRow);
-                FMonitor.SetProgressPosition(++done);
-            }
-        } else {
-            for (; !select.Eof(); select.Next()) {
-                reader.Read(row);
-                rowRule(row);
-                FMonitor.SetProgressPosition(++done);
-            }
-            select.Close();
-        }
+        // A row's write may wait on the disk: the rows go in beside the windows.
+        RunStepsBesideWindows(
+            [&] {
+                select.Open();
+                const TKVPackageRowReader reader(desc, select);
+                TKVPackageRow row;
+                if (ATable == ptClass) {
+                    std::vector<TKVPackageRow> rows;
+                    for (; !select.Eof(); select.Next()) {
+                        reader.Read(row);
+                        rows.push_back(row);
+                        ContinueJob();
+                    }
+                    select.Close();
+                    for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
+                        rowRule(classRow);
+                        FMonitor.SetProgressPosition(++done);
+                        ContinueJob();
+                    }
+                } else {
+                    for (; !select.Eof(); select.Next()) {
+                        reader.Read(row);
+                        rowRule(row);
+                        FMonitor.SetProgressPosition(++done);
+                        ContinueJob();
+                    }
+                    select.Close();
+                }
+            },
+            {packageDB, mainDB});
         FTotal += written;
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано объектов \" %1 \": %2;")
                                .arg(desc.ObjectName)
@@ -542,9 +566,12 @@ void TKVPackageImporter::ReferenceStep(TKVPackageTable ATable) {
         keys.SetSQL(ReferringKeysSQL(ATable));
         TIBQuery exists(&FDataModule.MainIBDatabase, &FDataModule.MainIBTransaction);
         exists.SetSQL(desc.ExistsSQL());
-        for (keys.Open(); !keys.Eof(); keys.Next()) {
-            const quint32 dbid = keys.Fields(0).AsKey();
-            const quint32 id = keys.Fields(1).AsKey();
+        // The keys are sorted out of every row of the referring tables before the first comes.
+        RunLongStep([&keys] { keys.Open(); }, {&FDataModule.ExchangeIBDatabase});
+        for (; !keys.Eof(); keys.Next()) {
+            ContinueJob();
+            const auto dbid = keys.Fields(0).AsKey();
+            const auto id = keys.Fields(1).AsKey();
             if (RowExists(exists, dbid, id) ||
                 (FTestImport && FVirtualList.ExistsVirtualItem(desc.ItemType, dbid, id)))
                 continue;

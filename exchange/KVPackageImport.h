@@ -12,7 +12,8 @@
 //
 // The whole data phase runs in one transaction of the open database: it is committed, with the
 // record of the imported package, only when the phase wrote no error line; otherwise it is
-// rolled back and the open database is exactly as before. Classes are merged parents first.
+// rolled back and the open database is exactly as before. So is it when the user stops the run
+// (the run is a long job, shell/KVLongJob.h): its log says so. Classes are merged parents first.
 // Each package table is read in one forward pass.
 //
 // The package is read from a copy checked by a helper process first (TKVPackageCopy): a damaged
@@ -74,6 +75,8 @@ public:
     // slow to read or could not be copied to be read, or it was exported from the open
     // database); empty when there was none.
     const QString& RefusalText() const { return FRefusalText; }
+    // The user stopped the last run (EJobStopped): it wrote nothing.
+    bool Stopped() const { return FStopped; }
 
     // A package row is newer than the stored one: its C_TIMESTAMP or U_TIMESTAMP is not NULL
     // and later than the stored value (a NULL stored value reads as 0).
@@ -98,6 +101,8 @@ private:
     void ApplyEndRecordsToDataBase();
     void LogError(const QString& AMsg);
     void LogException(const Exception& AException);
+    // Logs that the user stopped the run, which fails it.
+    void LogStopped();
     bool Flag(TKVPackageTable ATable) const { return FFlags[static_cast<size_t>(ATable)]; }
     void SetFlag(TKVPackageTable ATable, bool AValue);
 
@@ -110,6 +115,7 @@ private:
     // The state of one run.
     bool FTestImport = false;
     bool FResult = true;
+    bool FStopped = false;
     TKVPackageHeader FHeader;
     TKVVirtualImportedList FVirtualList;
     std::array<bool, ptCount> FFlags{};

@@ -8,6 +8,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/Win1251.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 
 #include <QDate>
@@ -102,6 +103,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
     FImportedCount = 0;
     FSkippedCount = 0;
     FDataRowCount = 0;
+    FStopped = false;
     if (!FDataModule.DBConnected() || ASheet == nullptr || FSupplierId == 0)
         return true;
     FMonitor.AddLogMsg(QStringLiteral("[%1] Импорт данных начат...").arg(NowText()));
@@ -117,7 +119,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         FMonitor.InitProgress(0, rowCount);
         TIBDatabase* db = &FDataModule.MainIBDatabase;
         TIBTransaction* tr = &FDataModule.MainIBTransaction;
-        done = RunInTransaction(*tr, epShowError, [&] {
+        done = false;
+        try {
+            TIBTransactionScope scope(*tr);
             // Every element type under its name (the first of several with one name), and the
             // types that have a price at the supplier, each read once.
             QHash<QString, quint64> types;
@@ -133,7 +137,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     select.ParamByName("VAR_CLASSDBID").SetAsKey(FClassDBId);
                     select.ParamByName("VAR_CLASSID").SetAsKey(FClassId);
                 }
-                select.Open();
+                RunLongStep([&select] { select.Open(); }, {db});
                 TIBField& dbid = select.Fields(0);
                 TIBField& id = select.Fields(1);
                 TIBField& name = select.Fields(2);
@@ -141,6 +145,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     const QString key = NameKey(name.AsString());
                     if (!types.contains(key))
                         types.insert(key, PackageKeyOf(dbid.AsKey(), id.AsKey()));
+                    ContinueJob();
                 }
             }
             QSet<quint64> priced;
@@ -150,8 +155,11 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                                              "T_ELEMENT_SUPPLIER WHERE SUPPLIERID = "
                                              ":VAR_SUPPLIERID;"));
                 select.ParamByName("VAR_SUPPLIERID").SetAsKey(FSupplierId);
-                for (select.Open(); !select.Eof(); select.Next())
+                RunLongStep([&select] { select.Open(); }, {db});
+                for (; !select.Eof(); select.Next()) {
                     priced.insert(PackageKeyOf(select.Fields(0).AsKey(), select.Fields(1).AsKey()));
+                    ContinueJob();
+                }
             }
 
             TIBQuery update(db, tr);
@@ -169,6 +177,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
 
             for (int r = 1; r < rowCount; ++r) {
                 FMonitor.SetProgressPosition(r);
+                ContinueJob();
                 const QString name = NameKey(sheet.CellText(kNameColumn, r));
                 if (name.isEmpty())
                     continue;
@@ -233,7 +242,17 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 }
                 ++FImportedCount;
             }
-        });
+            ContinueJob();
+            // The commit is not cancelled: once under way it goes through, and the prices are
+            // written.
+            RunLongStep([&scope] { scope.Commit(); });
+            done = true;
+        } catch (const Exception& e) {
+            ReportTransactionError(e, epShowError, {});
+        } catch (const EJobStopped&) {
+            FMonitor.AddLogMsg(JobStoppedLogMsg());
+            FStopped = true;
+        }
         FMonitor.SetProgressPosition(0);
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed

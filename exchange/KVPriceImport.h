@@ -57,6 +57,10 @@ public:
     int SkippedCount() const { return FSkippedCount; }
     // The rows of the last run that named an element type: 0 when the sheet held no data.
     int DataRowCount() const { return FDataRowCount; }
+    // The import is a long job (shell/KVLongJob.h): a stop of the user rolls back every row
+    // of the run, logs that the user stopped it and makes the result false. Whether the last
+    // run was so stopped.
+    bool Stopped() const { return FStopped; }
 
 private:
     TdmMain& FDataModule;
@@ -67,4 +71,5 @@ private:
     int FImportedCount = 0;
     int FSkippedCount = 0;
     int FDataRowCount = 0;
+    bool FStopped = false;
 };

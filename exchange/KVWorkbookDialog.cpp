@@ -4,6 +4,7 @@
 #include "core/udmMain.h"
 #include "exchange/KVWorkbookTemplate.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
 
@@ -48,23 +49,31 @@ TKVWorkbookDialog::TKVWorkbookDialog(const TNames& ANames, QWidget* AParent)
 
 bool TKVWorkbookDialog::OpenWorkbook(const QString& AFileName) {
     ShowModePage(true);
+    SetStopped(false);
     try {
+        TJob job(*this);
         FSpreadSheetBook->LoadFromFile(AFileName);
         return true;
     } catch (const Exception& e) {
         ShowExceptionBox(e);
-        return false;
+    } catch (const EJobStopped&) {
+        SetStopped(true);
     }
+    return false;
 }
 
 bool TKVWorkbookDialog::SaveWorkbook(const QString& AFileName) {
+    SetStopped(false);
     try {
+        TJob job(*this);
         FSpreadSheetBook->SaveToFile(AFileName);
         return true;
     } catch (const Exception& e) {
         ShowExceptionBox(e);
-        return false;
+    } catch (const EJobStopped&) {
+        SetStopped(true);
     }
+    return false;
 }
 
 void TKVWorkbookDialog::Open_ButtonClick() {

@@ -36,10 +36,11 @@ public:
     QPushButton* ModeButton() const { return FMode_Button; }
 
     // Loads a workbook into the grid and shows the grid; a file that cannot be read is
-    // reported and the grid keeps what it had. False then.
+    // reported and the grid keeps what it had. False then. A run of the dialog (TJob): a stop
+    // of the user keeps the grid as it was too.
     bool OpenWorkbook(const QString& AFileName);
     // Writes the grid's workbook (with the edit in progress); a file that cannot be written
-    // is reported. False then.
+    // is reported. False then. A run of the dialog: a stop leaves the file as it was.
     bool SaveWorkbook(const QString& AFileName);
 
 public slots:

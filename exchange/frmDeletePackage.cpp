@@ -114,17 +114,25 @@ void TfrmDeletePackage::SelectionChanged() {
 }
 
 bool TfrmDeletePackage::AnalyzePackageData() {
+    SetStopped(false);
     if (!dmMain)
         return false;
-    TWaitCursor wait;
-    return TKVPackageDeleter(*dmMain, *this).AnalyzePackageData(FSelectPackageDBId);
+    TJob job(*this);
+    TKVPackageDeleter deleter(*dmMain, *this);
+    const bool clean = deleter.AnalyzePackageData(FSelectPackageDBId);
+    SetStopped(deleter.Stopped());
+    return clean;
 }
 
 bool TfrmDeletePackage::DeletePackageData() {
+    SetStopped(false);
     if (!dmMain)
         return false;
-    TWaitCursor wait;
-    return TKVPackageDeleter(*dmMain, *this).DeletePackageData(FSelectPackageDBId);
+    TJob job(*this);
+    TKVPackageDeleter deleter(*dmMain, *this);
+    const bool deleted = deleter.DeletePackageData(FSelectPackageDBId);
+    SetStopped(deleter.Stopped());
+    return deleted;
 }
 
 void TfrmDeletePackage::Analyze_ButtonClick() {
@@ -135,7 +143,7 @@ void TfrmDeletePackage::Analyze_ButtonClick() {
     FLogDBId = FSelectPackageDBId;
     const bool clean = AnalyzePackageData();
     FSaveLog_Button->setEnabled(true);
-    if (!clean && dmMain && FLogDBId == dmMain->CurrentDBId())
+    if (!clean && !Stopped() && dmMain && FLogDBId == dmMain->CurrentDBId())
         ShowMessageDlg(OwnDataBaseDeletionText(FLogDBId), mdkError, mdbOK, 0);
 }
 
@@ -147,6 +155,9 @@ void TfrmDeletePackage::Delete_ButtonClick() {
     FLogDBId = FSelectPackageDBId;
     const bool deleted = DeletePackageData();
     FSaveLog_Button->setEnabled(true);
+    // The user knows of a stop; the log tells what it left.
+    if (Stopped())
+        return;
     if (deleted) {
         DeletePackageListItem(FLogDBId);
         FIncludeData_ListView->clearSelection();

@@ -21,6 +21,7 @@ public:
     // Selects the row of the package ADBId; false when the list has none.
     bool SelectPackage(quint32 ADBId);
 
+    // The analysis and the deletion of the selected package, each a run of the dialog (TJob).
     bool AnalyzePackageData();
     bool DeletePackageData();
 

@@ -185,11 +185,15 @@ void TfrmExport::SaveLog_ButtonClick() {
 
 bool TfrmExport::ExportData() {
     ClearLog();
+    SetStopped(false);
     if (!dmMain)
         return false;
-    TWaitCursor wait;
+    TJob job(*this);
     TKVPackageExporter exporter(*dmMain, *this);
-    return exporter.ExportData(FCurrentPackageFile, ExportItems(), FExportPackageDateTime);
+    const bool result =
+        exporter.ExportData(FCurrentPackageFile, ExportItems(), FExportPackageDateTime);
+    SetStopped(exporter.Stopped());
+    return result;
 }
 
 void TfrmExport::Export_ButtonClick() {
@@ -207,6 +211,9 @@ void TfrmExport::Export_ButtonClick() {
     LogModeItem()->setChecked(false);
     FSaveLog_Button->setEnabled(true);
     FExport_Button->setEnabled(false);
+    // The user knows of a stop; the log tells what it left.
+    if (Stopped())
+        return;
     if (result)
         ShowMessageDlg(tr("Экспорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     else

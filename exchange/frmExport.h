@@ -33,7 +33,8 @@ public:
     void DeleteItem();
     // The listed classes in list order.
     std::vector<TKVExportItemIndexData> ExportItems() const;
-    // Writes the package of the listed classes into CurrentPackageFile; true when no step failed.
+    // Writes the package of the listed classes into CurrentPackageFile, a run of the dialog
+    // (TJob); true when no step failed.
     bool ExportData();
 
     QTreeWidget* ExportListView() const { return FExport_ListView; }

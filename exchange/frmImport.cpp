@@ -8,6 +8,7 @@
 #include "platform/sys/RegularFile.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
 
@@ -90,10 +91,17 @@ void TfrmImport::Open_ButtonClick() {
         SetCurrentPackageFile(fileName);
 }
 
-TKVPackageInfo TfrmImport::ReadPackageInfo(QString* AErrorText) {
-    TWaitCursor wait;
-    return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
-                             FCurrentPackageFile, dmMain->CurrentUser(), *this, AErrorText);
+std::optional<TKVPackageInfo> TfrmImport::ReadPackageInfo(QString* AErrorText) {
+    SetStopped(false);
+    TJob job(*this);
+    try {
+        return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
+                                 FCurrentPackageFile, dmMain->CurrentUser(), *this, AErrorText);
+    } catch (const EJobStopped&) {
+        AddLogMsg(JobStoppedLogMsg());
+        SetStopped(true);
+        return std::nullopt;
+    }
 }
 
 void TfrmImport::PackageInfo_ButtonClick() {
@@ -101,7 +109,10 @@ void TfrmImport::PackageInfo_ButtonClick() {
         !PackageFileReadable(FCurrentPackageFile))
         return;
     QString errorText;
-    const TKVPackageInfo info = ReadPackageInfo(&errorText);
+    const std::optional<TKVPackageInfo> read = ReadPackageInfo(&errorText);
+    if (!read)
+        return;
+    const TKVPackageInfo& info = *read;
     if (info.piErrorCode == pecNone)
         ShowPackageInfoDlg(info);
     else
@@ -110,11 +121,13 @@ void TfrmImport::PackageInfo_ButtonClick() {
 
 bool TfrmImport::ImportData(bool ATestImport) {
     ClearLog();
+    SetStopped(false);
     if (!dmMain)
         return false;
-    TWaitCursor wait;
+    TJob job(*this);
     TKVPackageImporter importer(*dmMain, *this);
     const bool result = importer.ImportData(FCurrentPackageFile, ATestImport);
+    SetStopped(importer.Stopped());
     FRefusalText = importer.RefusalText();
     if (importer.ImportPackageTime() != 0)
         FImportPackageTime = importer.ImportPackageTime();
@@ -128,6 +141,9 @@ void TfrmImport::Import(bool ATestImport) {
     const bool result = ImportData(ATestImport);
     SetCurrentPackageFile(QString());
     FSaveLog_Button->setEnabled(true);
+    // The user knows of a stop; the log tells what it left.
+    if (Stopped())
+        return;
     if (result)
         ShowMessageDlg(tr("Импорт данных завершен успешно"), mdkInformation, mdbOK, 0);
     else

@@ -7,6 +7,8 @@
 #include "exchange/KVExchangeDialog.h"
 #include "platform/sys/UserFile.h"
 
+#include <optional>
+
 class TfrmImport : public TKVExchangeDialog {
     Q_OBJECT
 public:
@@ -19,12 +21,14 @@ public:
     TDateTime ImportPackageTime() const { return FImportPackageTime; }
 
     // The header and counts of CurrentPackageFile; its log lines go to the dialog's log.
-    // AErrorText (when given) receives the message of a package that cannot be shown.
-    TKVPackageInfo ReadPackageInfo(QString* AErrorText = nullptr);
+    // AErrorText (when given) receives the message of a package that cannot be shown. A run of
+    // the dialog (TJob); nothing when the user stopped it.
+    std::optional<TKVPackageInfo> ReadPackageInfo(QString* AErrorText = nullptr);
     // Runs the import (or with ATestImport its test run) of CurrentPackageFile and reports the
-    // outcome; nothing happens when no file is chosen or it does not exist.
+    // outcome (none after a stop of the user); nothing happens when no file is chosen or it
+    // does not exist.
     void Import(bool ATestImport);
-    // The run itself: true when no error line was written.
+    // The run itself (TJob): true when no error line was written.
     bool ImportData(bool ATestImport);
 
     QPushButton* PackageInfoButton() const { return FPackageInfo_Button; }

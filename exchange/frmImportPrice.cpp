@@ -166,16 +166,18 @@ void TfrmImportPrice::ClearElementTypeNames() {
 
 bool TfrmImportPrice::ImportPriceData(bool ATestImport) {
     ClearLog();
+    SetStopped(false);
     FSkippedCount = 0;
     FDataRowCount = 0;
     if (!dmMain)
         return true;
     SpreadSheetBook()->CommitEdit();
-    TWaitCursor wait;
+    TJob job(*this);
     TKVPriceImporter importer(*dmMain, *this);
     importer.SetClass(FClass.DBId, FClass.Id);
     importer.SetSupplier(FSupplierId);
     const bool result = importer.ImportPriceData(SpreadSheetBook()->ActiveSheet(), ATestImport);
+    SetStopped(importer.Stopped());
     FSkippedCount = importer.SkippedCount();
     FDataRowCount = importer.DataRowCount();
     return result;
@@ -192,6 +194,9 @@ void TfrmImportPrice::Import(bool ATestImport) {
     ShowModePage(false);
     const bool result = ImportPriceData(ATestImport);
     FSaveLog_Button->setEnabled(true);
+    // The user knows of a stop; the log tells what it left.
+    if (Stopped())
+        return;
     if (result && FDataRowCount == 0) {
         ShowMessageDlg(tr("На листе «%1» нет строк с данными для импорта: под заголовком нет ни "
                           "одного названия типа элемента")

@@ -28,7 +28,7 @@ public:
     // Runs the import (ATestImport: its test run) of the active sheet and reports the outcome;
     // without a sheet, or on a sheet without a row of data, it says so.
     void Import(bool ATestImport);
-    // The run itself: true when no row was skipped.
+    // The run itself (a run of the dialog, TJob): true when no row was skipped.
     bool ImportPriceData(bool ATestImport);
     // The rows the last run skipped.
     int SkippedCount() const { return FSkippedCount; }

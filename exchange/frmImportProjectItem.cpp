@@ -36,7 +36,8 @@ TfrmImportProjectItem::TfrmImportProjectItem(QWidget* AParent)
     connect(FCreatePattern_Button, &QPushButton::clicked, this,
             &TfrmImportProjectItem::CreatePattern);
 
-    // Nothing runs long here: the status line is not shown.
+    // Nothing here reports progress: the status line shows only "Прервать" while a workbook
+    // is read or written.
     StatusLabel()->hide();
     ProgressBar()->hide();
     ModeNotebook()->setMinimumSize(594, 240);

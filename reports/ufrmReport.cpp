@@ -205,7 +205,7 @@ void TfrmReport::Report_ListViewColumnClick(int AColumn) {
 }
 
 void TfrmReport::Export_ToolButtonClick() {
-    ShowExportDataToFileDlg(ExportDataFromModel(*FModel, FListView->header(), QString()));
+    ShowExportDataToFileDlg(*FModel, FListView->header(), QString());
 }
 
 void TfrmReport::contextMenuEvent(QContextMenuEvent* AEvent) {

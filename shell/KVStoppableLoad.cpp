@@ -11,18 +11,18 @@ namespace {
 TKVStoppableLoad* GCurrent = nullptr;
 int GPaintInterval = 100;
 
-// Whether AObject is the stop button or lies on it.
-bool OnStopButton(const QObject* AObject) {
+// Whether AObject is the status bar's stop button or AOwnButton, or lies on one of them.
+bool OnStopButton(const QObject* AObject, const QAbstractButton* AOwnButton) {
     const QAbstractButton* button = frmMain ? frmMain->ProgressStopButton() : nullptr;
-    for (const QObject* o = AObject; button && o; o = o->parent())
-        if (o == button)
+    for (const QObject* o = AObject; o; o = o->parent())
+        if ((button && o == button) || (AOwnButton && o == AOwnButton))
             return true;
     return false;
 }
 
 } // namespace
 
-TKVStoppableLoad::TKVStoppableLoad() {
+TKVStoppableLoad::TKVStoppableLoad(QAbstractButton* AStopButton) {
     if (GCurrent) {
         FOuter = GCurrent;
         return;
@@ -34,6 +34,11 @@ TKVStoppableLoad::TKVStoppableLoad() {
         qApp->installEventFilter(this);
     if (frmMain)
         frmMain->SetProgressStoppable(true);
+    FStopButton = AStopButton;
+    if (FStopButton) {
+        connect(FStopButton, &QAbstractButton::clicked, this, [this] { Stop(); });
+        FStopButton->show();
+    }
 }
 
 TKVStoppableLoad::~TKVStoppableLoad() {
@@ -43,6 +48,8 @@ TKVStoppableLoad::~TKVStoppableLoad() {
     SetTransactionFailureListener(std::move(FOuterListener));
     if (frmMain)
         frmMain->SetProgressStoppable(false);
+    if (FStopButton)
+        FStopButton->hide();
 }
 
 TKVStoppableLoad* TKVStoppableLoad::Current() {
@@ -105,7 +112,7 @@ bool TKVStoppableLoad::eventFilter(QObject* AObject, QEvent* AEvent) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        return !OnStopButton(AObject);
+        return !OnStopButton(AObject, FStopButton);
     case QEvent::Close:
         // The user's closing of a window waits (the window stays); the program's own goes on.
         if (AEvent->spontaneous()) {

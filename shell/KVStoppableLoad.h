@@ -13,6 +13,9 @@
 // stay, and no further statement runs on the connection that failed.
 //
 // A load started while another is under way is part of it: it stops when the outer one does.
+//
+// A load that runs in a modal dialog, whose input the status bar's button cannot take, names a
+// button of the dialog that stops it as that button does; the button shows while the load lives.
 
 #include "core/KVTransaction.h"
 
@@ -21,9 +24,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+
 class TKVStoppableLoad : public QObject {
 public:
-    TKVStoppableLoad();
+    explicit TKVStoppableLoad(QAbstractButton* AStopButton = nullptr);
     ~TKVStoppableLoad() override;
     TKVStoppableLoad(const TKVStoppableLoad&) = delete;
     TKVStoppableLoad& operator=(const TKVStoppableLoad&) = delete;
@@ -54,6 +59,7 @@ private:
     // The modal window that was active when the load began (a picker), or nullptr.
     QPointer<QWidget> FModalAtStart;
     TKVFailureListener FOuterListener;
+    QPointer<QAbstractButton> FStopButton;
     bool FStopped = false;
     QElapsedTimer FPainted;
 };

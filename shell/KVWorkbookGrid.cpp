@@ -2,6 +2,7 @@
 
 #include "core/KVCommon.h"
 #include "core/KVTypedValue.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVWidgets.h"
 #include "shell/uMessage.h"
 
@@ -660,12 +661,12 @@ void TKVWorkbookGrid::CommitEdit() {
 void TKVWorkbookGrid::LoadFromFile(const QString& AFileName) {
     CommitEdit();
     const TWaitCursor wait;
-    FWorkbook.LoadFromFile(AFileName);
+    FWorkbook.LoadFromFile(AFileName, ContinueJob);
     WorkbookChanged();
 }
 
 void TKVWorkbookGrid::SaveToFile(const QString& AFileName) {
     CommitEdit();
     const TWaitCursor wait;
-    FWorkbook.SaveToFile(AFileName);
+    FWorkbook.SaveToFile(AFileName, ContinueJob);
 }

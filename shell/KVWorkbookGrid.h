@@ -155,9 +155,11 @@ public:
     // Finishes an edit in progress, so that the workbook holds what the grid shows.
     void CommitEdit();
     // Replaces the workbook with the file's; EXlsError when it cannot be read (the grid then
-    // keeps what it had).
+    // keeps what it had). In a long job (shell/KVLongJob.h) the windows answer meanwhile, and a
+    // stop of the user raises EJobStopped with the grid as it was.
     void LoadFromFile(const QString& AFileName);
-    // Writes the workbook with the edit in progress; EXlsError when it cannot be written.
+    // Writes the workbook with the edit in progress; EXlsError when it cannot be written. In a
+    // long job as LoadFromFile; a stop leaves the file as it was.
     void SaveToFile(const QString& AFileName);
 
 public slots:

@@ -8,10 +8,13 @@
 #include "platform/sys/Win1251.h"
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVShellUserInterface.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
+#include "shell/ufrmMain.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabBar>
@@ -33,6 +37,33 @@
 const QString TfrmExportDataToFile::SiteUrl = QStringLiteral("https://korvant.example/");
 
 namespace {
+
+// The rows between two moves of the main window's progress display.
+constexpr int kProgressStep = 100;
+
+// The main window's progress display while the object lives.
+class TProgressDisplay {
+public:
+    TProgressDisplay() {
+        if (frmMain)
+            frmMain->ShowProgress();
+    }
+    ~TProgressDisplay() {
+        if (frmMain)
+            frmMain->HideProgress();
+    }
+    TProgressDisplay(const TProgressDisplay&) = delete;
+    TProgressDisplay& operator=(const TProgressDisplay&) = delete;
+
+    void Init(int AMax, TProgressInfoType AKind) {
+        if (frmMain)
+            frmMain->InitProgress(0, AMax, 0, AKind);
+    }
+    void Change(int APos) {
+        if (frmMain)
+            frmMain->ChangeProgress(APos);
+    }
+};
 
 // Styles of the preview: the header row and the rows' first column.
 TXlsCellStyle HeaderCellStyle() {
@@ -255,6 +286,7 @@ TKVExportData ExportDataFromModel(const QAbstractItemModel& AModel, const QHeade
             for (const int column : columns)
                 texts << AModel.index(row, column, AParent).data(Qt::DisplayRole).toString();
             data.Items.push_back(std::move(texts));
+            ContinueJob();
             const QModelIndex first = AModel.index(row, 0, AParent);
             if (AModel.hasChildren(first))
                 addRows(first);
@@ -310,6 +342,18 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
     ShowAllToolBarCommands(toolBar);
     connect(save, &QToolButton::clicked, this, &TfrmExportDataToFile::Save_ToolButtonClick);
 
+    // Shown while a save runs.
+    FStop_ToolButton = new QToolButton(this);
+    FStop_ToolButton->setObjectName(QStringLiteral("Stop_ToolButton"));
+    FStop_ToolButton->setText(tr("Прервать"));
+    FStop_ToolButton->setToolTip(tr("Прервать (Esc)"));
+    FStop_ToolButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FStop_ToolButton->hide();
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(toolBar, 1);
+    top->addWidget(FStop_ToolButton);
+
     FGrid->View()->setObjectName(QStringLiteral("ExportDataToFile_SpreadSheet"));
     FGrid->View()->setFont(QFont(QStringLiteral("Tahoma")));
     // A long text shows from its start and whole.
@@ -318,7 +362,7 @@ TfrmExportDataToFile::TfrmExportDataToFile(QWidget* AParent) : QDialog(AParent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolBar);
+    layout->addLayout(top);
     layout->addWidget(FGrid, 1);
 
     connect(AddHelpPopupMenu(this, this, "ExportDataToFile_PopupMenu"), &QAction::triggered, this,
@@ -330,32 +374,44 @@ TfrmExportDataToFile::~TfrmExportDataToFile() = default;
 void TfrmExportDataToFile::LoadDataFromTable(const std::vector<TKVExportColumn>& AColumns,
                                              const std::vector<QStringList>& AItems) {
     const TWaitCursor wait;
+    TProgressDisplay progress;
     FGrid->CommitEdit();
     Workbook().Clear();
+    FColumnsCount = 0;
+    FItemsCount = 0;
+    FItems.clear();
     TXlsSheet& sheet = Workbook().AddSheet(QStringLiteral("Лист1"));
 
-    FColumnsCount = static_cast<int>(AColumns.size());
+    const int columns = static_cast<int>(AColumns.size());
+    progress.Init(columns, witLoading);
     const TXlsCellStyle headerStyle = HeaderCellStyle();
     QSet<int> textColumns;
-    for (int i = 0; i < FColumnsCount; ++i) {
+    for (int i = 0; i < columns; ++i) {
         const TKVExportColumn& column = AColumns[static_cast<size_t>(i)];
         sheet.SetColumnWidth(i, std::max(0, column.Width));
         sheet.SetCellStyle(i, 0, headerStyle);
         sheet.SetCellText(i, 0, column.Caption);
         if (!column.Numeric && !column.Date)
             textColumns.insert(i);
+        progress.Change(i);
     }
+    FColumnsCount = columns;
     FGrid->SetTextColumns(textColumns);
 
-    FItemsCount = static_cast<int>(AItems.size());
-    FItems = AItems;
+    const int items = static_cast<int>(AItems.size());
+    progress.Init(items, witLoading);
     const TXlsCellStyle captionStyle = CaptionCellStyle();
-    for (int r = 0; r < FItemsCount; ++r) {
+    for (int r = 0; r < items; ++r) {
         const QStringList& texts = AItems[static_cast<size_t>(r)];
         sheet.SetCellStyle(0, r + 1, captionStyle);
+        if (r % kProgressStep == 0)
+            progress.Change(r);
         for (int j = 0; j < texts.size(); ++j)
             SetTypedCellText(sheet, j, r + 1, texts.at(j), textColumns.contains(j));
+        ContinueJob();
     }
+    FItemsCount = items;
+    FItems = AItems;
 
     FGrid->WorkbookChanged();
     // A caption in the header row's bold font may need more than the list's column had: the
@@ -374,6 +430,7 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
         return;
     FGrid->CommitEdit();
     const TWaitCursor wait;
+    TProgressDisplay progress;
     const TXlsSheet& sheet = Sheet();
 
     THtmlWriter writer(AFileName);
@@ -388,7 +445,9 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
     lines << QStringLiteral("</tr>");
     writer.Write(lines);
 
+    progress.Init(FItemsCount, witLoading);
     for (int r = 0; r < FItemsCount; ++r) {
+        ContinueJob();
         lines = QStringList{QStringLiteral("<tr>")};
         for (int c = 0; c < FColumnsCount; ++c) {
             const TXlsCell& cell = sheet.Cell(c, r + 1);
@@ -406,6 +465,8 @@ void TfrmExportDataToFile::ExportTableDataToHTML(const QString& AFileName) {
         }
         lines << QStringLiteral("</tr>");
         writer.Write(lines);
+        if (r % kProgressStep == 0)
+            progress.Change(r);
     }
 
     writer.Write({QStringLiteral("</table>"),
@@ -477,15 +538,18 @@ void TfrmExportDataToFile::Save_ToolButtonClick() {
         return;
 
     try {
+        // A long job that the window's "Прервать" and Esc stop; the file is then as it was.
+        TKVStoppableLoad load(FStop_ToolButton);
         if (fileType == eftWebPage) {
             ExportTableDataToHTML(fileName);
         } else {
             const TWaitCursor wait;
-            Workbook().SaveToFile(fileName);
+            Workbook().SaveToFile(fileName, ContinueJob);
         }
         SetSaveFolder(QFileInfo(fileName).absolutePath());
     } catch (const Exception& e) {
         ShowExceptionBox(e);
+    } catch (const EJobStopped&) {
     }
 }
 
@@ -493,13 +557,38 @@ void TfrmExportDataToFile::pmiHelpContextClick() {
     ShowHelpTopic(QStringLiteral("ExportDataToFile"));
 }
 
-int ShowExportDataToFileDlg(const TKVExportData& AData) {
+namespace {
+
+// Shows the export window for the data AData gives (a long job: a stop shows nothing).
+int ShowExportWindow(const QString& ADataSetName, const QString& AFileName,
+                     const std::function<TKVExportData()>& AData) {
     TfrmExportDataToFile dialog(TKVShellUserInterface::ApplicationMainWindow());
     dialog.setWindowIcon(ResourceIcon(2010));
     dialog.resize(800, 400);
     dialog.SetDataTreeType(false);
-    dialog.SetDataSetName(AData.DataSetName);
-    dialog.SetFileName(AData.FileName.isEmpty() ? AData.DataSetName : AData.FileName);
-    dialog.LoadDataFromTable(AData.Columns, AData.Items);
+    dialog.SetDataSetName(ADataSetName);
+    dialog.SetFileName(AFileName.isEmpty() ? ADataSetName : AFileName);
+    try {
+        // The status bar's "Прервать" and Esc stop it.
+        TKVStoppableLoad load;
+        TProgressDisplay progress;
+        progress.Init(0, witWait);
+        const TKVExportData data = AData();
+        dialog.LoadDataFromTable(data.Columns, data.Items);
+    } catch (const EJobStopped&) {
+        return QDialog::Rejected;
+    }
     return dialog.exec();
+}
+
+} // namespace
+
+int ShowExportDataToFileDlg(const TKVExportData& AData) {
+    return ShowExportWindow(AData.DataSetName, AData.FileName, [&AData] { return AData; });
+}
+
+int ShowExportDataToFileDlg(const QAbstractItemModel& AModel, const QHeaderView* AHeader,
+                            const QString& ADataSetName, const QString& AFileName) {
+    return ShowExportWindow(ADataSetName, AFileName,
+                            [&] { return ExportDataFromModel(AModel, AHeader, ADataSetName); });
 }

@@ -5,7 +5,7 @@
 // workbook (.xls) or as an HTML page (.html) titled with the list's data-set name.
 //
 // A list window calls
-//     ShowExportDataToFileDlg(ExportDataFromModel(*view->model(), view->header(), title));
+//     ShowExportDataToFileDlg(*view->model(), view->header(), title);
 // The list window itself is not touched.
 
 #include "platform/sys/SysUtils.h"
@@ -21,6 +21,7 @@
 
 class QAbstractItemModel;
 class QHeaderView;
+class QToolButton;
 
 // A file that cannot be created or written.
 KV_DECLARE_EXCEPTION(EInOutError, Exception)
@@ -99,15 +100,21 @@ public:
     // sheet's columns as wide as the list's, or as their bold captions need where that is more.
     // The texts of numeric and date columns that read as numbers or dates are number or date
     // cells, every other text a text cell; what the user types into the preview follows the
-    // same rule. The preview's rows are as high as their texts wrapped at the column widths.
+    // same rule. The preview's rows are as high as their texts wrapped at the column widths. The
+    // main window's progress display moves meanwhile; in a long job (shell/KVLongJob.h) the
+    // windows answer, and a stop raises EJobStopped.
     void LoadDataFromTable(const std::vector<TKVExportColumn>& AColumns,
                            const std::vector<QStringList>& AItems);
     // Writes the web page of the preview: the loaded columns and rows, with the texts and
     // column widths the preview has now (a number or date cell that still holds the value of
     // its list text, such as "9,50" or "12.03.2016 09:07", shows that text). The file appears only
     // complete; a file that cannot be written raises EInOutError and leaves a file of that name as
-    // it was.
+    // it was. The progress display moves meanwhile; in a long job a stop raises EJobStopped and
+    // leaves the file as it was too.
     void ExportTableDataToHTML(const QString& AFileName);
+
+    // "Прервать", shown while a save runs.
+    QToolButton* StopButton() const { return FStop_ToolButton; }
 
     // The preview: the workbook that the .xls choice saves, and its grid.
     TXlsWorkbook& Workbook() { return FGrid->Workbook(); }
@@ -115,7 +122,8 @@ public:
     TExportSpreadSheet* SpreadSheet() const { return FGrid->View(); }
 
 public slots:
-    // Asks for a file name and type and saves the preview; reports a failure.
+    // Asks for a file name and type and saves the preview; reports a failure. The save is a
+    // long job that "Прервать" (StopButton) and Esc stop, leaving the file as it was.
     void Save_ToolButtonClick();
     void pmiHelpContextClick();
 
@@ -129,8 +137,14 @@ private:
     QString FFileName;
 
     TKVWorkbookGrid* FGrid = nullptr;
+    QToolButton* FStop_ToolButton = nullptr;
 };
 
 // Shows the export window modally for the columns and rows of a list; returns the modal
-// result.
+// result. The filling of the preview is a long job that the status bar's "Прервать" and Esc
+// stop: then no window is shown and the result is QDialog::Rejected.
 int ShowExportDataToFileDlg(const TKVExportData& AData);
+// The same for the list AModel holds, as ExportDataFromModel takes it, the copying of its rows
+// part of the job; AFileName as TKVExportData::FileName.
+int ShowExportDataToFileDlg(const QAbstractItemModel& AModel, const QHeaderView* AHeader,
+                            const QString& ADataSetName, const QString& AFileName = QString());

@@ -5,6 +5,7 @@
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStoppableLoad.h"
 #include "shell/KVWidgets.h"
@@ -466,7 +467,11 @@ void TKVListFrame::LoadData() {
             if (++k % kProgressStep == 0) {
                 if (!count &&
                     started.elapsed() >= kCountAfterPaints * TKVStoppableLoad::PaintInterval()) {
-                    count = CountRecords();
+                    try {
+                        count = CountRecords();
+                    } catch (const EJobStopped&) {
+                        break;
+                    }
                     InitProgress(*count, witLoading);
                     ReserveRecords(*count);
                 }
@@ -488,11 +493,12 @@ void TKVListFrame::LoadData() {
 }
 
 int TKVListFrame::CountRecords() {
-    // A second statement in the load's transaction, while the rows' cursor stays open.
+    // A second statement in the load's transaction, while the rows' cursor stays open. Over a
+    // large table it takes long: the windows answer meanwhile, and a stop cancels it.
     TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
     query.SetSQL(CountSQL());
     BindContext(query);
-    query.Open();
+    RunLongStep([&query] { query.Open(); }, {&dmMain->MainIBDatabase});
     return query.Eof() ? 0 : query.FieldByName("COUNT").AsInteger();
 }
 
@@ -962,12 +968,13 @@ void TKVListFrame::ItemInfo() {
 }
 
 void TKVListFrame::pmiExportDataToFileClick() {
-    TKVExportData data = ExportDataFromModel(*FModel, FListView->header(), ExportDataSetName());
+    const QString dataSetName = ExportDataSetName();
     // The file is proposed under the list's name: its data-set name, else its window's caption.
-    if (data.DataSetName.isEmpty())
-        for (const QWidget* w = parentWidget(); w && data.FileName.isEmpty(); w = w->parentWidget())
-            data.FileName = w->windowTitle();
-    ShowExportDataToFileDlg(data);
+    QString fileName;
+    if (dataSetName.isEmpty())
+        for (const QWidget* w = parentWidget(); w && fileName.isEmpty(); w = w->parentWidget())
+            fileName = w->windowTitle();
+    ShowExportDataToFileDlg(*FModel, FListView->header(), dataSetName, fileName);
 }
 
 void TKVListFrame::pmiHelpContextClick() {

@@ -485,7 +485,8 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-    // The records the list's statement gives, for the progress of a long load.
+    // The records the list's statement gives, for the progress of a long load; EJobStopped
+    // when the user stops the load meanwhile.
     int CountRecords();
     // The key parameters of the layout rows: object type, context key and mode.
     void BindLayoutKey(TIBQuery& AQuery) const;

@@ -243,6 +243,33 @@ void TIBDatabase::Close() {
     }
 }
 
+void TIBDatabase::CancelOperation() {
+    IAttachment* att = FAttachment;
+    if (!att)
+        return;
+    IBClient::TStatus st;
+    try {
+        att->cancelOperation(&st.w, fb_cancel_raise);
+    } catch (const FbException&) {
+    }
+}
+
+void TIBDatabase::ClearCancel() {
+    IAttachment* att = FAttachment;
+    if (!att)
+        return;
+    IBClient::TStatus st;
+    // Disabling drops a pending cancel; enabling again lets the next one through.
+    try {
+        att->cancelOperation(&st.w, fb_cancel_disable);
+    } catch (const FbException&) {
+    }
+    try {
+        att->cancelOperation(&st.w, fb_cancel_enable);
+    } catch (const FbException&) {
+    }
+}
+
 void TIBDatabase::DropDatabase() {
     CheckConnected();
     ReleaseChildren();

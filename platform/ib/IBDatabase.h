@@ -87,6 +87,13 @@ public:
     // Names of the user tables (views and system tables left out), trimmed, in name order.
     QStringList GetTableNames();
 
+    // Called from another thread while a call on this connection runs (a statement, a fetch):
+    // the call ends soon with the engine's EIBError "operation was cancelled". A cancel that
+    // comes when no call runs stays pending and fails the next call, so whoever cancels calls
+    // ClearCancel once the call it meant has ended. Neither raises.
+    void CancelOperation();
+    void ClearCancel();
+
     Firebird::IAttachment* Attachment() const { return FAttachment; }
 
 private:

@@ -126,7 +126,7 @@ struct TGObjectUnref {
 template <typename T> using TGObjectPtr = std::unique_ptr<T, TGObjectUnref>;
 
 // Writes the workbook; see TXlsWorkbook::SaveToFile.
-void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName);
+void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName, const TXlsStep& AStep = {});
 // The Workbook stream of ABook (EXlsError as SaveToFile for what the format cannot hold), and
 // an OLE2 compound file around a Workbook stream (empty when libgsf fails).
 QByteArray XlsBuildStream(const TXlsWorkbook& ABook, const QString& AFileName);
@@ -134,6 +134,8 @@ QByteArray XlsWrapStream(const QByteArray& AStream);
 
 // Fill an empty workbook from the file, from the bytes of a file, or from a bare Workbook
 // stream; see TXlsWorkbook::LoadFromFile. AFileName names the file in messages.
-void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook);
-void XlsReadData(const QByteArray& AData, const QString& AFileName, TXlsWorkbook& ABook);
-void XlsReadStream(const QByteArray& AStream, const QString& AFileName, TXlsWorkbook& ABook);
+void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook, const TXlsStep& AStep = {});
+void XlsReadData(const QByteArray& AData, const QString& AFileName, TXlsWorkbook& ABook,
+                 const TXlsStep& AStep = {});
+void XlsReadStream(const QByteArray& AStream, const QString& AFileName, TXlsWorkbook& ABook,
+                   const TXlsStep& AStep = {});

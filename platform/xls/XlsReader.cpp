@@ -402,16 +402,20 @@ TCellFormat FormatOfXf(const TRecord& AXf, const TGlobals& AGlobals) {
 // The shared strings: the count the table declares, then the strings, each a text with a
 // two-byte count. A table that ends early at a string border keeps the strings it has (cells
 // that refer past them fail later); one that ends inside a string is damage.
-void ReadStringTable(const TRecord& ASst, TRecordReader& AReader, TGlobals& AGlobals) {
+void ReadStringTable(const TRecord& ASst, TRecordReader& AReader, TGlobals& AGlobals,
+                     const TXlsStep& AStep) {
     TContinuedReader table(ASst, AReader);
     const char* what = "таблица строк обрывается";
     table.Read(4, what); // references in the book
     const quint32 count = table.Read(4, what);
-    for (quint32 i = 0; i < count && !table.AtEnd(); ++i)
+    for (quint32 i = 0; i < count && !table.AtEnd(); ++i) {
         AGlobals.FStrings.push_back(ReadText(table, 2, what));
+        if (AStep)
+            AStep();
+    }
 }
 
-TGlobals ReadGlobals(const QByteArray& AStream) {
+TGlobals ReadGlobals(const QByteArray& AStream, const TXlsStep& AStep) {
     TGlobals globals;
     TRecordReader reader(AStream, 0);
     CheckBof(reader.Next(), kBofGlobals, QStringLiteral("книга"));
@@ -454,7 +458,7 @@ TGlobals ReadGlobals(const QByteArray& AStream) {
         case XlsRecord::Sst:
             if (!globals.FStrings.empty())
                 Damaged(QStringLiteral("в книге две таблицы строк"));
-            ReadStringTable(record, reader, globals);
+            ReadStringTable(record, reader, globals, AStep);
             break;
         case XlsRecord::Eof:
             return globals;
@@ -468,8 +472,9 @@ TGlobals ReadGlobals(const QByteArray& AStream) {
 
 class TSheetReader {
 public:
-    TSheetReader(const QByteArray& AStream, const TGlobals& AGlobals, TXlsSheet& ASheet)
-        : FStream(AStream), FGlobals(AGlobals), FSheet(ASheet) {}
+    TSheetReader(const QByteArray& AStream, const TGlobals& AGlobals, TXlsSheet& ASheet,
+                 const TXlsStep& AStep)
+        : FStream(AStream), FGlobals(AGlobals), FSheet(ASheet), FStep(AStep) {}
 
     // Reads the worksheet that starts at APos; returns the position after its EOF record.
     qsizetype Read(qsizetype APos);
@@ -514,6 +519,7 @@ private:
     const QByteArray& FStream;
     const TGlobals& FGlobals;
     TXlsSheet& FSheet;
+    const TXlsStep& FStep;
 };
 
 void TSheetReader::ReadFormula(const TRecord& ARecord, TRecordReader& AReader) {
@@ -555,6 +561,8 @@ qsizetype TSheetReader::Read(qsizetype APos) {
     // Charts and other objects on the sheet bring parts of their own, from BOF to EOF.
     int nested = 0;
     for (;;) {
+        if (FStep)
+            FStep();
         const TRecord record = reader.Next();
         if (record.FType == XlsRecord::Bof) {
             ++nested;
@@ -715,8 +723,8 @@ QByteArray ReadWorkbookStream(const QByteArray& AFile) {
     return data;
 }
 
-void ReadStream(const QByteArray& AStream, TXlsWorkbook& ABook) {
-    const TGlobals globals = ReadGlobals(AStream);
+void ReadStream(const QByteArray& AStream, TXlsWorkbook& ABook, const TXlsStep& AStep) {
+    const TGlobals globals = ReadGlobals(AStream, AStep);
 
     // Worksheets in the order of the tab bar; their parts of the stream must not overlap.
     std::vector<size_t> order;
@@ -747,7 +755,7 @@ void ReadStream(const QByteArray& AStream, TXlsWorkbook& ABook) {
         if (qsizetype(pos) < end)
             Damaged(QStringLiteral("листы «%1» и другой занимают одно место")
                         .arg(ABook.Sheet(int(sheet)).Name()));
-        end = TSheetReader(AStream, globals, ABook.Sheet(int(sheet))).Read(qsizetype(pos));
+        end = TSheetReader(AStream, globals, ABook.Sheet(int(sheet)), AStep).Read(qsizetype(pos));
     }
     ABook.SetActiveSheetIndex(active);
 }
@@ -763,21 +771,23 @@ template <typename TWork> void Reading(const QString& AFileName, TWork&& AWork) 
 
 } // namespace
 
-void XlsReadStream(const QByteArray& AStream, const QString& AFileName, TXlsWorkbook& ABook) {
-    Reading(AFileName, [&] { ReadStream(AStream, ABook); });
+void XlsReadStream(const QByteArray& AStream, const QString& AFileName, TXlsWorkbook& ABook,
+                   const TXlsStep& AStep) {
+    Reading(AFileName, [&] { ReadStream(AStream, ABook, AStep); });
 }
 
-void XlsReadData(const QByteArray& AData, const QString& AFileName, TXlsWorkbook& ABook) {
+void XlsReadData(const QByteArray& AData, const QString& AFileName, TXlsWorkbook& ABook,
+                 const TXlsStep& AStep) {
     Reading(AFileName, [&] {
         if (AData.isEmpty())
             Refuse(QStringLiteral("файл пуст."));
         if (!AData.startsWith(QByteArray::fromRawData(kOleSignature, 8)))
             Refuse(QStringLiteral("это не книга Excel 97-2003 (.xls)."));
-        ReadStream(ReadWorkbookStream(AData), ABook);
+        ReadStream(ReadWorkbookStream(AData), ABook, AStep);
     });
 }
 
-void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook) {
+void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook, const TXlsStep& AStep) {
     QByteArray content;
     Reading(AFileName, [&] {
         std::optional<QByteArray> data;
@@ -790,5 +800,5 @@ void XlsReadFile(const QString& AFileName, TXlsWorkbook& ABook) {
             Refuse(QStringLiteral("такого файла нет."));
         content = std::move(*data);
     });
-    XlsReadData(content, AFileName, ABook);
+    XlsReadData(content, AFileName, ABook, AStep);
 }

@@ -291,12 +291,12 @@ const TXlsSheet* TXlsWorkbook::ActiveSheet() const {
     return FActiveSheet < 0 ? nullptr : FSheets[size_t(FActiveSheet)].get();
 }
 
-void TXlsWorkbook::LoadFromFile(const QString& AFileName) {
+void TXlsWorkbook::LoadFromFile(const QString& AFileName, const TXlsStep& AStep) {
     TXlsWorkbook loaded;
-    XlsReadFile(AFileName, loaded);
+    XlsReadFile(AFileName, loaded, AStep);
     *this = std::move(loaded);
 }
 
-void TXlsWorkbook::SaveToFile(const QString& AFileName) const {
-    XlsWriteFile(*this, AFileName);
+void TXlsWorkbook::SaveToFile(const QString& AFileName, const TXlsStep& AStep) const {
+    XlsWriteFile(*this, AFileName, AStep);
 }

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ KV_DECLARE_EXCEPTION(EXlsError, Exception)
 constexpr int XlsMaxRows = 65536;
 constexpr int XlsMaxColumns = 256;
 constexpr int XlsMaxTextLength = 32767;
+
+// Called again and again while a long reading or writing of a workbook goes.
+using TXlsStep = std::function<void()>;
 
 enum TXlsFontStyle { xfsBold = 0x1, xfsItalic = 0x2, xfsUnderline = 0x4 };
 Q_DECLARE_FLAGS(TXlsFontStyles, TXlsFontStyle)
@@ -192,10 +196,13 @@ public:
     // number shown as a date or time of the years 1900 to 9999 comes in as a date cell (of the
     // 1900 date system whichever the file uses), a boolean as 1 or 0, an error as its code
     // ("#DIV/0!"). On failure EXlsError naming the file, and the content stays as it was.
-    void LoadFromFile(const QString& AFileName);
+    // AStep, when given, is called again and again as the reading goes (every record); an
+    // exception it raises ends the reading as a failure does.
+    void LoadFromFile(const QString& AFileName, const TXlsStep& AStep = {});
     // Writes the workbook to the file, replacing one that exists. The file appears only
-    // complete: on failure (EXlsError) a file of that name stays as it was.
-    void SaveToFile(const QString& AFileName) const;
+    // complete: on failure (EXlsError) a file of that name stays as it was. AStep as above
+    // (every row); an exception it raises leaves the file as it was too.
+    void SaveToFile(const QString& AFileName, const TXlsStep& AStep = {}) const;
 
 private:
     std::vector<std::unique_ptr<TXlsSheet>> FSheets;

@@ -80,8 +80,8 @@ struct TStringTable {
 
 class TWriter {
 public:
-    TWriter(const TXlsWorkbook& ABook, const QString& AFileName)
-        : FBook(ABook), FFileName(AFileName) {}
+    TWriter(const TXlsWorkbook& ABook, const QString& AFileName, const TXlsStep& AStep)
+        : FBook(ABook), FFileName(AFileName), FStep(AStep) {}
 
     // The complete Workbook stream.
     QByteArray Build();
@@ -101,8 +101,15 @@ private:
     void WriteStringTable();
     void WriteSheet(int AIndex);
 
+    // Called at every row of a pass over the cells.
+    void Step() const {
+        if (FStep)
+            FStep();
+    }
+
     const TXlsWorkbook& FBook;
     QString FFileName;
+    TXlsStep FStep;
     TBiffStream FOut;
     // The cell styles with their number formats written as XFs 16, 17, ..., and a cache from
     // the styles the sheets hand out (by address) with a number format to their XF.
@@ -176,6 +183,7 @@ QByteArray TWriter::Build() {
     for (int i = 0; i < FBook.SheetCount(); ++i) {
         const TXlsSheet& sheet = FBook.Sheet(i);
         for (int r = 0; r < sheet.RowCount(); ++r) {
+            Step();
             for (int c = 0; c < sheet.ColumnCount(); ++c) {
                 const TXlsCell& cell = sheet.Cell(c, r);
                 XfOf(sheet.CellStyle(c, r), NumberFormatOf(cell));
@@ -460,6 +468,7 @@ void TWriter::WriteSheet(int AIndex) {
             FOut.Record(XlsRecord::Row, body);
         }
         for (int r = first; r < last; ++r) {
+            Step();
             for (int c = 0; c < sheet.ColumnCount(); ++c) {
                 const TXlsCell& cell = sheet.Cell(c, r);
                 const int xf = XfOf(sheet.CellStyle(c, r), NumberFormatOf(cell));
@@ -502,7 +511,7 @@ void TWriter::WriteSheet(int AIndex) {
 } // namespace
 
 QByteArray XlsBuildStream(const TXlsWorkbook& ABook, const QString& AFileName) {
-    return TWriter(ABook, AFileName).Build();
+    return TWriter(ABook, AFileName, TXlsStep()).Build();
 }
 
 QByteArray XlsWrapStream(const QByteArray& AStream) {
@@ -525,8 +534,8 @@ QByteArray XlsWrapStream(const QByteArray& AStream) {
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(memory.get())));
 }
 
-void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName) {
-    TWriter writer(ABook, AFileName);
+void XlsWriteFile(const TXlsWorkbook& ABook, const QString& AFileName, const TXlsStep& AStep) {
+    TWriter writer(ABook, AFileName, AStep);
     const QByteArray data = XlsWrapStream(writer.Build());
     if (data.isEmpty())
         writer.Fail(QStringLiteral("не удалось собрать составной файл OLE2."));

@@ -18,12 +18,15 @@
 #include "refbooks/frmUnit.h"
 #include "shell/KVBookWindows.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVStoppableLoad.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -570,4 +573,62 @@ TEST_F(TExchangeDialogTest, TheOpenDataBasesOwnPackageIsNeitherImportedNorDelete
     EXPECT_EQ(deleteDlg.LogLines(), QStringList{OwnDataBaseDeletionText(1011)});
     EXPECT_EQ(deleteDlg.IncludeDataListView()->topLevelItemCount(), 1);
     EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
+}
+
+// The import runs as a long job of its dialog: the dialog answers while it runs and shows
+// "Прервать"; Esc or that button stop it midway, the database is as before, no box follows and
+// the dialog stays open. After the run Esc closes the dialog again.
+TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogStays) {
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+    const auto before = DumpDataBase(NewDB().FileName());
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    // Stops the import as the user does when its progress has moved ten times.
+    class TStoppedImport : public TfrmImport {
+    public:
+        void SetProgressPosition(int APosition) override {
+            TfrmImport::SetProgressPosition(APosition);
+            if (++Steps != 10)
+                return;
+            QMetaObject::invokeMethod(
+                this, [this] { Answered = StopButton()->isVisible(); }, Qt::QueuedConnection);
+            if (ByEsc)
+                QCoreApplication::postEvent(
+                    this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                QMetaObject::invokeMethod(
+                    this, [this] { QTest::mouseClick(StopButton(), Qt::LeftButton); },
+                    Qt::QueuedConnection);
+        }
+        bool ByEsc = true;
+        int Steps = 0;
+        bool Answered = false;
+    };
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "Прервать");
+        TStoppedImport dlg;
+        dlg.ByEsc = byEsc;
+        dlg.show();
+        dlg.SetCurrentPackageFile(package);
+        Messages.clear();
+        Find<QAction>(dlg, "pmiImport")->trigger();
+        EXPECT_GE(dlg.Steps, 10);
+        EXPECT_TRUE(dlg.Answered);
+        EXPECT_TRUE(dlg.Stopped());
+        EXPECT_EQ(Messages, QStringList());
+        EXPECT_TRUE(dlg.LogLines().contains(QStringLiteral("Прервано пользователем;")))
+            << dlg.LogLines().join('\n').toStdString();
+        EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
+        EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.StopButton()->isVisible());
+        EXPECT_TRUE(dlg.SaveLogButton()->isEnabled());
+
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), mrCancel);
+    }
 }

@@ -11,6 +11,7 @@
 #include "platform/xls/XlsFile.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/KVWorkbookGrid.h"
 #include "shell/uMessage.h"
 #include "tests/support/XlrdSheet.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -435,4 +437,70 @@ TEST_F(TProjectItemDialogTest, CellsOfASpreadsheetKeepTheirTypesThroughASave) {
     EXPECT_EQ(saved.Cell(1, 1).Date, QDateTime(QDate(2024, 1, 17), QTime(0, 0)));
     EXPECT_EQ(saved.Cell(2, 1).Kind, "number");
     EXPECT_EQ(saved.Cell(2, 1).Number, 0.1 + 0.2);
+}
+
+// Reading and writing a workbook are runs of the dialog: "Прервать" or Esc stops them, the grid
+// and the files stay as they were, no box follows, and the dialog stays open.
+TEST_F(TProjectItemDialogTest, AStoppedReadingOrWritingKeepsTheGridAndTheFile) {
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    Dlg().show();
+    FillItems(Book().AddSheet(QStringLiteral("Состав")));
+    Dlg().SpreadSheetBook()->WorkbookChanged();
+    const QString first = File(QStringLiteral("first.xls"));
+    SaveAs(first);
+    const QString second = File(QStringLiteral("second.xls"));
+    Book().Sheet(0).SetCellText(0, 1, QStringLiteral("К176ИЕ2"));
+    SaveAs(second);
+    OpenThrough(first);
+    ASSERT_EQ(Book().Sheet(0).CellText(0, 1), QStringLiteral("К561ИЕ1"));
+    const QByteArray firstBytes = FileBytes(first);
+    Book().Sheet(0).SetCellText(0, 2, QStringLiteral("Изменено"));
+
+    bool stopShown = false;
+    const struct {
+        const char* Name;
+        std::function<void()> Stop;
+    } stops[] = {
+        {"Esc",
+         [this] {
+             QCoreApplication::postEvent(
+                 &Dlg(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+         }},
+        {"Прервать",
+         [this, &stopShown] {
+             QMetaObject::invokeMethod(
+                 &Dlg(),
+                 [this, &stopShown] {
+                     stopShown = Dlg().StopButton()->isVisible();
+                     QTest::mouseClick(Dlg().StopButton(), Qt::LeftButton);
+                 },
+                 Qt::QueuedConnection);
+         }},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.Name);
+        stop.Stop();
+        OpenThrough(second);
+        EXPECT_TRUE(Dlg().Stopped());
+        EXPECT_EQ(Book().Sheet(0).CellText(0, 1), QStringLiteral("К561ИЕ1"));
+        stop.Stop();
+        Messages.clear();
+        Answers.push_back(mrYes);
+        SaveAs(first);
+        EXPECT_TRUE(Dlg().Stopped());
+        EXPECT_EQ(FileBytes(first), firstBytes);
+        // Only the question before replacing the file.
+        EXPECT_EQ(Messages,
+                  QStringList{QStringLiteral("Файл first.xls уже существует. Заменить его?")});
+        EXPECT_TRUE(Dlg().isVisible());
+        EXPECT_FALSE(Dlg().StopButton()->isVisible());
+    }
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(QDir(FFiles.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"first.xls", "second.xls"}));
+    // Not stopped, both go through.
+    OpenThrough(second);
+    EXPECT_FALSE(Dlg().Stopped());
+    EXPECT_EQ(Book().Sheet(0).CellText(0, 1), QStringLiteral("К176ИЕ2"));
 }

@@ -64,13 +64,24 @@ TEST_F(UnitListTest, LoadsEveryRowWithProgressCountAndCommandStates) {
             .hasMatch())
         << Main().ProgressBar()->format().toStdString();
     // A load that lasts (here: every load, as the windows are painted at every step) counts its
-    // records in the middle of the read: the bar then shows how many of how many are read.
+    // records in the middle of the read: the bar then shows how many of how many are read. The
+    // windows answer while the records are counted, before the bar knows how many there are.
     TKVStoppableLoad::SetPaintInterval(0);
     const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
-    QString whileLoading;
-    QMetaObject::invokeMethod(
-        &Main(), [&] { whileLoading = Main().ProgressBar()->format(); }, Qt::QueuedConnection);
+    // Looks at the bar each time the windows answer until it shows the count.
+    struct TBarSample {
+        TfrmMain* Main;
+        std::shared_ptr<QString> Text;
+        void operator()() const {
+            *Text = Main->ProgressBar()->format();
+            if (!Text->contains(QStringLiteral(" из 250")))
+                QMetaObject::invokeMethod(Main, TBarSample(*this), Qt::QueuedConnection);
+        }
+    };
+    const auto text = std::make_shared<QString>();
+    QMetaObject::invokeMethod(&Main(), TBarSample{&Main(), text}, Qt::QueuedConnection);
     frame->RefreshData();
+    const QString whileLoading = *text;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Загружено записей (0|100) из 250\\.\\.\\.$"))
                     .match(whileLoading)
                     .hasMatch())
@@ -107,6 +118,25 @@ TEST_F(UnitListTest, LoadsEveryRowWithProgressCountAndCommandStates) {
     // A key that is not shown selects nothing new.
     frame->SelectRecord(1011, 999);
     EXPECT_EQ(frame->SelectedItemDBData().Id, 7u);
+}
+
+// A stop while the records of a load are counted cancels the count: the list keeps the records
+// read so far, and the connection takes the next load whole.
+TEST_F(UnitListTest, AStopWhileTheRecordsAreCountedKeepsWhatWasRead) {
+    for (int i = 1; i <= 250; ++i)
+        AddUnit(1011, i, QStringLiteral("u%1").arg(i));
+    T_frmUnit* frame = OpenHost()->BookFrame();
+    ASSERT_EQ(frame->Model()->Count(), 250);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    // The count comes after the first hundred records, and the windows answer first there.
+    QMetaObject::invokeMethod(
+        &Main(), [] { TKVStoppableLoad::Current()->Stop(); }, Qt::QueuedConnection);
+    frame->RefreshData();
+    EXPECT_EQ(frame->Model()->Count(), 100);
+    frame->RefreshData();
+    EXPECT_EQ(frame->Model()->Count(), 250);
+    EXPECT_EQ(Messages, QStringList());
 }
 
 TEST_F(UnitListTest, EmptyBookAndReadOnlyOptionDisableWriting) {

@@ -8,6 +8,7 @@
 #include "core/KVSortCompare.h"
 #include "platform/sys/Win1251.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVStoppableLoad.h"
 #include "shell/frmHelp.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
@@ -15,15 +16,19 @@
 #include "tests/support/XlrdSheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -465,6 +470,80 @@ TEST_F(ExportDataToFileTest, SaveAddsExtensionAndAsksBeforeReplacing) {
     EXPECT_TRUE(Save(QString(), 0).empty());
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), before);
     EXPECT_TRUE(FUI.Errors.empty());
+}
+
+// A save is a long job: Esc or the window's "Прервать" stops it, and the file is as it was (none
+// when it was not there), with no box but the replace question; the window stays open.
+TEST_F(ExportDataToFileTest, AStoppedSaveLeavesTheFileAsItWas) {
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    FForm.show();
+    bool stopShown = false;
+    const struct {
+        const char* Name;
+        int Type;
+        bool Exists;
+        bool ByEsc;
+    } cases[] = {{"page, new", 1, false, true},
+                 {"page over a file", 1, true, false},
+                 {"workbook, new", 0, false, false},
+                 {"workbook over a file", 0, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString fileName = Path(c.Type == 1 ? "list.html" : "list.xls");
+        QFile::remove(fileName);
+        if (c.Exists)
+            WriteFile(fileName, "old");
+        const QStringList before = QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.ByEsc)
+            QCoreApplication::postEvent(
+                &FForm, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QMetaObject::invokeMethod(
+                &FForm,
+                [&] {
+                    stopShown = FForm.StopButton()->isVisible();
+                    QTest::mouseClick(FForm.StopButton(), Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        EXPECT_EQ(Save(fileName, c.Type).size(), c.Exists ? 1u : 0u);
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(ReadFile(fileName), c.Exists ? QByteArray("old") : QByteArray());
+        EXPECT_TRUE(FForm.isVisible());
+        EXPECT_FALSE(FForm.StopButton()->isVisible());
+        EXPECT_TRUE(FUI.Errors.empty());
+    }
+    EXPECT_TRUE(stopShown);
+    // Not stopped, the save goes through.
+    EXPECT_EQ(Save(Path("list.html"), 1).size(), 1u);
+    EXPECT_TRUE(ReadFile(Path("list.html")).startsWith("<!DOCTYPE"));
+}
+
+// Filling the preview is a long job too: stopped, no window is shown.
+TEST(ExportDataToFileStop, AStoppedPreviewShowsNoWindow) {
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    QStandardItemModel model(0, 2);
+    for (int i = 0; i < 5; ++i)
+        model.appendRow({new QStandardItem(QStringLiteral("R%1").arg(i)), new QStandardItem()});
+    bool shown = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&shown] {
+        if (auto* window = qobject_cast<TfrmExportDataToFile*>(QApplication::activeModalWidget())) {
+            shown = true;
+            window->reject();
+        }
+    });
+    guard.start(10);
+    const std::function<int()> shows[] = {
+        [] { return ShowExportDataToFileDlg(SampleData()); },
+        [&model] { return ShowExportDataToFileDlg(model, nullptr, QStringLiteral("Резисторы")); }};
+    for (const auto& show : shows) {
+        QMetaObject::invokeMethod(
+            qApp, [] { TKVStoppableLoad::Current()->Stop(); }, Qt::QueuedConnection);
+        EXPECT_EQ(show(), QDialog::Rejected);
+        EXPECT_FALSE(shown);
+    }
 }
 
 // The extension typed decides the format, whatever type the dialog was left at; another name

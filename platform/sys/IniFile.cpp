@@ -176,8 +176,8 @@ size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t 
     for (size_t i = AHash & mask;; i = (i + 1) & mask) {
         const TKeySlot& slot = AIndex.Slots[i];
         if (slot.Line == EmptySlot ||
-            (slot.Hash == AHash &&
-             FSections[slot.Section].Lines[slot.Line].Key().compare(AKey, Qt::CaseInsensitive) == 0))
+            (slot.Hash == AHash && FSections[slot.Section].Lines[slot.Line].Key().compare(
+                                       AKey, Qt::CaseInsensitive) == 0))
             return i;
     }
 }
@@ -404,7 +404,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     if (index == FIndex.end()) {
         // A blank line between the last section and the new one.
         TSection& last = FSections.back();
-        if (!last.Lines.empty() && !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
+        if (!last.Lines.empty() &&
+            !(!last.Lines.back().IsEntry && IsBlank(last.Lines.back().Text))) {
             TLine blank = NewLine(QString());
             PrepareAppend(blank);
             last.Lines.push_back(std::move(blank));
@@ -498,8 +499,8 @@ bool TIniFile::UpdateFile() {
         WriteFileSafely(FFileName, data);
     } catch (const EFileWriteError& e) {
         throw EIniFileError(
-            QStringLiteral("Файл настроек %1 не удалось записать, настройки не сохранены.")
-                .arg(shown),
+            QStringLiteral("Файл настроек %1 не удалось записать: %2. Настройки не сохранены.")
+                .arg(shown, e.Details()),
             e.Details(), e.ErrorCode());
     }
     FSavedData = data;

@@ -1,6 +1,7 @@
 #include "platform/sys/UserFile.h"
 
 #include "platform/sys/LockFile.h"
+#include "platform/sys/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,10 +35,6 @@ QMutex gHeldLock;
 std::vector<THeldEntry> gHeld;
 quint64 gNextHeldId = 1;
 int gInjectedWriteError = 0;
-
-QString SystemText(int AErrorCode) {
-    return QString::fromLocal8Bit(std::strerror(AErrorCode));
-}
 
 // The file a name stands for, with every symbolic link resolved, also for a file that does
 // not exist yet (then its folder is resolved and its own name kept).
@@ -68,7 +64,8 @@ bool SameFile(const struct stat& AOne, dev_t ADevice, ino_t AInode) {
 }
 
 void SyncFolderOf(const QByteArray& AFileName) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(AFileName)).absolutePath());
     const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
         // A file system that cannot sync a folder has done what it can.
@@ -78,7 +75,7 @@ void SyncFolderOf(const QByteArray& AFileName) {
 }
 
 [[noreturn]] void RaiseWriteError(const QString& AFileName, int AErrorCode) {
-    const QString reason = SystemText(AErrorCode);
+    const QString reason = SystemErrorText(AErrorCode);
     throw EFileWriteError(
         QStringLiteral("Не удалось записать файл «%1»: %2").arg(AFileName, reason), reason,
         AErrorCode);
@@ -96,8 +93,7 @@ void MoveIntoPlace(const QString& AFileName, const QByteArray& ATemp) {
 
 } // namespace
 
-EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails,
-                                 int AErrorCode)
+EFileWriteError::EFileWriteError(const QString& AMessage, const QString& ADetails, int AErrorCode)
     : Exception(AMessage), FDetails(ADetails), FErrorCode(AErrorCode) {}
 
 EFileWriteError::~EFileWriteError() = default;
@@ -149,7 +145,8 @@ bool IsHeldFile(const QString& AFileName) {
             if (StatFile(entry.Path, now) && SameFile(target, now.st_dev, now.st_ino))
                 return true;
         }
-        for (const QString& lockFile : {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
+        for (const QString& lockFile :
+             {LockFileNameOf(entry.Path), LockFileNameOf(entry.Resolved)}) {
             if (resolved == ResolvedPath(lockFile))
                 return true;
             struct stat info {};
@@ -235,8 +232,8 @@ void TSafeFileWriter::Write(const QByteArray& AData) {
     if (gInjectedWriteError != 0 && !AData.isEmpty())
         Fail(gInjectedWriteError);
     for (qsizetype done = 0; done < AData.size();) {
-        const ssize_t n = ::write(FHandle, AData.constData() + done,
-                                  static_cast<size_t>(AData.size() - done));
+        const ssize_t n =
+            ::write(FHandle, AData.constData() + done, static_cast<size_t>(AData.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -273,10 +270,9 @@ void WriteFileSafely(const QString& AFileName, const QByteArray& AData) {
 QString TemporaryFileNameFor(const QString& AFileName) {
     const QString target = ResolvedPath(AFileName);
     for (;;) {
-        const QString name =
-            target + QStringLiteral(".%1.tmp")
-                         .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
-                              QLatin1Char('0'));
+        const QString name = target + QStringLiteral(".%1.tmp").arg(
+                                          QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
+                                          QLatin1Char('0'));
         if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
             return name;
     }

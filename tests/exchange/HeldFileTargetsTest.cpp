@@ -151,8 +151,8 @@ TEST_F(THeldFileTargetsTest, EverySaveRefusesTheOpenDataBaseItsLockFileAndLinksT
             {"a symbolic link to the lock file", lockLink},
         };
         if (save.Extension.isEmpty()) {
-            targets.insert(targets.begin(), {{"the open database", dataBase},
-                                             {"its lock file", lockFile}});
+            targets.insert(targets.begin(),
+                           {{"the open database", dataBase}, {"its lock file", lockFile}});
         }
         const QStringList entries =
             folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -184,10 +184,12 @@ TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
         if (QString(save.Name) == QLatin1String("package export"))
             continue; // the package is written by the database engine: see the export tests
         SCOPED_TRACE(save.Name);
-        const QString target = dir.filePath(
-            QStringLiteral("old") + (save.Extension.isEmpty() ? QStringLiteral(".dat") : save.Extension));
+        const QString target =
+            dir.filePath(QStringLiteral("old") +
+                         (save.Extension.isEmpty() ? QStringLiteral(".dat") : save.Extension));
         WriteBytes(target, "старое содержимое");
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         Messages.clear();
         FUI.Clear();
         Answers = {mrYes, mrYes};
@@ -197,10 +199,15 @@ TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
         EXPECT_EQ(Bytes(target), QStringLiteral("старое содержимое").toUtf8());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         // The failure was told: a box of the dialog or the error box of the program.
-        const QStringList told = Messages.filter(QStringLiteral("Код ошибки %1").arg(ENOSPC)) +
-                                 (FUI.Errors.empty() ? QStringList() : QStringList{FUI.Errors[0].Text});
+        const QStringList told =
+            Messages.filter(QStringLiteral("Код ошибки %1").arg(ENOSPC)) +
+            (FUI.Errors.empty() ? QStringList() : QStringList{FUI.Errors[0].Text});
         ASSERT_EQ(told.size(), 1) << Messages.join(u'|').toStdString();
         EXPECT_TRUE(told[0].contains(target)) << told[0].toStdString();
+        // The reason in the user's terms, not a number.
+        EXPECT_TRUE(
+            told[0].contains(QStringLiteral("на диске нет свободного места"), Qt::CaseInsensitive))
+            << told[0].toStdString();
         // Asked first whether to replace it, as every save of a file that exists does.
         EXPECT_EQ(Messages.first().contains(QStringLiteral("уже существует. Заменить его?")), true)
             << Messages.join(u'|').toStdString();
@@ -266,7 +273,8 @@ TEST_F(THeldFileTargetsTest, APackageReplacesTheOldOneOnlyWhenItIsWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("package.fdb")});
     EXPECT_TRUE(dlg.LogLines().contains(
-        QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;").arg(package)));
+        QStringLiteral("Пакет \"%1\" не записан, так как экспорт завершен с ошибками;")
+            .arg(package)));
 
     // A whole export takes its place.
     DB().Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 3"));

@@ -118,11 +118,11 @@ void ApplyDataBaseDriveType(int ADriveType, bool& AReadOnly) {
     }
 }
 
-// A settings file that could not be written: the Russian message, with the system's words in
-// the details.
+// A settings file that could not be written: the Russian message, with the reason in the
+// details.
 void ShowFileWriteError(const EFileWriteError& AError) {
-    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(),
-                                             AError.Details(), true);
+    KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(), AError.Message(), AError.Details(),
+                                             true);
 }
 
 // Databases on network drives and shares get a lock file.
@@ -279,8 +279,8 @@ int TdmMain::DataBaseConnect(const QString& ADataBaseFile, const QString& AUserN
         // (new rows would be stamped with another than the one shown).
         if (!LoadDBSysVar() || !FDBIdRead ||
             !IsSupportedDBVersion(static_cast<int>(FDataBase.MajorVersion()),
-                                                     static_cast<int>(FDataBase.MinorVersion()),
-                                                     static_cast<int>(FDataBase.BuildVersion()))) {
+                                  static_cast<int>(FDataBase.MinorVersion()),
+                                  static_cast<int>(FDataBase.BuildVersion()))) {
             RefuseConnection();
             return crUnsupportedVersion;
         }
@@ -299,7 +299,7 @@ void TdmMain::RefuseConnection() {
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        KVUserInterface().ShowSystemError(e.ClassName(), e.Message(), false);
+        ShowExceptionBox(e, false);
     }
     FDataBase.SetDisconnectedState();
     FLockFile.Release();
@@ -325,7 +325,7 @@ int TdmMain::DataBaseDisconnect(int& AErrorCode) {
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        KVUserInterface().ShowSystemError(e.ClassName(), e.Message(), false);
+        ShowExceptionBox(e, false);
     }
     FDataBase.SetDisconnectedState();
     return ReleaseLockFile(AErrorCode);
@@ -374,7 +374,7 @@ bool TdmMain::LoadDBSysVar() {
             ShowExceptionBox(e);
         } else {
             KVUserInterface().ShowSystemErrorDetails(
-                e.ClassName(),
+                ErrorBoxCaption(),
                 QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «%1» вместо "
                                "числа записан текст «%2»: такую базу программа не открывает.")
                     .arg(badName, badText.trimmed()),

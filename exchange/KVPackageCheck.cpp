@@ -1,8 +1,10 @@
 #include "exchange/KVPackageCheck.h"
 
 #include "core/KVDataBaseOpen.h"
+#include "core/KVUserInterface.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/SystemErrors.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,7 +27,7 @@
 namespace {
 
 // The first word of the checker's report on stdout, then its verdict; for a verdict other than
-// "whole" the error's class name and message follow on their own lines.
+// "whole" the error's class name and text (ExceptionText) follow on their own lines.
 const QByteArray kReportMark = QByteArrayLiteral("KVPACKAGECHECK ");
 const QByteArray kWhole = QByteArrayLiteral("whole");
 const QByteArray kUnopenable = QByteArrayLiteral("unopenable");
@@ -51,7 +53,7 @@ bool ShowsDamage(const Exception& AError) {
 void WriteReport(const QByteArray& AVerdict, const Exception* AError) {
     QByteArray report = kReportMark + AVerdict + '\n';
     if (AError)
-        report += AError->ClassName().toUtf8() + '\n' + AError->Message().toUtf8() + '\n';
+        report += AError->ClassName().toUtf8() + '\n' + ExceptionText(*AError).toUtf8() + '\n';
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
 }
@@ -223,7 +225,7 @@ QByteArray CopyAndHash(const QString& ASource, const QString& ATarget) {
     const auto failed = [&](const QFile& AFile) {
         return EPackageCopyError(
             QStringLiteral("Не удалось скопировать пакет «%1» во временную папку: %2")
-                .arg(ASource, AFile.errorString()));
+                .arg(ASource, FileErrorText(AFile)));
     };
     if (!source.open(QIODevice::ReadOnly))
         throw failed(source);

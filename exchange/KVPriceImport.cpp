@@ -139,8 +139,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 for (; !select.Eof(); select.Next()) {
                     const QString key = NameKey(name.AsString());
                     if (!types.contains(key))
-                        types.insert(key, PackageKeyOf(quint32(dbid.AsInteger()),
-                                                       quint32(id.AsInteger())));
+                        types.insert(
+                            key, PackageKeyOf(quint32(dbid.AsInteger()), quint32(id.AsInteger())));
                 }
             }
             QSet<quint64> priced;
@@ -176,7 +176,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 ++FDataRowCount;
                 const auto type = types.constFind(name);
                 if (type == types.cend()) {
-                    FMonitor.AddLogMsg(QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
+                    FMonitor.AddLogMsg(
+                        QStringLiteral("Тип элемента \" %1 \" не найден;").arg(name));
                     ++FSkippedCount;
                     continue;
                 }
@@ -184,9 +185,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 const TXlsCell& priceCell = sheet.Cell(kPriceColumn, r);
                 QString priceError;
                 const std::optional<double> price =
-                    priceCell.Kind() == xckNumber
-                        ? std::optional<double>(priceCell.Number())
-                        : StrToFloatKV(priceCell.Text(), &priceError);
+                    priceCell.Kind() == xckNumber ? std::optional<double>(priceCell.Number())
+                                                  : StrToFloatKV(priceCell.Text(), &priceError);
                 if (!price) {
                     FMonitor.AddLogMsg(
                         QStringLiteral("Ошибка: не удалось опеределить значение в ячейке [%1; %2];")
@@ -226,8 +226,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                         FMonitor.AddLogMsg(QStringLiteral("Ошибка: строка %1 не импортирована: "
                                                           "база данных не приняла запись;")
                                                .arg(r));
-                        FMonitor.AddLogMsg(QStringLiteral("Ответ базы данных (%1): %2")
-                                               .arg(e.ClassName(), e.Message()));
+                        FMonitor.AddLogMsg(
+                            QStringLiteral("Ответ базы данных: %1").arg(ExceptionText(e)));
                         ++FSkippedCount;
                         continue;
                     }

@@ -176,7 +176,8 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     if (QMdiSubWindow* sub = SubWindow();
         sub && FListView->header()->length() > FListView->viewport()->width())
         FitWindowToContent(sub, QSize(0, 0),
-                           sub->size() + QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
+                           sub->size() +
+                               QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
     FitColumnsToWidth(FListView, fitted);
 
     switch (data.Outcome) {
@@ -190,9 +191,9 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
         break;
     case roSystemError:
         if (data.Details.isEmpty())
-            KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+            KVUserInterface().ShowSystemError(ErrorBoxCaption(), data.Message, true);
         else
-            KVUserInterface().ShowSystemErrorDetails(data.ErrorClass, data.Message, data.Details,
+            KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(), data.Message, data.Details,
                                                      true);
         break;
     }

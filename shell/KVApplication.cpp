@@ -39,10 +39,10 @@ void TKVApplication::ReportException(std::exception_ptr AException) {
     } catch (const Exception& e) {
         ShowExceptionBox(e);
     } catch (const std::exception& e) {
-        KVUserInterface().ShowSystemError(QStringLiteral("Exception"),
-                                          QString::fromLocal8Bit(e.what()), true);
+        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QString::fromLocal8Bit(e.what()),
+                                          true);
     } catch (...) {
-        KVUserInterface().ShowSystemError(QStringLiteral("Exception"),
-                                          QStringLiteral("Unknown exception"), true);
+        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QStringLiteral("Unknown exception"),
+                                          true);
     }
 }

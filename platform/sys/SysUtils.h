@@ -9,14 +9,17 @@
 // time of day. 0 stands for "not set" in rows and records.
 using TDateTime = double;
 
-// Base of the program's own exceptions. ClassName() names the class, so that an error box
-// can show it as its caption.
+// Base of the program's own exceptions. ClassName() names the class (for logs and for whoever
+// looks into an error further).
 class Exception : public std::exception {
 public:
     explicit Exception(QString AMessage);
     ~Exception() override;
 
     const QString& Message() const { return FMessage; }
+    // What the user is told: the message, or, for an error whose message is in a lower layer's
+    // words (the database engine's), a Russian sentence of what failed in the user's terms.
+    virtual QString UserMessage() const { return FMessage; }
     virtual QString ClassName() const { return QStringLiteral("Exception"); }
     const char* what() const noexcept override { return FWhat.constData(); }
 

@@ -231,7 +231,7 @@ TEST_F(dmMainTest, SysVarThatCannotBeReadRefusesTheDataBase) {
     EXPECT_FALSE(QFile::exists(TdmMain::GetLockFileName(db.FileName())));
     EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EConvertError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(FUI.Errors[0].Text,
               QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «JUNK» вместо "
                              "числа записан текст «abc»: такую базу программа не открывает."));
@@ -259,7 +259,7 @@ TEST_F(dmMainTest, SysVarThatCannotBeReadRefusesTheDataBase) {
     EXPECT_EQ(Connect(broken), crUnsupportedVersion);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
 }
 
 TEST_F(dmMainTest, DataBaseWithoutAUsableDBIdIsRefused) {
@@ -312,7 +312,8 @@ TEST_F(dmMainTest, FilesThatAreNoDataBaseAreRefusedUntouched) {
     } cases[] = {
         {"empty.fdb", QByteArray(), QStringLiteral("Файл «{file}» пуст: в нём нет базы данных.")},
         {"noise.fdb", noise, QStringLiteral("Файл «{file}» не является базой данных.")},
-        {"text.fdb", "Тип элемента;Цена\n", QStringLiteral("Файл «{file}» не является базой данных.")},
+        {"text.fdb", "Тип элемента;Цена\n",
+         QStringLiteral("Файл «{file}» не является базой данных.")},
         {"cut.fdb", whole.left(whole.size() - 100),
          QStringLiteral("Файл базы данных «{file}» обрезан: в нём %1 байт, а база занимает не "
                         "меньше %2 байт.")
@@ -343,8 +344,9 @@ TEST_F(dmMainTest, FilesThatAreNoDataBaseAreRefusedUntouched) {
         EXPECT_FALSE(Module().LockFileHeld());
         EXPECT_FALSE(QFile::exists(TdmMain::GetLockFileName(file)));
         ASSERT_EQ(FUI.Errors.size(), 1u) << c.Name;
-        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EDataBaseFileError"));
-        EXPECT_TRUE(FUI.Errors[0].Text.startsWith(QString(c.Text).replace(QStringLiteral("{file}"), file)))
+        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(
+            FUI.Errors[0].Text.startsWith(QString(c.Text).replace(QStringLiteral("{file}"), file)))
             << FUI.Errors[0].Text.toStdString();
         EXPECT_FALSE(FUI.Errors[0].OwnedByApp);
         // Never opened by the engine: byte for byte as it was.
@@ -364,7 +366,7 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     EXPECT_EQ(Connect(damaged), crOk);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(FUI.Errors[0].Text,
               QStringLiteral("Файл базы данных «%1» повреждён, и открыть базу нельзя.\n"
                              "Восстановите базу из резервной копии. Или проверьте и исправьте её "
@@ -376,8 +378,8 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     // Held by another process: the embedded engine lets one process have a file.
     TTestDataBase held;
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"), held.FileName()});
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"),
+                                           QStringLiteral("SYSDBA"), held.FileName()});
     ASSERT_TRUE(isql.waitForStarted(30000));
     isql.write("SELECT 'held' FROM RDB$DATABASE;\n");
     while (!isql.readAllStandardOutput().contains("held") && isql.waitForReadyRead(30000)) {
@@ -410,8 +412,9 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     EXPECT_EQ(Connect(writeProtected), crOk);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.startsWith(
-        QStringLiteral("Нет прав на запись в файл базы данных «%1»").arg(writeProtected.FileName())))
+    EXPECT_TRUE(
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Нет прав на запись в файл базы данных «%1»")
+                                          .arg(writeProtected.FileName())))
         << FUI.Errors[0].Text.toStdString();
     EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("no permission")))
         << FUI.Errors[0].Details.toStdString();
@@ -584,7 +587,7 @@ TEST_F(dmMainTest, DescriptionChangesInMemoryOnlyAfterTheCommit) {
     EXPECT_EQ(Module().CurrentDBDescription(), QStringLiteral("Новое описание"));
     EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     // A character the database's code page lacks: a clear error, nothing stored.
     EXPECT_FALSE(Module().SetDBDescription(QStringLiteral("Ω")));
     EXPECT_EQ(Module().CurrentDBDescription(), QStringLiteral("Новое описание"));

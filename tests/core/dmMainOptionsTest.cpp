@@ -5,6 +5,7 @@
 
 #include "core/KVMainWindowLink.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
 
 #include <QDir>
@@ -301,8 +302,8 @@ TEST_F(dmMainTest, NumbersOutsideTheirRangeTakeTheirDefault) {
          "[AppWin]\nWidth=32767\nHeight=1\n[News]\nLastNewsId=65535\n"
          "[Options]\nParamRebinding=2\n",
          65535, 65535, 32767, 1, 65535, aamAutomatic},
-        {"[InternetConnection]\nProxyPort=1\n[AppWin]\nWidth=1\nHeight=32767\n",
-         0, 1, 1, 32767, 0, aamAsk},
+        {"[InternetConnection]\nProxyPort=1\n[AppWin]\nWidth=1\nHeight=32767\n", 0, 1, 1, 32767, 0,
+         aamAsk},
     };
     for (const auto& c : cases) {
         WriteProgramFile(kSettings, c.Settings);
@@ -408,7 +409,7 @@ TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
     EXPECT_TRUE(FUI.Errors.empty());
     EXPECT_FALSE(Module().SaveOptions());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIniFileError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Файл настроек %1 не удалось прочитать, поэтому "
                                                  "настройки в него не записаны.")
                                       .arg(ProgramFile(kSettings)));
@@ -421,6 +422,18 @@ TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
     DestroyModule(); // the exit reports it too, and does not throw
     EXPECT_EQ(FUI.Errors.size(), 3u);
     EXPECT_TRUE(QFileInfo(ProgramFile(kSettings)).isDir());
+    QDir(FProgramDir.path()).rmdir(kSettings);
+
+    // A full disk is named as such.
+    FUI.Clear();
+    SysTestSeams::SetFileWriteError(ENOSPC);
+    EXPECT_FALSE(Module().SaveOptions());
+    SysTestSeams::SetFileWriteError(0);
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Файл настроек %1 не удалось записать: на диске "
+                                                 "нет свободного места. Настройки не сохранены.")
+                                      .arg(ProgramFile(kSettings)));
+    EXPECT_FALSE(QFileInfo::exists(ProgramFile(kSettings)));
 }
 
 // The settings file comes back as its user keeps it: in its encoding, with its line breaks,
@@ -463,7 +476,9 @@ TEST_F(dmMainTest, SettingsAreWrittenBackAsTheUserKeepsThem) {
         .replace(QStringLiteral("Name1=Работа\nFile1=/work/parts.fdb\n"),
                  QStringLiteral("Name1=Офис\nFile1=/office/детали.fdb\n"))
         .replace(QStringLiteral("Name2=Старая\nFile2=/old/parts.fdb\n"), QString());
-    const auto crlf = [](QString AText) { return AText.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); };
+    const auto crlf = [](QString AText) {
+        return AText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    };
     const struct {
         const char* Name;
         QByteArray Before;

@@ -409,8 +409,9 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     const QStringList log = dlg.LogLines();
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], damagedText);
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error database file appears corrupt (bad "
-                                                 "pointer page")))
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error Файл базы данных повреждён")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log[1].contains(QStringLiteral("(database file appears corrupt (bad pointer page")))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.last().endsWith(QStringLiteral(" in class EIBError")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 0);

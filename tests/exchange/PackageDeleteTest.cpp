@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <ibase.h>
+
 namespace {
 
 QString Problem(const QString& AUserKind, const QString& AUserName, const QString& AUsedKind,
@@ -37,7 +39,8 @@ protected:
         ASSERT_TRUE(Export(FPackage, {{1011, 3}, {1011, 5}}))
             << FMonitor.Lines.join('\n').toStdString();
         // A supplier of B's own, for the prices below.
-        FTarget->Exec(QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (1, 'Чип и Дип')"));
+        FTarget->Exec(
+            QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (1, 'Чип и Дип')"));
     }
 
     void ImportPackage() {
@@ -78,21 +81,20 @@ TEST_F(TPackageDeleteTest, ImportedThenDeletedLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_LOCAL WHERE OBJ_DBID = 1011")), 0);
     EXPECT_FALSE(Module().DataBase().ExistsPackageImportedByDBId(1011));
 
-    const QStringList expected{
-        "Анализ пакета данных 1011...",
-        "Пакет данных может быть удален;",
-        "Удаление пакета данных 1011...",
-        "Объектов \" Параметр \" удалено: 2;",
-        "Объектов \" Вывод \" удалено: 2;",
-        "Объектов \" Аналог элемента \" удалено: 1;",
-        "Объектов \" Базовый параметр \" удалено: 2;",
-        "Объектов \" Тип элемента \" удалено: 3;",
-        "Объектов \" Класс \" удалено: 6;",
-        "Объектов \" Корпус \" удалено: 2;",
-        "Объектов \" Производитель \" удалено: 2;",
-        "Объектов \" Единица измерения \" удалено: 2;",
-        "Объектов \" Local Config Object \" удалено: 1;",
-        "Пакет данных удален;"};
+    const QStringList expected{"Анализ пакета данных 1011...",
+                               "Пакет данных может быть удален;",
+                               "Удаление пакета данных 1011...",
+                               "Объектов \" Параметр \" удалено: 2;",
+                               "Объектов \" Вывод \" удалено: 2;",
+                               "Объектов \" Аналог элемента \" удалено: 1;",
+                               "Объектов \" Базовый параметр \" удалено: 2;",
+                               "Объектов \" Тип элемента \" удалено: 3;",
+                               "Объектов \" Класс \" удалено: 6;",
+                               "Объектов \" Корпус \" удалено: 2;",
+                               "Объектов \" Производитель \" удалено: 2;",
+                               "Объектов \" Единица измерения \" удалено: 2;",
+                               "Объектов \" Local Config Object \" удалено: 1;",
+                               "Пакет данных удален;"};
     EXPECT_EQ(FMonitor.Lines, expected);
     EXPECT_EQ(FMonitor.Labels.last(), QString());
 }
@@ -110,8 +112,9 @@ TEST_F(TPackageDeleteTest, ClassTreeIsDeletedChildrenFirstUnderAForeignKey) {
 
 TEST_F(TPackageDeleteTest, UserPriceOnAPackageTypeRefusesAndDeletesNothing) {
     ImportPackage();
-    FTarget->Exec(QStringLiteral("INSERT INTO T_ELEMENT_SUPPLIER (ID, ELEMENTTYPEDBID, "
-                                 "ELEMENTTYPEID, SUPPLIERID, V_PRICE) VALUES (1, 1011, 1, 1, 12.5)"));
+    FTarget->Exec(
+        QStringLiteral("INSERT INTO T_ELEMENT_SUPPLIER (ID, ELEMENTTYPEDBID, "
+                       "ELEMENTTYPEID, SUPPLIERID, V_PRICE) VALUES (1, 1011, 1, 1, 12.5)"));
     const QMap<QString, TTableDump> imported = DumpDataBase(FTarget->FileName());
 
     EXPECT_FALSE(Delete());
@@ -167,9 +170,8 @@ TEST_F(TPackageDeleteTest, EveryRowOfAnotherOwnerThatUsesThePackageIsAProblem) {
         const QString insert = QString::fromUtf8(c.Insert);
         FTarget->Exec(insert);
         EXPECT_FALSE(Analyze()) << insert.toStdString();
-        EXPECT_TRUE(FMonitor.Lines.contains(c.Line))
-            << insert.toStdString() << "\n"
-            << FMonitor.Lines.join('\n').toStdString();
+        EXPECT_TRUE(FMonitor.Lines.contains(c.Line)) << insert.toStdString() << "\n"
+                                                     << FMonitor.Lines.join('\n').toStdString();
         // The row goes again, so that each case stands alone.
         const QString table = insert.section(QLatin1Char(' '), 2, 2);
         FTarget->Exec(QStringLiteral("DELETE FROM %1 WHERE ID = 50").arg(table));
@@ -182,10 +184,14 @@ TEST_F(TPackageDeleteTest, AFailingStepRollsTheWholeDeletionBack) {
     const QMap<QString, TTableDump> imported = DumpDataBase(FTarget->FileName());
     EXPECT_FALSE(Delete([](int AStep) {
         if (AStep == 8)
-            throw EIBError(QStringLiteral("lock conflict on no wait transaction"));
+            throw EIBError(QStringLiteral("lock conflict on no wait transaction"), -901,
+                           isc_lock_conflict);
     }));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Text, "lock conflict on no wait transaction");
+    EXPECT_EQ(FUI.Errors[0].Text,
+              "Эти данные сейчас изменяет другая операция (другое окно программы или другая "
+              "программа), и действие не выполнено.\nПовторите действие позже.");
+    EXPECT_EQ(FUI.Errors[0].Details, "lock conflict on no wait transaction");
     EXPECT_EQ(DumpDataBase(FTarget->FileName()), imported);
     EXPECT_TRUE(Module().DataBase().ExistsPackageImportedByDBId(1011));
 }

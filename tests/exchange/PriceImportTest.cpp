@@ -251,7 +251,8 @@ TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefus
     EXPECT_FALSE(Run());
     EXPECT_EQ(FImported, 1);
     EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована: база данных не приняла запись;");
-    EXPECT_TRUE(Log().value(1).startsWith("Ответ базы данных (EIBError): "))
+    EXPECT_TRUE(Log().value(1).startsWith(
+        "Ответ базы данных: Ошибка базы данных: действие не выполнено. (exception "))
         << Log().value(1).toStdString();
     EXPECT_TRUE(Log().value(1).contains("no price for this type")) << Log().value(1).toStdString();
     EXPECT_EQ(Prices(FDB->FileName()),
@@ -260,8 +261,8 @@ TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefus
 
 TEST(PriceSheet, CutNames) {
     const std::pair<const char*, const char*> cuts[] = {
-        {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"}, {"BC547.B", "BC547"},
-        {"LM317;TO-220", "LM317"},          {" начало с пробела", ""},   {"", ""}};
+        {"КТ315Б, корпус КТ-13", "КТ315Б"}, {"К561ИЕ10", "К561ИЕ10"},  {"BC547.B", "BC547"},
+        {"LM317;TO-220", "LM317"},          {" начало с пробела", ""}, {"", ""}};
     for (const auto& [text, cut] : cuts)
         EXPECT_EQ(CutElementTypeName(QString::fromUtf8(text)), QString::fromUtf8(cut)) << text;
 
@@ -313,9 +314,11 @@ TEST_F(TPriceImportTest, PriceTextsAreReadAsEveryWindowReadsANumber) {
 
     // Blanks around a number, a sign, and texts that are no number at all.
     TLocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
-    const std::pair<const char*, std::optional<double>> more[] = {
-        {" 3 ", 3}, {"-0,25", -0.25}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"inf", std::nullopt}};
+    const std::pair<const char*, std::optional<double>> more[] = {{" 3 ", 3},
+                                                                  {"-0,25", -0.25},
+                                                                  {"", std::nullopt},
+                                                                  {"abc", std::nullopt},
+                                                                  {"inf", std::nullopt}};
     for (const auto& [text, expected] : more)
         check(QString::fromUtf8(text), expected, text);
 }

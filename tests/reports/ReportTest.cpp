@@ -19,8 +19,8 @@
 #include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
-#include "tests/support/TestDataBase.h"
 #include "tests/shell/TypedNumberTestSupport.h"
+#include "tests/support/TestDataBase.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -402,7 +402,7 @@ TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(Asker.Asked.isEmpty());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, "EIBError");
+    EXPECT_EQ(FUI.Errors[0].Caption, "Ошибка");
     EXPECT_EQ(FUI.Errors[0].Text,
               "Запрос отчета содержит параметр «?» без имени, а программа задает значения только "
               "параметрам с именами RV_ (например, :RV_INT): отчет построить нельзя.");
@@ -484,9 +484,7 @@ TEST_F(TReportWindowTest, TheValueDialogReadsTypedNumbersAsEveryWindowDoes) {
                     return integer ? ADialog->EndNumRangVal_SpinEdit() : ADialog->NumVal_SpinEdit();
                 },
                 [kind] { return ShowInputRepVarDlg(kind); },
-                [integer] {
-                    return integer ? double(ReportValues().Int2) : ReportValues().Float1;
-                },
+                [integer] { return integer ? double(ReportValues().Int2) : ReportValues().Float1; },
                 AText, expected, Messages, where);
         }
     });

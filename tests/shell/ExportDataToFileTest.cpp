@@ -556,17 +556,15 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
         const char* Name;
         int FilterIndex;
         QString Target;
-        QString Caption;
     };
     std::vector<TCase> cases;
-    for (const auto& [filter, ext, caption] :
-         {std::tuple{0, QStringLiteral(".xls"), QStringLiteral("EXlsError")},
-          std::tuple{1, QStringLiteral(".html"), QStringLiteral("EInOutError")}}) {
-        cases.push_back({"folder gone", filter, Path("gone/list") + ext, caption});
-        cases.push_back({"parent is a file", filter, Path("plain-file/list") + ext, caption});
-        cases.push_back({"target is a folder", filter, Path("folder") + ext, caption});
+    for (const auto& [filter, ext] :
+         {std::pair{0, QStringLiteral(".xls")}, std::pair{1, QStringLiteral(".html")}}) {
+        cases.push_back({"folder gone", filter, Path("gone/list") + ext});
+        cases.push_back({"parent is a file", filter, Path("plain-file/list") + ext});
+        cases.push_back({"target is a folder", filter, Path("folder") + ext});
         if (!root)
-            cases.push_back({"no permission", filter, Path("locked/list") + ext, caption});
+            cases.push_back({"no permission", filter, Path("locked/list") + ext});
     }
     const QStringList before = QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const TCase& c : cases) {
@@ -574,7 +572,7 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
         FUI.Clear();
         Save(c.Target, c.FilterIndex, mrYes);
         ASSERT_EQ(FUI.Errors.size(), 1u);
-        EXPECT_EQ(FUI.Errors[0].Caption, c.Caption);
+        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
         EXPECT_TRUE(FUI.Errors[0].Text.contains(QDir::toNativeSeparators(c.Target)))
             << FUI.Errors[0].Text.toStdString();
         EXPECT_FALSE(QFileInfo(c.Target).isFile());

@@ -56,7 +56,7 @@ TEST(StartupTest, ExceptionLeavingAnEventHandlerIsShownInTheErrorBox) {
     TKVApplication::ReportException(std::make_exception_ptr(EConvertError("Нет символа")));
     TKVApplication::ReportException(std::make_exception_ptr(std::runtime_error("boom")));
     ASSERT_EQ(ui.Errors.size(), 2u);
-    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("EConvertError"));
+    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Нет символа"));
     EXPECT_TRUE(ui.Errors[0].OwnedByApp);
     EXPECT_EQ(ui.Errors[1].Text, QStringLiteral("boom"));

@@ -129,6 +129,9 @@ QString CheckerProgram() {
 bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode) {
     if (argc != 3 || std::strcmp(argv[1], KVPackageCheckArgument) != 0)
         return false;
+    // No application object sets the locale here: the file name reaches the engine only in a
+    // UTF-8 locale.
+    SetProcessLocale();
     AExitCode = CheckPackageCopy(QFile::decodeName(argv[2]));
     return true;
 }

@@ -50,6 +50,12 @@ namespace IBClient {
 
 IMaster* Master() {
     if (!gMaster) {
+        // The engine converts every file name it is given with the character set of the
+        // process's locale, fixed at its first use: a process that has not set a UTF-8 locale
+        // (one that calls the engine before it makes its application object) could not open
+        // a file named in Russian.
+        if (!ProcessLocaleIsUtf8())
+            SetProcessLocale();
         PrepareLockFolder();
         gMaster = fb_get_master_interface();
     }

@@ -47,6 +47,16 @@ TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour = 0, int AMi
 // The current local date and time.
 TDateTime Now();
 
+// Sets the C library's locale of the process from the environment, as the application object
+// does, and makes its character set UTF-8 where the environment gives another one or none (a
+// process that has set nothing runs in the "C" locale, whose character set is ASCII). The
+// database engine converts the file names it is given with that character set, and Qt names
+// files in UTF-8: without it a name such as "пакет №1.fdb" cannot reach the engine. Call it
+// first thing in main(), before anything hands a file name to the engine.
+void SetProcessLocale();
+// Whether the character set of the process's locale is UTF-8.
+bool ProcessLocaleIsUtf8();
+
 // Hands the memory that the process has freed back to the system where the C library keeps it
 // for later use, so that the process's resident size falls after a large list is let go.
 void ReleaseFreedMemory();

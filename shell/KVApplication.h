@@ -15,8 +15,9 @@
 class QTranslator;
 
 // Installs Qt's Russian translations of its own texts (qtbase_ru.qm of Qt's translations
-// folder) in the application; returns the translator, owned by the application, or nullptr
-// when the file is missing (Qt's texts then stay English).
+// folder) in the application, with the program's own for the few texts that file lacks (the
+// file types of the file dialog); returns the translator of qtbase_ru.qm, owned by the
+// application, or nullptr when that file is missing (Qt's texts then stay English).
 QTranslator* InstallQtTranslations();
 
 class TKVApplication : public QApplication {

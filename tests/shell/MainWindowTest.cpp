@@ -10,8 +10,10 @@
 #include "shell/uHelpContext.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -47,6 +50,16 @@ TEST(StartupTest, QtsOwnDialogsSpeakRussian) {
     auto* label = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().contains(QStringLiteral("Имя файла"))) << label->text().toStdString();
+    // The type of a folder in its list, which Qt's translations lack.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Мои пакеты №2")));
+    files.setDirectory(dir.path());
+    auto* model = files.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("Мои пакеты №2")));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->type(folder).isEmpty(); }, 5000));
+    EXPECT_EQ(model->type(folder), QStringLiteral("Папка"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }

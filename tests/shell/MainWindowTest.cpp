@@ -6,9 +6,11 @@
 #include "platform/sys/IniFile.h"
 #include "shell/ClientLibrary.h"
 #include "shell/KVApplication.h"
+#include "shell/KVFileDialog.h"
 #include "shell/frmConnect.h"
 #include "shell/uHelpContext.h"
 
+#include <QAbstractProxyModel>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -60,6 +62,26 @@ TEST(StartupTest, QtsOwnDialogsSpeakRussian) {
     ASSERT_TRUE(folder.isValid());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->type(folder).isEmpty(); }, 5000));
     EXPECT_EQ(model->type(folder), QStringLiteral("Папка"));
+    // The size of a file and the time it was last changed, in the program's locale whatever the
+    // system's is.
+    QFile log(dir.filePath(QStringLiteral("журнал №1.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(3000, 'x'));
+    log.close();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    PrepareQtFileDialog(files);
+    ASSERT_NE(files.proxyModel(), nullptr);
+    const QModelIndex file = model->index(log.fileName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->size(file) == 3000; }, 5000));
+    const auto shown = [&](const QModelIndex& AIndex, int AColumn) {
+        return files.proxyModel()->mapFromSource(AIndex.siblingAtColumn(AColumn)).data().toString();
+    };
+    EXPECT_EQ(shown(folder, 3),
+              QLocale().toString(model->lastModified(folder), QLocale::ShortFormat));
+    EXPECT_EQ(shown(file, 1), QLocale().formattedDataSize(3000));
+    EXPECT_NE(shown(file, 1), QStringLiteral("2.93 KiB"));
+    QLocale::setDefault(before);
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }

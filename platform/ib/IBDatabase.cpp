@@ -55,7 +55,7 @@ IMaster* Master() {
         // (one that calls the engine before it makes its application object) could not open
         // a file named in Russian.
         if (!ProcessLocaleIsUtf8())
-            SetProcessLocale();
+            SetUtf8CharacterSet();
         PrepareLockFolder();
         gMaster = fb_get_master_interface();
     }

@@ -93,8 +93,8 @@ class TIBQuery;
 // Internal access to the client library, shared by the classes of this folder.
 namespace IBClient {
 // The master interface. The first call sets FIREBIRD_LOCK to a folder of the user's own
-// when the environment does not set it, and the process's locale (SetProcessLocale) when its
-// character set is not UTF-8.
+// when the environment does not set it, and the character set of the process's locale to UTF-8
+// (SetUtf8CharacterSet) when it is another.
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 // Raises EIBError with the text of a failed status.

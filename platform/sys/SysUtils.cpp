@@ -57,9 +57,9 @@ bool ProcessLocaleIsUtf8() {
     return codeset && (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0);
 }
 
-void SetProcessLocale() {
+void SetUtf8CharacterSet() {
     // A locale the environment names but the system lacks leaves the locale as it was.
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     if (ProcessLocaleIsUtf8())
         return;
     // The language and region of the environment's locale with UTF-8, else the neutral one.
@@ -72,4 +72,9 @@ void SetProcessLocale() {
          {name + ".UTF-8", QByteArray("C.UTF-8"), QByteArray("C.utf8"), QByteArray("en_US.UTF-8")})
         if (std::setlocale(LC_CTYPE, candidate.constData()) && ProcessLocaleIsUtf8())
             return;
+}
+
+void SetProcessLocale() {
+    std::setlocale(LC_ALL, "");
+    SetUtf8CharacterSet();
 }

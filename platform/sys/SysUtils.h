@@ -54,6 +54,9 @@ TDateTime Now();
 // files in UTF-8: without it a name such as "пакет №1.fdb" cannot reach the engine. Call it
 // first thing in main(), before anything hands a file name to the engine.
 void SetProcessLocale();
+// The character set part of SetProcessLocale alone (LC_CTYPE), leaving how numbers and dates
+// are written as they are: for a process that reaches the engine without having set it.
+void SetUtf8CharacterSet();
 // Whether the character set of the process's locale is UTF-8.
 bool ProcessLocaleIsUtf8();
 

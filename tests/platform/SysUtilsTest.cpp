@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <vector>
 
@@ -112,4 +113,16 @@ TEST(SystemErrors, ReasonsAreToldInTheUsersTerms) {
     QFile fine(dir.filePath(QStringLiteral("журнал №1.log")));
     EXPECT_TRUE(fine.open(QIODevice::WriteOnly));
     EXPECT_EQ(FileErrorCode(fine), 0);
+}
+
+// A process that has set no locale (the "C" one, ASCII) gets a UTF-8 character set, so that the
+// engine can take file names in Russian; how it writes numbers stays as it was.
+TEST(ProcessLocale, TheCharacterSetBecomesUtf8AndNumbersStayAsTheyWere) {
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_FALSE(ProcessLocaleIsUtf8());
+    SetUtf8CharacterSet();
+    EXPECT_TRUE(ProcessLocaleIsUtf8());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::setlocale(LC_ALL, before.constData());
 }

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    // Before anything hands a file name to the database engine, the helper's work included.
+    SetProcessLocale();
     // A copy of the program run to check a package (exchange/KVPackageCheck.h) does only that.
     int checkResult = 0;
     if (RunPackageCheckProcess(argc, argv, checkResult))

@@ -2,10 +2,10 @@
 
 #include "core/KVUserInterface.h"
 #include "platform/ib/IBDataBaseFile.h"
+#include "platform/sys/SystemErrors.h"
 
 #include <QDir>
 #include <cerrno>
-#include <cstring>
 #include <ibase.h>
 
 namespace {
@@ -41,14 +41,11 @@ void CheckDataBaseFile(const QString& AFileName) {
                                "Попросите администратора компьютера открыть вам доступ к файлу "
                                "или скопируйте базу в свою папку.")
                     .arg(file));
-        throw EDataBaseFileError(
-            QStringLiteral("Не удалось прочитать файл базы данных «%1» "
-                           "(ошибка системы %2: %3).\n"
-                           "Проверьте, доступен ли диск с этим файлом, и "
-                           "подключитесь снова.")
-                .arg(file)
-                .arg(check.FSystemError)
-                .arg(QString::fromLocal8Bit(std::strerror(check.FSystemError))));
+        throw EDataBaseFileError(QStringLiteral("Не удалось прочитать файл базы данных «%1»: "
+                                                "%2.\n"
+                                                "Проверьте, доступен ли диск с этим файлом, и "
+                                                "подключитесь снова.")
+                                     .arg(file, SystemErrorText(check.FSystemError)));
     case fvEmpty:
         throw EDataBaseFileError(QStringLiteral("Файл «%1» пуст: в нём нет базы данных.\n"
                                                 "Выберите другой файл или восстановите базу из "
@@ -81,47 +78,60 @@ void CheckDataBaseFile(const QString& AFileName) {
 
 QString DataBaseOpenErrorText(const EIBError& AError, const QString& AFileName) {
     const QString file = QDir::toNativeSeparators(AFileName);
-    const auto has = [&](ISC_STATUS ACode) { return AError.HasIBErrorCode(int(ACode)); };
-    if (has(isc_no_priv) || has(isc_io_access_err))
+    switch (IBErrorKind(AError)) {
+    case iekNoAccess:
+    case iekReadOnlyDisk:
         return QStringLiteral("Нет прав на запись в файл базы данных «%1», а программа открывает "
                               "базу только с правом записи.\n"
                               "Разрешите запись в этот файл (снимите с него защиту от записи) "
                               "или скопируйте базу в папку, где у вас есть право записи, и "
                               "подключитесь снова.")
             .arg(file);
-    if (has(isc_already_opened) || has(isc_lock_timeout))
+    case iekFileInUse:
+    case iekConflict:
         return QStringLiteral("Файл базы данных «%1» занят другой программой: его уже открыла "
                               "другая копия этой программы или другая программа, работающая с "
                               "базами Firebird.\n"
                               "Закройте базу в той программе и подключитесь снова.")
             .arg(file);
-    if (has(isc_badodsver) || has(isc_wrong_ods))
+    case iekOtherVersion:
         return OtherVersionText(file, QString());
-    if (has(isc_shutdown))
+    case iekDataBaseShutdown:
         return QStringLiteral("База данных «%1» закрыта для подключений: её перевели в режим "
                               "обслуживания.\n"
                               "Верните базу в рабочий режим (gfix -online) и подключитесь снова.")
             .arg(file);
-    if (has(isc_db_corrupt) || has(isc_bug_check) || has(isc_bad_checksum) ||
-        has(isc_page_type_err) || has(isc_io_read_err) || has(isc_bad_db_format))
+    case iekDamaged:
         return QStringLiteral("Файл базы данных «%1» повреждён, и открыть базу нельзя.\n%2 Или "
                               "проверьте и исправьте её утилитой gfix.")
             .arg(file, kRestore);
-    if (has(isc_io_open_err))
+    case iekFileNotFound:
+    case iekFileError:
+        // A page the engine could not read at the open: the file is broken.
+        if (AError.HasIBErrorCode(int(isc_io_read_err)))
+            return QStringLiteral("Файл базы данных «%1» повреждён, и открыть базу нельзя.\n%2 "
+                                  "Или проверьте и исправьте её утилитой gfix.")
+                .arg(file, kRestore);
         return QStringLiteral("Не удалось открыть файл базы данных «%1».\n"
                               "Проверьте, что файл на месте и доступен, и подключитесь снова.")
             .arg(file);
-    return QStringLiteral("Не удалось подключиться к базе данных «%1».\n"
-                          "Что ответил сервер баз данных, сказано в подробностях.")
-        .arg(file);
+    case iekOther:
+        return QStringLiteral("Не удалось подключиться к базе данных «%1».\n"
+                              "Что ответил сервер баз данных, сказано в подробностях.")
+            .arg(file);
+    default:
+        break;
+    }
+    return QStringLiteral("Не удалось подключиться к базе данных «%1».\n%2")
+        .arg(file, IBErrorText(AError));
 }
 
 void ShowDataBaseOpenError(const Exception& AError, const QString& AFileName, bool AOwnedByApp) {
     if (const auto* engine = dynamic_cast<const EIBError*>(&AError)) {
-        KVUserInterface().ShowSystemErrorDetails(engine->ClassName(),
+        KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(),
                                                  DataBaseOpenErrorText(*engine, AFileName),
                                                  engine->Message(), AOwnedByApp);
         return;
     }
-    KVUserInterface().ShowSystemError(AError.ClassName(), AError.Message(), AOwnedByApp);
+    ShowExceptionBox(AError, AOwnedByApp);
 }

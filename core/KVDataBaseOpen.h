@@ -14,10 +14,10 @@ KV_DECLARE_EXCEPTION(EDataBaseFileError, Exception)
 // database, a database of another structure version, cut short or damaged.
 void CheckDataBaseFile(const QString& AFileName);
 
-// The user's text for an engine error raised while opening AFileName.
+// The user's text for an engine error raised while opening AFileName: the kind of failure
+// (IBErrorKind) told for an open, naming the file.
 QString DataBaseOpenErrorText(const EIBError& AError, const QString& AFileName);
 
-// Shows an error of opening AFileName in the system error box (caption: the exception's class
-// name): an engine error with the text above and the engine's message as details, any other
-// exception with its message.
+// Shows an error of opening AFileName in the error box (ShowExceptionBox): an engine error with
+// the text above and the engine's message as details, any other exception as that box shows it.
 void ShowDataBaseOpenError(const Exception& AError, const QString& AFileName, bool AOwnedByApp);

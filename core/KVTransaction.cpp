@@ -18,7 +18,7 @@ bool ReportTransactionError(const Exception& AException, TKVErrorPolicy APolicy,
         return false;
     case epLogError:
         if (ALog)
-            ALog(AException.Message());
+            ALog(ExceptionText(AException));
         return false;
     case epRethrow:
         return true;

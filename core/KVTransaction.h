@@ -21,8 +21,8 @@
 #include <utility>
 
 enum TKVErrorPolicy {
-    epShowError, // the standard error box (caption the exception's class name)
-    epLogError,  // the log function gets the exception's message
+    epShowError, // the standard error box (ShowExceptionBox)
+    epLogError,  // the log function gets the exception's text (ExceptionText)
     epRethrow    // the exception goes on to the caller, after the rollback
 };
 

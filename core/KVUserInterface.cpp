@@ -41,3 +41,28 @@ bool AutoActionWanted(int AOption, const QString& AQuestion) {
     }
     return false;
 }
+
+void ShowExceptionBox(const Exception& AException, bool AOwnedByApp) {
+    const QString text = AException.UserMessage();
+    if (text == AException.Message())
+        KVUserInterface().ShowSystemError(ErrorBoxCaption(), text, AOwnedByApp);
+    else
+        KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(), text, AException.Message(),
+                                                 AOwnedByApp);
+}
+
+namespace {
+
+// The lines of AText as one line.
+QString OneLine(const QString& AText) {
+    return AText.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString ExceptionText(const Exception& AException) {
+    const QString text = AException.UserMessage();
+    if (text == AException.Message())
+        return text;
+    return QStringLiteral("%1 (%2)").arg(OneLine(text), OneLine(AException.Message()));
+}

@@ -45,11 +45,20 @@ void SetKVUserInterface(TKVUserInterface* AInterface);
 // (TKVAutoActionMode): never (0), after AQuestion is answered Yes (1), always (2).
 bool AutoActionWanted(int AOption, const QString& AQuestion);
 
-// The standard report of an exception: the system error box, caption the exception's class
-// name, text its message.
-inline void ShowExceptionBox(const Exception& AException, bool AOwnedByApp = true) {
-    KVUserInterface().ShowSystemError(AException.ClassName(), AException.Message(), AOwnedByApp);
+// The caption of every error box that reports an exception.
+inline QString ErrorBoxCaption() {
+    return QStringLiteral("Ошибка");
 }
+
+// The standard report of an exception: the system error box captioned ErrorBoxCaption() with
+// what the user is told (Exception::UserMessage: for an engine error a Russian sentence of what
+// failed) as its text, and the exception's own message in the details where that differs (the
+// engine's words).
+void ShowExceptionBox(const Exception& AException, bool AOwnedByApp = true);
+
+// An exception as one text, for a log: what the user is told, followed by the exception's own
+// message in brackets where that differs (both on one line then).
+QString ExceptionText(const Exception& AException);
 
 // The report of a record a window was opened on that the database no longer holds, in the
 // system error box: "Object DBID:%d, ID:%d not found in DataBase", or "Object ID:%d ..." for

@@ -120,10 +120,10 @@ void ApplyDataBaseDriveType(int ADriveType, bool& AReadOnly) {
     }
 }
 
-// A settings file that could not be written: the Russian message, with the system's words in
-// the details.
+// A settings file that could not be written: the Russian message, with the reason in the
+// details.
 void ShowFileWriteError(const EFileWriteError& AError) {
-    KVUserInterface().ShowSystemErrorDetails(AError.ClassName(), AError.Message(), AError.Details(),
+    KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(), AError.Message(), AError.Details(),
                                              true);
 }
 
@@ -303,7 +303,7 @@ void TdmMain::RefuseConnection() {
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        KVUserInterface().ShowSystemError(e.ClassName(), e.Message(), false);
+        ShowExceptionBox(e, false);
     }
     FDataBase.SetDisconnectedState();
     FLockFile.Release();
@@ -329,7 +329,7 @@ int TdmMain::DataBaseDisconnect(int& AErrorCode) {
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        KVUserInterface().ShowSystemError(e.ClassName(), e.Message(), false);
+        ShowExceptionBox(e, false);
     }
     FDataBase.SetDisconnectedState();
     return ReleaseLockFile(AErrorCode);
@@ -378,7 +378,7 @@ bool TdmMain::LoadDBSysVar() {
             ShowExceptionBox(e);
         } else {
             KVUserInterface().ShowSystemErrorDetails(
-                e.ClassName(),
+                ErrorBoxCaption(),
                 QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «%1» вместо "
                                "числа записан текст «%2»: такую базу программа не открывает.")
                     .arg(badName, badText.trimmed()),

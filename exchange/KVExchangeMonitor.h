@@ -4,6 +4,7 @@
 // log lines, the step shown in the status label, and the progress bar. The dialogs show them;
 // tests record them.
 
+#include "core/KVUserInterface.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QString>
@@ -23,9 +24,11 @@ public:
     virtual void SetProgressPosition(int APosition) { Q_UNUSED(APosition); }
 };
 
-// The log line of a caught exception: "Error <message> in class <class name>".
+// The log line of a caught exception: "Error <text> in class <class name>", the text as
+// ExceptionText gives it (for an engine error the Russian sentence, then the engine's words).
 inline QString ExceptionLogMsg(const Exception& AException) {
-    return QStringLiteral("Error %1 in class %2").arg(AException.Message(), AException.ClassName());
+    return QStringLiteral("Error %1 in class %2")
+        .arg(ExceptionText(AException), AException.ClassName());
 }
 
 // The log line of a run that the user stopped (EJobStopped).

@@ -1,9 +1,11 @@
 #include "exchange/KVPackageCheck.h"
 
 #include "core/KVDataBaseOpen.h"
+#include "core/KVUserInterface.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/RegularFile.h"
+#include "platform/sys/SystemErrors.h"
 #include "shell/KVLongJob.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@
 namespace {
 
 // The first word of the checker's report on stdout, then its verdict; for a verdict other than
-// "whole" the error's class name and message follow on their own lines.
+// "whole" the error's class name and text (ExceptionText) follow on their own lines.
 const QByteArray kReportMark = QByteArrayLiteral("KVPACKAGECHECK ");
 const QByteArray kWhole = QByteArrayLiteral("whole");
 const QByteArray kUnopenable = QByteArrayLiteral("unopenable");
@@ -54,7 +56,7 @@ bool ShowsDamage(const Exception& AError) {
 void WriteReport(const QByteArray& AVerdict, const Exception* AError) {
     QByteArray report = kReportMark + AVerdict + '\n';
     if (AError)
-        report += AError->ClassName().toUtf8() + '\n' + AError->Message().toUtf8() + '\n';
+        report += AError->ClassName().toUtf8() + '\n' + ExceptionText(*AError).toUtf8() + '\n';
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
 }
@@ -130,6 +132,9 @@ QString CheckerProgram() {
 bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode) {
     if (argc != 3 || std::strcmp(argv[1], KVPackageCheckArgument) != 0)
         return false;
+    // No application object sets the locale here: the file name reaches the engine only in a
+    // UTF-8 locale.
+    SetProcessLocale();
     AExitCode = CheckPackageCopy(QFile::decodeName(argv[2]));
     return true;
 }
@@ -324,11 +329,9 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
         hash = CopyAndHash(AFileName, *FCopy);
     } catch (const TCopyFailure& e) {
         const QString text =
-            e.Writing
-                ? PackageCopyErrorText(e.ErrorCode)
-                : PackageReadErrorText(e.Reason.isEmpty()
-                                           ? QString::fromLocal8Bit(std::strerror(e.ErrorCode))
-                                           : e.Reason);
+            e.Writing ? PackageCopyErrorText(e.ErrorCode)
+                      : PackageReadErrorText(e.Reason.isEmpty() ? SystemErrorText(e.ErrorCode)
+                                                                : e.Reason);
         AMonitor.AddLogMsg(text);
         return Refuse(e.Writing ? pcoCopyFailed : pcoFailed,
                       e.Writing ? pecCopyFailed : pecReadFailed, text);

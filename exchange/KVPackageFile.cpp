@@ -74,7 +74,7 @@ QString PackageCopyErrorText(int AErrorCode) {
                               "пакета;")
             .arg(folder);
     return QStringLiteral("Ошибка: Не удалось скопировать пакет во временную папку %1: %2;")
-        .arg(folder, QString::fromLocal8Bit(std::strerror(AErrorCode)));
+        .arg(folder, SystemErrorText(AErrorCode));
 }
 
 QString PackageReadErrorText(const QString& AReason) {

@@ -233,8 +233,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                         FMonitor.AddLogMsg(QStringLiteral("Ошибка: строка %1 не импортирована: "
                                                           "база данных не приняла запись;")
                                                .arg(r));
-                        FMonitor.AddLogMsg(QStringLiteral("Ответ базы данных (%1): %2")
-                                               .arg(e.ClassName(), e.Message()));
+                        FMonitor.AddLogMsg(
+                            QStringLiteral("Ответ базы данных: %1").arg(ExceptionText(e)));
                         ++FSkippedCount;
                         continue;
                     }

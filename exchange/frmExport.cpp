@@ -6,6 +6,7 @@
 #include "resources/KVResources.h"
 #include "shell/KVFileDialog.h"
 #include "shell/KVWidgets.h"
+#include "shell/frmUserListEdit.h"
 #include "shell/uMessage.h"
 
 #include <QAction>
@@ -169,8 +170,7 @@ void TfrmExport::Save_ButtonClick() {
     const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
     if (QFileInfo::exists(fileName) && ::access(folder.constData(), W_OK | X_OK) != 0) {
         const int error = errno;
-        ShowMessageDlg(tr("Ошибка при доступе к файлу %1. Код ошибки %2").arg(fileName).arg(error),
-                       mdkError, mdbOK, 0);
+        ShowMessageDlg(FileAccessErrorText(fileName, error), mdkError, mdbOK, 0);
         return;
     }
     FCurrentPackageFile = fileName;

@@ -544,7 +544,9 @@ TKVReportData BuildReportData(const QString& AFile, TIBDatabase& ADatabase, TKVR
         } else {
             data.Outcome = roSystemError;
             data.ErrorClass = e.ClassName();
-            data.Message = e.Message();
+            data.Message = e.UserMessage();
+            if (data.Message != e.Message())
+                data.Details = e.Message();
             if (query.UnnamedParamCount() > 0) {
                 data.Message = QStringLiteral(
                     "Запрос отчета содержит параметр «?» без имени, а программа задает значения "

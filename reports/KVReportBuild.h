@@ -82,7 +82,7 @@ enum TKVReportOutcome {
     roDone,
     roError,      // Message in the error box
     roCancelled,  // Message in the warning box
-    roSystemError // the system error box: caption ErrorClass, text Message
+    roSystemError // the error box of an exception (ShowExceptionBox): text Message, Details
 };
 
 struct TKVReportData {
@@ -91,7 +91,7 @@ struct TKVReportData {
     std::vector<QStringList> Rows; // each with one text per column
     TKVReportOutcome Outcome = roDone;
     QString Message;
-    QString ErrorClass;
+    QString ErrorClass; // the exception's class (roSystemError)
     // The words of the database layer behind a message of the program's own (roSystemError).
     QString Details;
     // Whether the statement's transaction ended; a report leaves none open.

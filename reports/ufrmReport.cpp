@@ -191,9 +191,9 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
         break;
     case roSystemError:
         if (data.Details.isEmpty())
-            KVUserInterface().ShowSystemError(data.ErrorClass, data.Message, true);
+            KVUserInterface().ShowSystemError(ErrorBoxCaption(), data.Message, true);
         else
-            KVUserInterface().ShowSystemErrorDetails(data.ErrorClass, data.Message, data.Details,
+            KVUserInterface().ShowSystemErrorDetails(ErrorBoxCaption(), data.Message, data.Details,
                                                      true);
         break;
     }

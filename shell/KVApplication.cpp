@@ -9,8 +9,38 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+// Qt's Russian translations (qtbase_ru.qm), with the texts that file lacks: those of Qt's file
+// icon provider, which names the type of a file in the file dialog ("Folder" for every folder).
+class TQtTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* AContext, const char* ASourceText, const char* ADisambiguation,
+                      int AN) const override {
+        const QString text = QTranslator::translate(AContext, ASourceText, ADisambiguation, AN);
+        if (!text.isEmpty() || qstrcmp(AContext, "QAbstractFileIconProvider") != 0)
+            return text;
+        static const struct {
+            const char* Source;
+            const char* Text;
+        } kTexts[] = {
+            {"Folder", "Папка"},       {"File Folder", "Папка"}, {"Drive", "Диск"},
+            {"File", "Файл"},          {"Shortcut", "Ярлык"},    {"Alias", "Ярлык"},
+            {"Unknown", "Неизвестно"},
+        };
+        for (const auto& own : kTexts)
+            if (qstrcmp(ASourceText, own.Source) == 0)
+                return QString::fromUtf8(own.Text);
+        return text;
+    }
+};
+
+} // namespace
+
 QTranslator* InstallQtTranslations() {
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    auto* translator = new TQtTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(translator))
@@ -43,10 +73,10 @@ void TKVApplication::ReportException(std::exception_ptr AException) {
     } catch (const Exception& e) {
         ShowExceptionBox(e);
     } catch (const std::exception& e) {
-        KVUserInterface().ShowSystemError(QStringLiteral("Exception"),
-                                          QString::fromLocal8Bit(e.what()), true);
+        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QString::fromLocal8Bit(e.what()),
+                                          true);
     } catch (...) {
-        KVUserInterface().ShowSystemError(QStringLiteral("Exception"),
-                                          QStringLiteral("Unknown exception"), true);
+        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QStringLiteral("Unknown exception"),
+                                          true);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's application object. An exception that leaves an event handler is caught here,
-// in the one place every event passes, and shown in the system error box (caption: the
-// exception's class name, text: its message); the program goes on. No exception unwinds
+// in the one place every event passes, and shown in the error box (ShowExceptionBox); the
+// program goes on. No exception unwinds
 // through Qt. Qt's own dialogs and buttons (the file dialog, standard buttons, context menus
 // of editors) speak Russian with the program: Qt's Russian translations are installed at start.
 // The program's locale (SetProgramLocale: the system's, or Russian where the system names no
@@ -16,8 +16,9 @@
 class QTranslator;
 
 // Installs Qt's Russian translations of its own texts (qtbase_ru.qm of Qt's translations
-// folder) in the application; returns the translator, owned by the application, or nullptr
-// when the file is missing (Qt's texts then stay English).
+// folder) in the application, with the program's own for the few texts that file lacks (the
+// file types of the file dialog); returns the translator of qtbase_ru.qm, owned by the
+// application, or nullptr when that file is missing (Qt's texts then stay English).
 QTranslator* InstallQtTranslations();
 
 class TKVApplication : public QApplication {

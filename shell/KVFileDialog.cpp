@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -13,6 +16,29 @@
 namespace {
 
 TKVFileDialogResponder gResponder;
+
+// The columns of the file list: the size of a file and the time it was last changed.
+constexpr int kSizeColumn = 1;
+constexpr int kModifiedColumn = 3;
+
+// The file list of Qt's file dialog with the size of a file and the time it was last changed
+// written in the program's locale.
+class TFileListModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& AIndex, int ARole) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && ARole == Qt::DisplayRole) {
+            const QModelIndex file = mapToSource(AIndex);
+            if (AIndex.column() == kModifiedColumn)
+                return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+            if (AIndex.column() == kSizeColumn && !files->isDir(file))
+                return QLocale().formattedDataSize(files->size(file));
+        }
+        return QIdentityProxyModel::data(AIndex, ARole);
+    }
+};
 
 bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QString& AFileName,
                    int* AFilterIndex) {
@@ -28,6 +54,7 @@ bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QStri
         dialog.setFileMode(ARequest.Kind == fdkSave ? QFileDialog::AnyFile
                                                     : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        PrepareQtFileDialog(dialog);
         const QStringList filters = ARequest.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
@@ -50,6 +77,14 @@ bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QStri
         *AFilterIndex = answer.FilterIndex;
     return true;
 }
+
+} // namespace
+
+void PrepareQtFileDialog(QFileDialog& ADialog) {
+    ADialog.setProxyModel(new TFileListModel(&ADialog));
+}
+
+namespace {
 
 bool FileDialog(TKVFileDialogKind AKind, QWidget* AParent, const QString& ACaption,
                 const QString& AFilter, const QString& AFolder, QString& AFileName,

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 enum TKVFileDialogKind { fdkOpen, fdkSave };
@@ -36,6 +37,13 @@ struct TKVFileDialogAnswer {
 };
 
 using TKVFileDialogResponder = std::function<TKVFileDialogAnswer(const TKVFileDialogRequest&)>;
+
+// Makes Qt's own file dialog show its list as the rest of the program does: the sizes and dates
+// of the files in the program's locale (Qt writes them in the system's, English under the "C"
+// locale).
+// A dialog of the desktop (a native one) shows its own list and is left as it is. The program's
+// file dialogs are made so; the function is public for tests.
+void PrepareQtFileDialog(QFileDialog& ADialog);
 
 // Installs a responder that answers every file dialog; an empty function restores the real
 // dialogs. Returns the responder installed before.

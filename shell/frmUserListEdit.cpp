@@ -1,6 +1,7 @@
 #include "shell/frmUserListEdit.h"
 
 #include "core/udmMain.h"
+#include "platform/sys/SystemErrors.h"
 #include "shell/uMessage.h"
 
 #include <QCoreApplication>
@@ -17,15 +18,22 @@ namespace {
 constexpr int kSaveImage = 37;
 } // namespace
 
+QString FileAccessErrorText(const QString& AFileName, int AErrorCode) {
+    QString reason = SystemErrorText(AErrorCode);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    return QCoreApplication::translate("TfrmUserListEdit",
+                                       "Ошибка при доступе к файлу %1. Код ошибки %2\n%3.")
+        .arg(AFileName)
+        .arg(AErrorCode)
+        .arg(reason);
+}
+
 bool SaveUserListFile(const QString& AFileName, const QStringList& ALines) {
     int error = 0;
     if (TdmMain::WriteUserListFile(AFileName, ALines, error))
         return true;
-    ShowMessageDlg(QCoreApplication::translate("TfrmUserListEdit",
-                                               "Ошибка при доступе к файлу %1. Код ошибки %2")
-                       .arg(AFileName)
-                       .arg(error),
-                   mdkError, mdbOK, 0);
+    ShowMessageDlg(FileAccessErrorText(AFileName, error), mdkError, mdbOK, 0);
     return false;
 }
 

@@ -13,9 +13,14 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// Writes the lines of a user list (or of icon descriptions) to AFileName. When that fails the
-// error box "Ошибка при доступе к файлу %s. Код ошибки %d" shows the path and the system's
-// error code, and the result is false; the old file is then unchanged.
+// The message of a file the program could not write or replace: "Ошибка при доступе к файлу %s.
+// Код ошибки %d" with the path and the system's error code, and on a line of its own the reason
+// in the user's terms ("На диске нет свободного места.").
+QString FileAccessErrorText(const QString& AFileName, int AErrorCode);
+
+// Writes the lines of a user list (or of icon descriptions, or a log) to AFileName. When that
+// fails the error box shows FileAccessErrorText, and the result is false; the old file is then
+// unchanged.
 bool SaveUserListFile(const QString& AFileName, const QStringList& ALines);
 
 // The base of the editors of a text file of the program's folder (a user list, icon

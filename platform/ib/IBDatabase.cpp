@@ -2,7 +2,6 @@
 
 #include "platform/ib/IBClientPrivate.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/Win1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +50,12 @@ namespace IBClient {
 
 IMaster* Master() {
     if (!gMaster) {
+        // The engine converts every file name it is given with the character set of the
+        // process's locale, fixed at its first use: a process that has not set a UTF-8 locale
+        // (one that calls the engine before it makes its application object) could not open
+        // a file named in Russian.
+        if (!ProcessLocaleIsUtf8())
+            SetUtf8CharacterSet();
         PrepareLockFolder();
         gMaster = fb_get_master_interface();
     }
@@ -77,18 +82,50 @@ void RaiseStatus(const IStatus* AStatus) {
         gdsCode = static_cast<int>(errors[1]);
         sqlCode = isc_sqlcode(errors);
     }
-    // Every code of the vector; the other arguments are skipped by their kind.
+    // Every code of the vector, the first system error code and the file of a file error
+    // (the second text after isc_io_error, the first after isc_shutdown); the other arguments
+    // are skipped by their kind.
     std::vector<int> codes;
+    int systemError = 0;
+    QString fileName;
+    ISC_STATUS textsOf = 0; // the code whose texts are being read
+    int textNumber = 0;
     for (const ISC_STATUS* p = errors; p && *p != isc_arg_end;) {
-        if (*p == isc_arg_gds)
+        QByteArray argument;
+        switch (*p) {
+        case isc_arg_gds:
             codes.push_back(static_cast<int>(p[1]));
+            textsOf = p[1];
+            textNumber = 0;
+            break;
+        case isc_arg_unix:
+            if (systemError == 0)
+                systemError = static_cast<int>(p[1]);
+            break;
+        case isc_arg_string:
+            argument = QByteArray(reinterpret_cast<const char*>(p[1]));
+            break;
+        case isc_arg_cstring:
+            argument = QByteArray(reinterpret_cast<const char*>(p[2]), static_cast<int>(p[1]));
+            break;
+        default:
+            break;
+        }
+        if (*p == isc_arg_string || *p == isc_arg_cstring) {
+            ++textNumber;
+            if (fileName.isEmpty() && ((textsOf == isc_io_error && textNumber == 2) ||
+                                       (textsOf == isc_shutdown && textNumber == 1)))
+                fileName = DecodeIBText(argument);
+        }
         p += *p == isc_arg_cstring ? 3 : 2;
     }
-    QString message = FromWin1251(text, static_cast<qsizetype>(qstrlen(text))).trimmed();
+    QString message = DecodeIBText(QByteArray(text)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error");
     EIBError error(message, sqlCode, gdsCode);
     error.SetIBErrorCodes(std::move(codes));
+    error.SetSystemErrorCode(systemError);
+    error.SetFileName(fileName);
     throw error;
 }
 

@@ -22,11 +22,13 @@ class IUtil;
 class IStatus;
 } // namespace Firebird
 
-// Every error the engine reports becomes an EIBError carrying the engine's own message.
+// Every error the engine reports becomes an EIBError carrying the engine's own message; its
+// UserMessage() says in Russian what failed in the user's terms (IBErrorText).
 class EIBError : public Exception {
 public:
     EIBError(QString AMessage, int ASQLCode = 0, int AIBErrorCode = 0);
     QString ClassName() const override { return QStringLiteral("EIBError"); }
+    QString UserMessage() const override;
     // The SQL error code and the engine's primary error code (isc_...), 0 when unknown.
     int SQLCode() const { return FSQLCode; }
     int IBErrorCode() const { return FIBErrorCode; }
@@ -36,12 +38,54 @@ public:
     const std::vector<int>& IBErrorCodes() const { return FIBErrorCodes; }
     bool HasIBErrorCode(int ACode) const;
     void SetIBErrorCodes(std::vector<int> ACodes) { FIBErrorCodes = std::move(ACodes); }
+    // The system's error code (errno) that the engine met, 0 when it reported none.
+    int SystemErrorCode() const { return FSystemErrorCode; }
+    void SetSystemErrorCode(int ACode) { FSystemErrorCode = ACode; }
+    // The file the engine names in its report of a file error, empty when none.
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& AFileName) { FFileName = AFileName; }
 
 private:
     int FSQLCode;
     int FIBErrorCode;
     std::vector<int> FIBErrorCodes;
+    int FSystemErrorCode = 0;
+    QString FFileName;
 };
+
+// What failed, in the user's terms, by the codes of an engine error. Every text for the user
+// about an engine error starts from here.
+enum TIBErrorKind {
+    iekOther,            // anything else
+    iekConnectionLost,   // the connection was shut down or broken
+    iekDataBaseShutdown, // the database is shut down for maintenance
+    iekDiskFull,         // no room on the disk for the file (or over the user's quota)
+    iekNoAccess,         // the system refuses access to the file
+    iekReadOnlyDisk,     // the file lies on a disk that cannot be written
+    iekFileNotFound,     // the file or its folder is not there
+    iekFileInUse,        // another process holds the file
+    iekFileError,        // another error of reading or writing the file
+    iekBadFileName,      // the engine cannot take the file's name (a character it cannot read)
+    iekDamaged,          // the database file is damaged
+    iekOtherVersion,     // the file is a database of another engine version
+    iekConflict,         // the data is locked by another transaction, or a deadlock
+    iekReadOnly,         // the database or the transaction takes no writes
+    iekDuplicate,        // a row with the same unique key exists
+    iekReference,        // a reference between rows would break
+    iekTextCharacter,    // a text holds a character the database's character set lacks
+    iekTextTooLong,      // a text or number does not fit its column
+    iekOutOfMemory       // the engine ran out of memory
+};
+
+TIBErrorKind IBErrorKind(const EIBError& AError);
+
+// The Russian sentence for the user about AError: what failed and, where the user can do
+// something about it, what to do. Names the file the engine names.
+QString IBErrorText(const EIBError& AError);
+
+// Decodes a text of the engine's report: each line as UTF-8 where it is valid UTF-8 (file names
+// come in the system's encoding), else as Windows-1251 (texts of the data).
+QString DecodeIBText(const QByteArray& AText);
 
 class TIBTransaction;
 class TIBQuery;
@@ -49,7 +93,8 @@ class TIBQuery;
 // Internal access to the client library, shared by the classes of this folder.
 namespace IBClient {
 // The master interface. The first call sets FIREBIRD_LOCK to a folder of the user's own
-// when the environment does not set it.
+// when the environment does not set it, and the character set of the process's locale to UTF-8
+// (SetUtf8CharacterSet) when it is another.
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 // Raises EIBError with the text of a failed status.

@@ -510,8 +510,8 @@ bool TIniFile::UpdateFile() {
         WriteFileSafely(FFileName, data);
     } catch (const EFileWriteError& e) {
         throw EIniFileError(
-            QStringLiteral("Файл настроек %1 не удалось записать, настройки не сохранены.")
-                .arg(shown),
+            QStringLiteral("Файл настроек %1 не удалось записать: %2. Настройки не сохранены.")
+                .arg(shown, e.Details()),
             e.Details(), e.ErrorCode());
     }
     FSavedData = data;

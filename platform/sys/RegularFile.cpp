@@ -1,5 +1,7 @@
 #include "platform/sys/RegularFile.h"
 
+#include "platform/sys/SystemErrors.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -52,7 +54,7 @@ bool IsMissing(int AErrorCode) {
 QString SystemReason(int AErrorCode, bool AOpening) {
     if (AErrorCode == EACCES || AErrorCode == EPERM)
         return QStringLiteral("нет прав на чтение этого файла");
-    const QString text = QString::fromLocal8Bit(std::strerror(AErrorCode));
+    const QString text = SystemErrorText(AErrorCode);
     return AOpening ? QStringLiteral("файл не открывается (%1)").arg(text)
                     : QStringLiteral("файл не читается (%1)").arg(text);
 }

@@ -1,6 +1,8 @@
 #include "platform/sys/SysUtils.h"
 
+#include <clocale>
 #include <cmath>
+#include <langinfo.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -48,4 +50,31 @@ void ReleaseFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+bool ProcessLocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0);
+}
+
+void SetUtf8CharacterSet() {
+    // A locale the environment names but the system lacks leaves the locale as it was.
+    std::setlocale(LC_CTYPE, "");
+    if (ProcessLocaleIsUtf8())
+        return;
+    // The language and region of the environment's locale with UTF-8, else the neutral one.
+    QByteArray name = std::setlocale(LC_CTYPE, nullptr);
+    if (const qsizetype dot = name.indexOf('.'); dot >= 0)
+        name.truncate(dot);
+    if (const qsizetype at = name.indexOf('@'); at >= 0)
+        name.truncate(at);
+    for (const QByteArray& candidate :
+         {name + ".UTF-8", QByteArray("C.UTF-8"), QByteArray("C.utf8"), QByteArray("en_US.UTF-8")})
+        if (std::setlocale(LC_CTYPE, candidate.constData()) && ProcessLocaleIsUtf8())
+            return;
+}
+
+void SetProcessLocale() {
+    std::setlocale(LC_ALL, "");
+    SetUtf8CharacterSet();
 }

@@ -9,14 +9,17 @@
 // time of day. 0 stands for "not set" in rows and records.
 using TDateTime = double;
 
-// Base of the program's own exceptions. ClassName() names the class, so that an error box
-// can show it as its caption.
+// Base of the program's own exceptions. ClassName() names the class (for logs and for whoever
+// looks into an error further).
 class Exception : public std::exception {
 public:
     explicit Exception(QString AMessage);
     ~Exception() override;
 
     const QString& Message() const { return FMessage; }
+    // What the user is told: the message, or, for an error whose message is in a lower layer's
+    // words (the database engine's), a Russian sentence of what failed in the user's terms.
+    virtual QString UserMessage() const { return FMessage; }
     virtual QString ClassName() const { return QStringLiteral("Exception"); }
     const char* what() const noexcept override { return FWhat.constData(); }
 
@@ -43,6 +46,19 @@ TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour = 0, int AMi
                          int ASecond = 0, int AMilliSecond = 0);
 // The current local date and time.
 TDateTime Now();
+
+// Sets the C library's locale of the process from the environment, as the application object
+// does, and makes its character set UTF-8 where the environment gives another one or none (a
+// process that has set nothing runs in the "C" locale, whose character set is ASCII). The
+// database engine converts the file names it is given with that character set, and Qt names
+// files in UTF-8: without it a name such as "пакет №1.fdb" cannot reach the engine. Call it
+// first thing in main(), before anything hands a file name to the engine.
+void SetProcessLocale();
+// The character set part of SetProcessLocale alone (LC_CTYPE), leaving how numbers and dates
+// are written as they are: for a process that reaches the engine without having set it.
+void SetUtf8CharacterSet();
+// Whether the character set of the process's locale is UTF-8.
+bool ProcessLocaleIsUtf8();
 
 // Hands the memory that the process has freed back to the system where the C library keeps it
 // for later use, so that the process's resident size falls after a large list is let go.

@@ -2,6 +2,7 @@
 
 #include "platform/sys/LockFile.h"
 #include "platform/sys/RegularFile.h"
+#include "platform/sys/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QMutexLocker>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,10 +35,6 @@ QMutex gHeldLock;
 std::vector<THeldEntry> gHeld;
 quint64 gNextHeldId = 1;
 int gInjectedWriteError = 0;
-
-QString SystemText(int AErrorCode) {
-    return QString::fromLocal8Bit(std::strerror(AErrorCode));
-}
 
 // The file a name stands for, with every symbolic link resolved, also for a file that does
 // not exist yet (then its folder is resolved and its own name kept).
@@ -79,7 +75,7 @@ void SyncFolderOf(const QByteArray& AFileName) {
 }
 
 [[noreturn]] void RaiseWriteError(const QString& AFileName, int AErrorCode) {
-    const QString reason = SystemText(AErrorCode);
+    const QString reason = SystemErrorText(AErrorCode);
     throw EFileWriteError(
         QStringLiteral("Не удалось записать файл «%1»: %2").arg(AFileName, reason), reason,
         AErrorCode);

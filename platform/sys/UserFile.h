@@ -20,8 +20,8 @@
 #include <optional>
 
 // A file that could not be written. Message(): "Не удалось записать файл «name»: reason";
-// Details(): the reason alone (the system's words, or why the program refused); ErrorCode():
-// the system's error code, 0 when there is none.
+// Details(): the reason alone (the system's error in the user's terms, SystemErrors.h, or why
+// the program refused); ErrorCode(): the system's error code, 0 when there is none.
 class EFileWriteError : public Exception {
 public:
     EFileWriteError(const QString& AMessage, const QString& ADetails = QString(),

@@ -303,7 +303,9 @@ TEST_F(CaseDrawingWindowTest, TheSavedPictureNeverReplacesTheOpenDataBase) {
     SysTestSeams::SetFileWriteError(0);
     EXPECT_EQ(bytes(old), QByteArray("old picture"));
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(old)));
+    EXPECT_EQ(
+        Messages[0],
+        QStringLiteral("Не удалось записать файл %1: на диске нет свободного места").arg(old));
     EXPECT_EQ(folder.entryList(QStringList{QStringLiteral("old.jpg*")}, QDir::Files),
               QStringList{QStringLiteral("old.jpg")});
     // Written as before otherwise, over the old one without a question.

@@ -64,22 +64,41 @@ TEST_F(KVTransactionTest, FailedWorkWritesNothingAndItsErrorGoesWhereThePolicySa
         EXPECT_EQ(log, policy == epLogError ? QStringList{"Сбой записи"} : QStringList());
         ASSERT_EQ(FUI.Errors.size(), policy == epShowError ? 1u : 0u);
         if (policy == epShowError) {
-            EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Exception"));
+            EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
             EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Сбой записи"));
         }
     }
 
-    // An engine error (a key written twice) is handled the same way.
-    QStringList log;
-    EXPECT_FALSE(RunInTransaction(
-        FMain.Transaction, epLogError,
-        [&] {
-            FMain.InsertUnit(1);
-            FMain.InsertUnit(1);
-        },
-        [&](const QString& AMessage) { log << AMessage; }));
-    EXPECT_EQ(log.size(), 1);
-    EXPECT_EQ(FMain.Units(), 0);
+    // An engine error (a key written twice) is handled the same way: the box says in Russian
+    // what failed, with the engine's words in the details; a log line carries both.
+    const QString sentence = QStringLiteral("Такая запись уже есть в базе данных: значение, "
+                                            "которое должно быть единственным, повторяется.");
+    const QString engineWords = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint");
+    for (const TKVErrorPolicy policy : {epShowError, epLogError}) {
+        SCOPED_TRACE(policy);
+        FUI.Errors.clear();
+        QStringList log;
+        EXPECT_FALSE(RunInTransaction(
+            FMain.Transaction, policy,
+            [&] {
+                FMain.InsertUnit(1);
+                FMain.InsertUnit(1);
+            },
+            [&](const QString& AMessage) { log << AMessage; }));
+        EXPECT_EQ(FMain.Units(), 0);
+        if (policy == epShowError) {
+            ASSERT_EQ(FUI.Errors.size(), 1u);
+            EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
+            EXPECT_EQ(FUI.Errors[0].Text, sentence);
+            EXPECT_TRUE(FUI.Errors[0].Details.startsWith(engineWords))
+                << FUI.Errors[0].Details.toStdString();
+        } else {
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_TRUE(log[0].startsWith(sentence + QStringLiteral(" (") + engineWords))
+                << log[0].toStdString();
+            EXPECT_FALSE(log[0].contains(QLatin1Char('\n')));
+        }
+    }
 }
 
 TEST_F(KVTransactionTest, WorkIsCommittedAndAnActiveTransactionIsCommittedToo) {

@@ -231,7 +231,7 @@ TEST_F(dmMainTest, SysVarThatCannotBeReadRefusesTheDataBase) {
     EXPECT_FALSE(QFile::exists(TdmMain::GetLockFileName(db.FileName())));
     EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EConvertError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(FUI.Errors[0].Text,
               QStringLiteral("В системной таблице SYS_VAR базы данных у переменной «JUNK» вместо "
                              "числа записан текст «abc»: такую базу программа не открывает."));
@@ -259,7 +259,7 @@ TEST_F(dmMainTest, SysVarThatCannotBeReadRefusesTheDataBase) {
     EXPECT_EQ(Connect(broken), crUnsupportedVersion);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
 }
 
 TEST_F(dmMainTest, DataBaseWithoutAUsableDBIdIsRefused) {
@@ -344,7 +344,7 @@ TEST_F(dmMainTest, FilesThatAreNoDataBaseAreRefusedUntouched) {
         EXPECT_FALSE(Module().LockFileHeld());
         EXPECT_FALSE(QFile::exists(TdmMain::GetLockFileName(file)));
         ASSERT_EQ(FUI.Errors.size(), 1u) << c.Name;
-        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EDataBaseFileError"));
+        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
         EXPECT_TRUE(
             FUI.Errors[0].Text.startsWith(QString(c.Text).replace(QStringLiteral("{file}"), file)))
             << FUI.Errors[0].Text.toStdString();
@@ -366,7 +366,7 @@ TEST_F(dmMainTest, EngineErrorsAtTheOpenAreToldInRussianWithTheEngineTextAsDetai
     EXPECT_EQ(Connect(damaged), crOk);
     EXPECT_FALSE(Module().DBConnected());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(FUI.Errors[0].Text,
               QStringLiteral("Файл базы данных «%1» повреждён, и открыть базу нельзя.\n"
                              "Восстановите базу из резервной копии. Или проверьте и исправьте её "

@@ -145,7 +145,7 @@ TEST_F(dmMainTest, FailedStatementIsRolledBackAndShown) {
     EXPECT_FALSE(Module().AddToFavorite(itElementType, 1011, 1, QString(), 0));
     EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(FUI.Errors[0].OwnedByApp);
     // The connection goes on working.
     EXPECT_TRUE(Module().SetDBDescription(QStringLiteral("Дальше")));

@@ -134,7 +134,7 @@ TEST_F(dmMainTest, FailedDownloadIsShownWhenAskedAndEmptiesTheNews) {
 
     EXPECT_FALSE(Module().LoadNewsInfo(true));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EHTTPError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_FALSE(FUI.Errors[0].Text.isEmpty());
 
     // Nobody listening.
@@ -147,7 +147,7 @@ TEST_F(dmMainTest, FailedDownloadIsShownWhenAskedAndEmptiesTheNews) {
     Module().SetNewsUrl(QStringLiteral("http://127.0.0.1:%1/news.ini").arg(closedPort));
     EXPECT_FALSE(Module().LoadNewsInfo(true));
     EXPECT_EQ(FUI.Errors.size(), 2u);
-    EXPECT_EQ(FUI.Errors[1].Caption, QStringLiteral("EHTTPError"));
+    EXPECT_EQ(FUI.Errors[1].Caption, QStringLiteral("Ошибка"));
 }
 
 TEST_F(dmMainTest, NewsThroughAProxyWithThePasswordAskedEachTime) {
@@ -194,5 +194,5 @@ TEST_F(dmMainTest, NewsThroughAProxyWithThePasswordAskedEachTime) {
     EXPECT_FALSE(Module().LoadNewsInfo(true));
     EXPECT_EQ(FUI.Inputs.size(), 2u);
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EHTTPError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
 }

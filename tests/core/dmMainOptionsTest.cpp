@@ -557,11 +557,11 @@ TEST_F(dmMainTest, SettingsThatCannotBeWrittenAreReported) {
     SysTestSeams::SetFileWriteError(ENOSPC);
     EXPECT_FALSE(Module().SaveOptions());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIniFileError"));
-    EXPECT_EQ(FUI.Errors[0].Text,
-              QStringLiteral("Файл настроек %1 не удалось записать, настройки не сохранены.")
-                  .arg(ProgramFile(kSettings)));
-    EXPECT_EQ(FUI.Errors[0].Details, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Файл настроек %1 не удалось записать: на диске "
+                                                 "нет свободного места. Настройки не сохранены.")
+                                      .arg(ProgramFile(kSettings)));
+    EXPECT_EQ(FUI.Errors[0].Details, QStringLiteral("на диске нет свободного места"));
     // The news page of the version still opens, and the program goes on.
     Module().ShowWhatsNewInThisVer();
     EXPECT_EQ(FUI.HelpTopics, QStringList{QStringLiteral("WhatsNew")});

@@ -338,6 +338,84 @@ TEST_F(TExchangeDialogTest, ImportDialogFromInformationThroughTestRunToImport) {
     EXPECT_EQ(Messages.last(), QStringLiteral("Импорт данных завершен с ошибками"));
 }
 
+// Folders and files named with Russian letters, spaces and "№": a database exports a package,
+// and another one checks it, shows its information, runs the test import and imports it; the
+// log and a workbook are saved there and read back.
+TEST_F(TExchangeDialogTest, FilesNamedInRussianGoThroughExportCheckTestRunAndImport) {
+    const QString folder = TempFile(QStringLiteral("Мои пакеты №2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SysTestSeams::SetDriveType(folder, dtFixed);
+    const QString source = folder + QStringLiteral("/база №1 (1050).fdb");
+    const QString target = folder + QStringLiteral("/моя база №2.fdb");
+    const QString package = folder + QStringLiteral("/пакет №1.fdb");
+    {
+        TTestDataBase made(1050, QStringLiteral("База 1050"));
+        ASSERT_TRUE(QFile::copy(made.FileName(), source));
+    }
+    ASSERT_TRUE(QFile::copy(NewDB().FileName(), target));
+    FillCatalogue(source, 1050);
+
+    int error = 0;
+    ASSERT_EQ(dmMain->DataBaseConnect(source, dmMain->CurrentUser(), error), crOk);
+    TRecordingMonitor monitor;
+    ASSERT_TRUE(TKVPackageExporter(*dmMain, monitor)
+                    .ExportData(package, {{1050, 3, itClass}}, EncodeDateTime(2016, 3, 5, 9, 7, 0)))
+        << monitor.Lines.join('\n').toStdString();
+    dmMain->DataBaseDisconnect(error);
+    ASSERT_EQ(dmMain->DataBaseConnect(target, dmMain->CurrentUser(), error), crOk);
+    Main().MainFormInit();
+
+    TfrmImport dlg;
+    {
+        auto files = AnswerFiles(package);
+        dlg.Open_ButtonClick();
+    }
+    ASSERT_EQ(dlg.CurrentPackageFile(), package);
+    QString shownFile;
+    AnswerModal<TfrmPackageInfo>([&](TfrmPackageInfo* AInfo) {
+        shownFile =
+            Find<QTreeWidget>(AInfo, "GeneralPackageInfo_ListView")->topLevelItem(0)->text(1);
+        AInfo->accept();
+    });
+    dlg.PackageInfo_ButtonClick();
+    EXPECT_EQ(shownFile, package);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+
+    Find<QAction>(dlg, "pmiTestImport")->trigger();
+    EXPECT_EQ(Messages.value(0), QStringLiteral("Импорт данных завершен успешно"))
+        << dlg.LogLines().join('\n').toStdString();
+    dlg.SetCurrentPackageFile(package);
+    Find<QAction>(dlg, "pmiImport")->trigger();
+    EXPECT_EQ(Messages.value(1), QStringLiteral("Импорт данных завершен успешно"))
+        << dlg.LogLines().join('\n').toStdString();
+    EXPECT_TRUE(
+        dlg.LogLines().contains(QStringLiteral("Импорт данных из пакета \"%1\";").arg(package)));
+    // Class 3 with its two ancestors.
+    EXPECT_EQ(CountOf(target, QStringLiteral("SELECT COUNT(*) FROM T_CLASS WHERE DBID = 1050")), 3);
+
+    // The log and a workbook in the same folder.
+    const QString log = folder + QStringLiteral("/журнал импорта №1.log");
+    {
+        auto files = AnswerFiles(log);
+        dlg.SaveLog_ButtonClick();
+    }
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains(package));
+    const QString workbook = folder + QStringLiteral("/прайс №1.xls");
+    TfrmImportPrice price;
+    price.CreatePattern();
+    {
+        auto files = AnswerFiles(workbook);
+        price.SaveButton()->click();
+    }
+    ASSERT_TRUE(QFileInfo::exists(workbook));
+    TfrmImportPrice reader;
+    ASSERT_TRUE(reader.OpenWorkbook(workbook));
+    EXPECT_EQ(reader.SpreadSheetBook()->ActiveSheet()->CellText(0, 0),
+              QStringLiteral("Тип элемента"));
+}
+
 TEST_F(TExchangeDialogTest, ALongLogIsShownFromItsEndCopiedAndSavedWhole) {
     DB();
     TfrmImport dlg;
@@ -417,8 +495,9 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
     const QStringList log = dlg.LogLines();
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], damagedText);
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error database file appears corrupt (bad "
-                                                 "pointer page")))
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Error Файл базы данных повреждён")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log[1].contains(QStringLiteral("(database file appears corrupt (bad pointer page")))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.last().endsWith(QStringLiteral(" in class EIBError")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT WHERE DBID = 1050")).toInt(), 0);

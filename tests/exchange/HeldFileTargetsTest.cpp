@@ -241,6 +241,10 @@ TEST_F(THeldFileTargetsTest, AFailedWriteLeavesTheOldFileAsItWas) {
             (FUI.Errors.empty() ? QStringList() : QStringList{FUI.Errors[0].Text});
         ASSERT_EQ(told.size(), 1) << Messages.join(u'|').toStdString();
         EXPECT_TRUE(told[0].contains(target)) << told[0].toStdString();
+        // The reason in the user's terms, not a number.
+        EXPECT_TRUE(
+            told[0].contains(QStringLiteral("на диске нет свободного места"), Qt::CaseInsensitive))
+            << told[0].toStdString();
         // Asked first whether to replace it, as every save of a file that exists does.
         EXPECT_EQ(Messages.first().contains(QStringLiteral("уже существует. Заменить его?")), true)
             << Messages.join(u'|').toStdString();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <ibase.h>
+
 namespace {
 
 QString Problem(const QString& AUserKind, const QString& AUserName, const QString& AUsedKind,
@@ -183,10 +185,14 @@ TEST_F(TPackageDeleteTest, AFailingStepRollsTheWholeDeletionBack) {
     TNoticeRecorder recorder;
     EXPECT_FALSE(Delete([](int AStep) {
         if (AStep == 8)
-            throw EIBError(QStringLiteral("lock conflict on no wait transaction"));
+            throw EIBError(QStringLiteral("lock conflict on no wait transaction"), -901,
+                           isc_lock_conflict);
     }));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Text, "lock conflict on no wait transaction");
+    EXPECT_EQ(FUI.Errors[0].Text,
+              "Эти данные сейчас изменяет другая операция (другое окно программы или другая "
+              "программа), и действие не выполнено.\nПовторите действие позже.");
+    EXPECT_EQ(FUI.Errors[0].Details, "lock conflict on no wait transaction");
     EXPECT_EQ(DumpDataBase(FTarget->FileName()), imported);
     EXPECT_TRUE(Module().DataBase().ExistsPackageImportedByDBId(1011));
     // The open windows hear of nothing rolled back, and of the deletion once it has committed.

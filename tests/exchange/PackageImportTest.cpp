@@ -5,6 +5,9 @@
 
 #include "exchange/KVPackageDelete.h"
 
+#include <cerrno>
+#include <ibase.h>
+
 namespace {
 
 const QString kCancelled =
@@ -186,13 +189,29 @@ TEST_F(TPackageImportTest, ATestRunWritesNothingAndLogsTheLinesOfTheRealRun) {
 
 TEST_F(TPackageImportTest, AFailureInTheLastTableLeavesTheDataBaseAsBefore) {
     const auto before = DumpDataBase(FTarget->FileName());
-    EXPECT_FALSE(Import(FPackage1, false, [](TKVPackageTable ATable) {
-        if (ATable == ptElementAnalog)
-            throw EIBError(QStringLiteral("disk full"));
+    // The disk of the database fills up, as the engine reports it.
+    const QString target = FTarget->FileName();
+    const QString engineWords = QStringLiteral("I/O error during \"write\" operation for file "
+                                               "\"%1\"\n-Error while trying to write to file\n"
+                                               "-No space left on device")
+                                    .arg(target);
+    EXPECT_FALSE(Import(FPackage1, false, [&](TKVPackageTable ATable) {
+        if (ATable != ptElementAnalog)
+            return;
+        EIBError full(engineWords, -902, isc_io_error);
+        full.SetIBErrorCodes({isc_io_error, isc_io_write_err});
+        full.SetSystemErrorCode(ENOSPC);
+        full.SetFileName(target);
+        throw full;
     }));
     EXPECT_EQ(DumpDataBase(FTarget->FileName()), before);
     EXPECT_TRUE(Module().DataBase().PackageImportedEmpty());
-    EXPECT_TRUE(FMonitor.Lines.contains(QStringLiteral("Error disk full in class EIBError")));
+    // The log says so in Russian, the engine's words after it.
+    EXPECT_TRUE(FMonitor.Lines.contains(
+        QStringLiteral("Error Не удалось записать файл «%1»: на диске нет свободного места. "
+                       "Освободите место на диске и повторите действие. (%2) in class EIBError")
+            .arg(target, QString(engineWords).replace(QLatin1Char('\n'), QLatin1Char(' ')))))
+        << FMonitor.Lines.join('\n').toStdString();
     EXPECT_TRUE(FMonitor.Lines.contains(kCancelled));
     // The log says where: the failing step's label was the analogs'.
     EXPECT_EQ(FMonitor.Labels.value(FMonitor.Labels.size() - 2),

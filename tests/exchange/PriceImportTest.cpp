@@ -256,7 +256,8 @@ TEST_F(TPriceImportTest, BothRunsSkipWhatTheColumnsCannotHoldAndTheDataBaseRefus
     EXPECT_FALSE(Run());
     EXPECT_EQ(FImported, 1);
     EXPECT_EQ(Log().value(0), "Ошибка: строка 1 не импортирована: база данных не приняла запись;");
-    EXPECT_TRUE(Log().value(1).startsWith("Ответ базы данных (EIBError): "))
+    EXPECT_TRUE(Log().value(1).startsWith(
+        "Ответ базы данных: Ошибка базы данных: действие не выполнено. (exception "))
         << Log().value(1).toStdString();
     EXPECT_TRUE(Log().value(1).contains("no price for this type")) << Log().value(1).toStdString();
     EXPECT_EQ(Prices(FDB->FileName()),

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ibase.h>
+#include <vector>
+
 namespace {
 
 // An open connection to a fresh test database with one transaction.
@@ -81,13 +85,25 @@ TEST_F(IBDatabaseTest, CreateAttachAndLockFolder) {
 TEST_F(IBDatabaseTest, AttachFailuresCarryTheEngineMessage) {
     QTemporaryDir dir;
     TIBDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("нет такой.fdb")));
+    // The engine's words name the file as it is named, in a folder named in Russian too.
+    const QString missing = dir.filePath(QStringLiteral("Мои базы №2/нет такой.fdb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(missing).path()));
+    db.SetDatabaseName(missing);
     try {
         db.Open();
         FAIL() << "attached a missing file";
     } catch (const EIBError& e) {
-        EXPECT_FALSE(e.Message().isEmpty());
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(missing))) << e.what();
         EXPECT_EQ(e.ClassName(), QStringLiteral("EIBError"));
+        EXPECT_EQ(e.FileName(), missing);
+        EXPECT_EQ(e.SystemErrorCode(), ENOENT);
+        EXPECT_EQ(IBErrorKind(e), iekFileNotFound);
+        EXPECT_EQ(e.UserMessage(),
+                  QStringLiteral("Не удалось открыть файл «%1»: файл или папка не найдены.\n"
+                                 "Проверьте, что файл и его папка на месте и диск с ними "
+                                 "подключен.")
+                      .arg(missing))
+            << e.UserMessage().toStdString();
     }
     EXPECT_FALSE(db.Connected());
 
@@ -98,6 +114,147 @@ TEST_F(IBDatabaseTest, AttachFailuresCarryTheEngineMessage) {
     db.SetDatabaseName(text.fileName());
     EXPECT_THROW(db.Open(), EIBError);
     EXPECT_FALSE(db.Connected());
+}
+
+// A database whose folder and name hold Russian letters, spaces and "№" is made, written,
+// closed and opened again.
+TEST(IBDataBaseFileNames, RussianNamesReachTheEngine) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Мои базы №2/база данных №1.fdb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    {
+        TIBDatabase db;
+        db.SetDatabaseName(file);
+        db.Params() << QStringLiteral("page_size=8192") << QStringLiteral("set_db_charset=WIN1251");
+        db.CreateDatabase();
+        TIBTransaction tr(&db);
+        TIBQuery create(&db, &tr);
+        create.SetParamCheck(false);
+        TIBTransactionScope ddl(tr);
+        create.SetSQL(QStringLiteral("CREATE TABLE T (S VARCHAR(20))"));
+        create.ExecSQL();
+        ddl.Commit();
+        TIBQuery insert(&db, &tr);
+        TIBTransactionScope dml(tr);
+        insert.SetSQL(QStringLiteral("INSERT INTO T (S) VALUES (:S)"));
+        insert.ParamByName("S").SetAsString(QStringLiteral("пакет №1"));
+        insert.ExecSQL();
+        dml.Commit();
+    }
+    EXPECT_TRUE(QFileInfo::exists(file));
+    TIBDatabase db;
+    db.SetDatabaseName(file);
+    db.Open();
+    TIBTransaction tr(&db);
+    TIBQuery q(&db, &tr);
+    TIBTransactionScope scope(tr);
+    q.SetSQL(QStringLiteral("SELECT S FROM T"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("пакет №1"));
+}
+
+// Each line of the engine's words is UTF-8 where it is valid UTF-8 (file names), else
+// Windows-1251 (texts of the data).
+TEST(IBErrorText, EngineTextsAreDecodedLineByLine) {
+    const QByteArray path = QStringLiteral("/home/u/Документы/база.fdb").toUtf8();
+    const struct {
+        QByteArray Text;
+        QString Expected;
+    } cases[] = {
+        {"Table unknown\n-NO_SUCH_TABLE", QStringLiteral("Table unknown\n-NO_SUCH_TABLE")},
+        {"I/O error for file \"" + path + "\"",
+         QStringLiteral("I/O error for file \"/home/u/Документы/база.fdb\"")},
+        {"exception 1\n-" + ToWin1251(QStringLiteral("Запись занята")),
+         QStringLiteral("exception 1\n-Запись занята")},
+        {"file \"" + path + "\"\n-" + ToWin1251(QStringLiteral("ключ «Ом»")),
+         QStringLiteral("file \"/home/u/Документы/база.fdb\"\n-ключ «Ом»")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeIBText(c.Text), c.Expected) << c.Text.toStdString();
+}
+
+// What failed, told in the user's terms by the engine's codes, the system's error code and the
+// file the engine names; the engine's own words stay the message.
+TEST(IBErrorText, EngineErrorsAreToldInTheUsersTerms) {
+    const QString file = QStringLiteral("/home/u/Документы/база.fdb");
+    const struct {
+        const char* Name;
+        std::vector<int> Codes;
+        int SystemError;
+        TIBErrorKind Kind;
+        QString Text; // empty: not compared
+    } cases[] = {
+        {"connection shut down",
+         {isc_att_shutdown},
+         0,
+         iekConnectionLost,
+         QStringLiteral("Соединение с базой данных потеряно, и действие не выполнено.\n"
+                        "Отключитесь от базы данных и подключитесь к ней снова.")},
+        {"network connection lost",
+         {isc_network_error, isc_net_read_err},
+         ECONNRESET,
+         iekConnectionLost,
+         QString()},
+        {"disk full",
+         {isc_io_error, isc_io_write_err},
+         ENOSPC,
+         iekDiskFull,
+         QStringLiteral("Не удалось записать файл «%1»: на диске нет свободного места.\n"
+                        "Освободите место на диске и повторите действие.")
+             .arg(file)},
+        {"quota exceeded", {isc_io_error, isc_io_write_err}, EDQUOT, iekDiskFull, QString()},
+        {"no access",
+         {isc_io_error, isc_io_open_err},
+         EACCES,
+         iekNoAccess,
+         QStringLiteral("Не удалось открыть файл «%1»: нет доступа к файлу или к его папке.\n"
+                        "Проверьте права доступа к файлу и его папке.")
+             .arg(file)},
+        {"read-only disk", {isc_io_error, isc_io_open_err}, EROFS, iekReadOnlyDisk, QString()},
+        {"held by another process", {isc_already_opened}, 0, iekFileInUse, QString()},
+        {"read error",
+         {isc_io_error, isc_io_read_err},
+         EIO,
+         iekFileError,
+         QStringLiteral("Не удалось прочитать файл «%1»: ошибка ввода-вывода: диск не прочитал "
+                        "или не записал данные.\n"
+                        "Проверьте, доступен ли диск с этим файлом, и повторите действие.")
+             .arg(file)},
+        {"file name the engine cannot read",
+         {isc_bad_conn_str, isc_transliteration_failed},
+         EILSEQ,
+         iekBadFileName,
+         QString()},
+        {"damaged", {isc_db_corrupt, isc_badpage}, 0, iekDamaged, QString()},
+        {"deadlock", {isc_deadlock, isc_update_conflict}, 0, iekConflict, QString()},
+        {"lock conflict", {isc_lock_conflict}, 0, iekConflict, QString()},
+        {"unique key", {isc_unique_key_violation}, 0, iekDuplicate, QString()},
+        {"reference", {isc_foreign_key}, 0, iekReference, QString()},
+        {"character",
+         {isc_arith_except, isc_transliteration_failed},
+         0,
+         iekTextCharacter,
+         QString()},
+        {"too long", {isc_arith_except, isc_string_truncation}, 0, iekTextTooLong, QString()},
+        {"nothing known",
+         {},
+         0,
+         iekOther,
+         QStringLiteral("Ошибка базы данных: действие не выполнено.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EIBError error(QStringLiteral("the engine's words"), 0, c.Codes.empty() ? 0 : c.Codes[0]);
+        error.SetIBErrorCodes(c.Codes);
+        error.SetSystemErrorCode(c.SystemError);
+        error.SetFileName(file);
+        EXPECT_EQ(IBErrorKind(error), c.Kind);
+        EXPECT_EQ(error.Message(), QStringLiteral("the engine's words"));
+        EXPECT_NE(error.UserMessage(), error.Message());
+        if (!c.Text.isEmpty()) {
+            EXPECT_EQ(error.UserMessage(), c.Text);
+        }
+    }
 }
 
 TEST_F(IBDatabaseTest, EngineErrorBecomesEIBErrorWithItsMessage) {

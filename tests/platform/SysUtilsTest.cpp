@@ -1,9 +1,15 @@
-#include "platform/sys/LargePages.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/sys/LargePages.h"
+#include "platform/sys/SystemErrors.h"
 #include "platform/sys/Win1251.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <vector>
 
@@ -87,4 +93,36 @@ TEST(LargePages, VectorGrowsAndShrinksKeepingItsElements) {
     for (std::uint64_t i = 0; i < 10; ++i)
         ASSERT_EQ(values[i], i * 7919);
     EXPECT_EQ(values.back(), 1u);
+}
+
+// The reasons of failed file work, in Russian whatever the system's texts are in.
+TEST(SystemErrors, ReasonsAreToldInTheUsersTerms) {
+    EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("на диске нет свободного места"));
+    EXPECT_EQ(SystemErrorText(EACCES), QStringLiteral("нет доступа к файлу или к его папке"));
+    EXPECT_EQ(SystemErrorText(EROFS), QStringLiteral("диск доступен только для чтения"));
+    // A code without a phrase of its own keeps the system's words and the code.
+    EXPECT_TRUE(SystemErrorText(EXDEV).startsWith(QStringLiteral("ошибка системы %1 (").arg(EXDEV)))
+        << SystemErrorText(EXDEV).toStdString();
+
+    // A Qt file's error is told by the system's code behind it.
+    QTemporaryDir dir;
+    QFile missing(dir.filePath(QStringLiteral("нет папки/журнал №1.log")));
+    EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
+    EXPECT_EQ(FileErrorCode(missing), ENOENT);
+    EXPECT_EQ(FileErrorText(missing), QStringLiteral("файл или папка не найдены"));
+    QFile fine(dir.filePath(QStringLiteral("журнал №1.log")));
+    EXPECT_TRUE(fine.open(QIODevice::WriteOnly));
+    EXPECT_EQ(FileErrorCode(fine), 0);
+}
+
+// A process that has set no locale (the "C" one, ASCII) gets a UTF-8 character set, so that the
+// engine can take file names in Russian; how it writes numbers stays as it was.
+TEST(ProcessLocale, TheCharacterSetBecomesUtf8AndNumbersStayAsTheyWere) {
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_FALSE(ProcessLocaleIsUtf8());
+    SetUtf8CharacterSet();
+    EXPECT_TRUE(ProcessLocaleIsUtf8());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::setlocale(LC_ALL, before.constData());
 }

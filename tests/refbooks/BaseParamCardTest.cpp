@@ -343,8 +343,8 @@ TEST_F(BaseParamCardTest, RolledBackSaveCarriesItsChangesOnTheNextSave) {
     FUI.Clear();
     EXPECT_FALSE(card->SaveItem());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("Parameters are locked")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("Parameters are locked")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
     // Nothing was written, and the card still compares with what is stored.
     EXPECT_EQ(BaseParamRow(1), QStringLiteral("1|OLD"));

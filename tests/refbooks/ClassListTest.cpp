@@ -247,8 +247,8 @@ TEST_F(ClassListTest, CopyOfBaseParametersIsAllOrNothing) {
     FUI.Clear();
     CopyFrom(frame, 2);
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("второй параметр")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("второй параметр")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
     EXPECT_EQ(ParamsOf(1), QString());
     EXPECT_EQ(Messages, QStringList());

@@ -220,8 +220,8 @@ TEST_F(StorageTreeTest, FailedDeleteKeepsThePlaceAndTheSetting) {
     Delete(frame, 4);
     Settle();
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("setting kept")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("setting kept")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_EQ(Messages.last(), kRefused);
     EXPECT_EQ(CountOf(QStringLiteral("T_STORAGE"), QStringLiteral("ID = 4")), 1);
     EXPECT_EQ(StorageForEmptyRow().toString(), QStringLiteral("4"));

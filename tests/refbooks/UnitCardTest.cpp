@@ -409,9 +409,10 @@ TEST_F(UnitCardTest, DataBaseErrorsRollBackAndKeepTheCardOpen) {
     FUI.Clear();
     EXPECT_FALSE(card->SaveItem());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EIBError"));
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("Unit is locked")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(FUI.Errors[0].Text, QStringLiteral("Ошибка базы данных: действие не выполнено."));
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("Unit is locked")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
     EXPECT_EQ(Scalar(kRowOf1).toString(), stored);
     EXPECT_TRUE(card->ModifedData());

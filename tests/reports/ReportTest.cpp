@@ -487,7 +487,7 @@ TEST_F(TReportWindowTest, APositionalParameterIsToldInRussian) {
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(Asker.Asked.isEmpty());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, "EIBError");
+    EXPECT_EQ(FUI.Errors[0].Caption, "Ошибка");
     EXPECT_EQ(FUI.Errors[0].Text,
               "Запрос отчета содержит параметр «?» без имени, а программа задает значения только "
               "параметрам с именами RV_ (например, :RV_INT): отчет построить нельзя.");

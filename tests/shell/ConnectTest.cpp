@@ -42,7 +42,8 @@ protected:
         TKVOpener<TShowFindDlg>::Register(APresent ? [](TKVFindType) {}
                                                    : TKVOpener<TShowFindDlg>::TFunction());
         for (auto* registerDialog :
-             {&TKVOpener<TShowParamSearchDlg>::Register, &TKVOpener<TShowNominalSearchDlg>::Register,
+             {&TKVOpener<TShowParamSearchDlg>::Register,
+              &TKVOpener<TShowNominalSearchDlg>::Register,
               &TKVOpener<TShowRevDateSearchDlg>::Register, &TKVOpener<TShowFavoritesDlg>::Register})
             registerDialog(APresent ? [] {} : std::function<void()>());
     }
@@ -245,7 +246,7 @@ TEST_F(ConnectTest, AFileThatCannotBeOpenedIsShownOnceAndLeavesTheWindowDisconne
     // The data module shows why the file is refused; the main window adds nothing.
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("EDataBaseFileError"));
+    EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(FUI.Errors[0].Text.startsWith(
         QStringLiteral("Файл «%1» не является базой данных.").arg(junk)))
         << FUI.Errors[0].Text.toStdString();

@@ -170,8 +170,8 @@ TEST_F(DBInfoTest, FailureWhileCountingIsShownAndKeepsWhatWasCounted) {
 
     TfrmDBInfo dlg;
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("T_NOTE")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("T_NOTE")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_FALSE(dmMain->MainIBTransaction.InTransaction());
     const QTreeWidgetItem* root = Find<QTreeWidget>(dlg, "StatDBInfo_TreeView")->topLevelItem(0);
     EXPECT_EQ(TreeLines(root), (QStringList{"База данных DBID:1011", "  Классы (1)",

@@ -635,24 +635,23 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
         const char* Name;
         int FilterIndex;
         QString Target;
-        QString Caption; // empty: refused before anything is written, in a message box
+        bool Refused; // refused before anything is written, in a message box
     };
     std::vector<TCase> cases;
-    for (const auto& [filter, ext, caption] :
-         {std::tuple{0, QStringLiteral(".xls"), QStringLiteral("EXlsError")},
-          std::tuple{1, QStringLiteral(".html"), QStringLiteral("EInOutError")}}) {
-        cases.push_back({"folder gone", filter, Path("gone/list") + ext, caption});
-        cases.push_back({"parent is a file", filter, Path("plain-file/list") + ext, caption});
-        cases.push_back({"target is a folder", filter, Path("folder") + ext, QString()});
+    for (const auto& [filter, ext] :
+         {std::pair{0, QStringLiteral(".xls")}, std::pair{1, QStringLiteral(".html")}}) {
+        cases.push_back({"folder gone", filter, Path("gone/list") + ext, false});
+        cases.push_back({"parent is a file", filter, Path("plain-file/list") + ext, false});
+        cases.push_back({"target is a folder", filter, Path("folder") + ext, true});
         if (!root)
-            cases.push_back({"no permission", filter, Path("locked/list") + ext, caption});
+            cases.push_back({"no permission", filter, Path("locked/list") + ext, false});
     }
     const QStringList before = QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Name << " " << c.Target.toStdString());
         FUI.Clear();
         const std::vector<TMessageDlgRequest> boxes = Save(c.Target, c.FilterIndex, mrYes);
-        if (c.Caption.isEmpty()) {
+        if (c.Refused) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].Text, QStringLiteral("Файл %1 нельзя записать: это папка, а не "
                                                     "файл. Выберите другое имя файла.")
@@ -663,7 +662,7 @@ TEST_F(ExportDataToFileTest, UnwritableTargetLeavesNothing) {
             continue;
         }
         ASSERT_EQ(FUI.Errors.size(), 1u);
-        EXPECT_EQ(FUI.Errors[0].Caption, c.Caption);
+        EXPECT_EQ(FUI.Errors[0].Caption, QStringLiteral("Ошибка"));
         EXPECT_TRUE(FUI.Errors[0].Text.contains(QDir::toNativeSeparators(c.Target)))
             << FUI.Errors[0].Text.toStdString();
         EXPECT_FALSE(QFileInfo(c.Target).isFile());

@@ -321,7 +321,7 @@ TEST_F(ItemInfoTest, NothingWithoutDataBaseAndErrorsKeepRowsSoFar) {
     Connect(dataBase);
     EXPECT_EQ(Facts(itNote, 0, 1), WithHeading({"Тип записи:  Заметка", "ID:  1"}));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_EQ(FUI.Errors[0].Caption, "EIBError");
+    EXPECT_EQ(FUI.Errors[0].Caption, "Ошибка");
     EXPECT_TRUE(FUI.Errors[0].OwnedByApp);
     EXPECT_FALSE(FModule->MainIBTransaction.InTransaction());
 

@@ -7,12 +7,16 @@
 #include "platform/sys/IniFile.h"
 #include "shell/ClientLibrary.h"
 #include "shell/KVApplication.h"
+#include "shell/KVFileDialog.h"
 #include "shell/frmConnect.h"
 #include "shell/uHelpContext.h"
 
+#include <QAbstractProxyModel>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
@@ -49,6 +53,36 @@ TEST(StartupTest, QtsOwnDialogsSpeakRussian) {
     auto* label = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().contains(QStringLiteral("Имя файла"))) << label->text().toStdString();
+    // The type of a folder in its list, which Qt's translations lack.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Мои пакеты №2")));
+    files.setDirectory(dir.path());
+    auto* model = files.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("Мои пакеты №2")));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->type(folder).isEmpty(); }, 5000));
+    EXPECT_EQ(model->type(folder), QStringLiteral("Папка"));
+    // The size of a file and the time it was last changed, in the program's locale whatever the
+    // system's is.
+    QFile log(dir.filePath(QStringLiteral("журнал №1.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(3000, 'x'));
+    log.close();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    PrepareQtFileDialog(files);
+    ASSERT_NE(files.proxyModel(), nullptr);
+    const QModelIndex file = model->index(log.fileName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->size(file) == 3000; }, 5000));
+    const auto shown = [&](const QModelIndex& AIndex, int AColumn) {
+        return files.proxyModel()->mapFromSource(AIndex.siblingAtColumn(AColumn)).data().toString();
+    };
+    EXPECT_EQ(shown(folder, 3),
+              QLocale().toString(model->lastModified(folder), QLocale::ShortFormat));
+    EXPECT_EQ(shown(file, 1), QLocale().formattedDataSize(3000));
+    EXPECT_NE(shown(file, 1), QStringLiteral("2.93 KiB"));
+    QLocale::setDefault(before);
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }
@@ -58,7 +92,7 @@ TEST(StartupTest, ExceptionLeavingAnEventHandlerIsShownInTheErrorBox) {
     TKVApplication::ReportException(std::make_exception_ptr(EConvertError("Нет символа")));
     TKVApplication::ReportException(std::make_exception_ptr(std::runtime_error("boom")));
     ASSERT_EQ(ui.Errors.size(), 2u);
-    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("EConvertError"));
+    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Нет символа"));
     EXPECT_TRUE(ui.Errors[0].OwnedByApp);
     EXPECT_EQ(ui.Errors[1].Text, QStringLiteral("boom"));

@@ -83,7 +83,8 @@ protected:
     }
     // The error box of a failed write of AName: a folder stands where the file should be.
     QString WriteErrorText(const QString& AName) const {
-        return QStringLiteral("Ошибка при доступе к файлу %1. Код ошибки %2")
+        return QStringLiteral("Ошибка при доступе к файлу %1. Код ошибки %2\n"
+                              "Под этим именем есть папка.")
             .arg(dmMain->AppFolder() + AName)
             .arg(EISDIR);
     }

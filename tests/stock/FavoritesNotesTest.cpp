@@ -79,7 +79,9 @@ protected:
         AddFavorite(10, 16, 0, 99);
     }
 
-    int FavoriteCount() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAVORITES")).toInt(); }
+    int FavoriteCount() {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAVORITES")).toInt();
+    }
 
     // The counts of the windows a favourite opens: summary, case drawing, stock card, project
     // card, project items.
@@ -115,13 +117,11 @@ TEST_F(FavoritesNotesTest, FavoritesListTheThreeKindsAndSkipObjectsThatAreGone) 
     QStringList rows;
     for (int i = 0; i < model->Count(); ++i)
         rows << model->Row(i).Texts.join(QLatin1Char('|'));
-    EXPECT_EQ(rows, QStringList({"NE555 [DIP-8]|Тип элемента + цоколевка|Микросхемы",
-                                 "BC547 [TO-92]|Тип элемента|Микросхемы",
-                                 "LM358|Тип элемента|Микросхемы",
-                                 "NE555|Элемент в наличии|Шкаф",
-                                 "Самодельный|Элемент в наличии|Шкаф",
-                                 "Таймер|Проект + состав|Хобби",
-                                 "Пустой|Проект|"}));
+    EXPECT_EQ(rows,
+              QStringList({"NE555 [DIP-8]|Тип элемента + цоколевка|Микросхемы",
+                           "BC547 [TO-92]|Тип элемента|Микросхемы", "LM358|Тип элемента|Микросхемы",
+                           "NE555|Элемент в наличии|Шкаф", "Самодельный|Элемент в наличии|Шкаф",
+                           "Таймер|Проект + состав|Хобби", "Пустой|Проект|"}));
     // The favourites of objects that are gone stay in the table.
     EXPECT_EQ(FavoriteCount(), 10);
 
@@ -203,7 +203,7 @@ TEST_F(FavoritesNotesTest, DeletingAFavoriteAsksAndRemovesItsRow) {
     EXPECT_EQ(Messages, QStringList({"Удалить запись из Избранного?",
                                      "Не удалось удалить эту запись из Избранного"}));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains("no delete")) << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains("no delete")) << FUI.Errors[0].Details.toStdString();
     EXPECT_EQ(dialog.Model()->Count(), 6);
     EXPECT_EQ(FavoriteCount(), 9);
 }

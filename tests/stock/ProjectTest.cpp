@@ -12,8 +12,8 @@
 #include "shell/frmOkCancel.h"
 #include "stock/KVProjectWriteOff.h"
 #include "stock/KVStock.h"
-#include "stock/KVStockOperations.h"
 #include "stock/KVStockDialogs.h"
+#include "stock/KVStockOperations.h"
 #include "stock/frmChangeCount.h"
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
@@ -214,8 +214,8 @@ TEST_F(ProjectTest, AFailedWriteOffStoresNeitherTheCountNorTheWriteOffAndAsksAga
     EXPECT_EQ(Messages, QStringList({"Добавлено новых устройств: 1. Произвести списание "
                                      "элементов из наличия?"}));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.contains(QStringLiteral("stock record B is locked")))
-        << FUI.Errors[0].Text.toStdString();
+    EXPECT_TRUE(FUI.Errors[0].Details.contains(QStringLiteral("stock record B is locked")))
+        << FUI.Errors[0].Details.toStdString();
     EXPECT_EQ(Counts(), std::vector<double>({100, 2, 50}));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT V_COUNTDEV_COMPLETE || ' ' || S_NAME FROM T_PROJECT "
                                     "WHERE ID = 1"))
@@ -720,7 +720,8 @@ TEST_F(ProjectTest, MoveOfEmptyRecordsIsOfferedOnlyWithAPlaceForThem) {
         EXPECT_EQ(move->isEnabled(), c.Enabled)
             << c.LocalConfig << " " << c.Place << " " << c.ReadOnly;
         // The quick count change on the tool bar.
-        QToolButton* count = list->BookFrame()->ToolButton(QStringLiteral("ChangeCount_ToolButton"));
+        QToolButton* count =
+            list->BookFrame()->ToolButton(QStringLiteral("ChangeCount_ToolButton"));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->text(), QStringLiteral("Количество"));
         EXPECT_EQ(count->toolTip(), QStringLiteral("Быстрое изменение количества"));
@@ -733,9 +734,8 @@ TEST_F(ProjectTest, MoveOfEmptyRecordsIsOfferedOnlyWithAPlaceForThem) {
     dmMain->SetStorageForEmpty(9, QStringLiteral("Пустые"));
     bool offered = true;
     AnswerModal<TfrmSelectElementAvail>([&offered](TfrmSelectElementAvail* ADialog) {
-        offered = ADialog->BookFrame()
-                      ->MenuItem(QStringLiteral("pmiAddFunct_MoveEmpty"))
-                      ->isEnabled();
+        offered =
+            ADialog->BookFrame()->MenuItem(QStringLiteral("pmiAddFunct_MoveEmpty"))->isEnabled();
         ADialog->reject();
     });
     TKVSelectedLocalItemDBData picked;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMutexLocker>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -132,11 +133,30 @@ QAction* TKVExchangeDialog::AddMenuItem(QMenu* AMenu, const char* AName, const Q
 
 void TKVExchangeDialog::AddLogMsg(const QString& AMsg) {
     if (!OnWindowsThread()) {
-        QMetaObject::invokeMethod(
-            this, [this, AMsg] { AddLogMsg(AMsg); }, Qt::QueuedConnection);
+        // The lines gather until the windows take them, all at once.
+        bool post = false;
+        {
+            const QMutexLocker lock(&FPostedLinesLock);
+            post = FPostedLines.isEmpty();
+            FPostedLines << AMsg;
+        }
+        if (post)
+            QMetaObject::invokeMethod(
+                this, [this] { AddPostedLines(); }, Qt::QueuedConnection);
         return;
     }
+    AddPostedLines();
     FLogMemo->AddLine(AMsg);
+}
+
+void TKVExchangeDialog::AddPostedLines() {
+    QStringList lines;
+    {
+        const QMutexLocker lock(&FPostedLinesLock);
+        lines.swap(FPostedLines);
+    }
+    for (const QString& line : std::as_const(lines))
+        FLogMemo->AddLine(line);
 }
 
 QStringList TKVExchangeDialog::LogLines() const {

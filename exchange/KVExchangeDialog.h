@@ -13,6 +13,7 @@
 #include "shell/KVWidgets.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QStringList>
 #include <atomic>
 
@@ -96,6 +97,8 @@ protected:
     static QAction* AddMenuItem(QMenu* AMenu, const char* AName, const QString& ACaption);
 
 private:
+    void AddPostedLines();
+
     TKVLogView* FLogMemo = nullptr;
     QLabel* FStatusLabel = nullptr;
     QProgressBar* FProgressBar = nullptr;
@@ -104,6 +107,9 @@ private:
     QVBoxLayout* FMainColumn = nullptr;
     QVBoxLayout* FButtonColumn = nullptr;
     QElapsedTimer FProgressPainted;
+    // Log lines and the progress position that a job's thread posted for the windows to show.
+    QMutex FPostedLinesLock;
+    QStringList FPostedLines;
     std::atomic<int> FPostedPosition{0};
     std::atomic<bool> FPositionPosted{false};
     QStackedWidget* FModeNotebook = nullptr;

@@ -711,3 +711,48 @@ TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogSta
         EXPECT_EQ(dlg.result(), mrCancel);
     }
 }
+
+TEST_F(TExchangeDialogTest, TheRowsReportsReachTheLogInTheOrderTheyWereMade) {
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+    TfrmImport dlg;
+    dlg.show();
+    // The second import finds every row present: each row reports from the import's thread.
+    for (int run = 0; run < 2; ++run) {
+        dlg.SetCurrentPackageFile(package);
+        Messages.clear();
+        Find<QAction>(dlg, "pmiImport")->trigger();
+        ASSERT_EQ(Messages, QStringList{QStringLiteral("Импорт данных завершен успешно")});
+    }
+    // The object name a line of a table's step names, else an empty text.
+    const auto objectOf = [](const QString& ALine, const QString& APrefix) {
+        if (!ALine.startsWith(APrefix))
+            return QString();
+        const qsizetype end = ALine.indexOf(QStringLiteral(" \""), APrefix.size());
+        return end < 0 ? QString() : ALine.mid(APrefix.size(), end - APrefix.size());
+    };
+    const QStringList lines = dlg.LogLines();
+    QString open;
+    int tables = 0;
+    int present = 0;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        if (const QString name = objectOf(line, QStringLiteral("Объектов \" ")); !name.isEmpty()) {
+            EXPECT_TRUE(open.isEmpty());
+            open = name;
+            ++tables;
+        } else if (const QString total =
+                       objectOf(line, QStringLiteral("Всего импортировано объектов \" "));
+                   !total.isEmpty()) {
+            EXPECT_EQ(total, open);
+            open.clear();
+        } else if (line.endsWith(QStringLiteral("уже имеется;"))) {
+            EXPECT_EQ(objectOf(line, QStringLiteral("Объект \" ")), open);
+            ++present;
+        }
+    }
+    EXPECT_GE(tables, 4);
+    EXPECT_GT(present, 10);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Импорт данных завершен;")));
+}

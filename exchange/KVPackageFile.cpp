@@ -5,6 +5,7 @@
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageTables.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/SystemErrors.h"
 #include "platform/sys/TemporaryFile.h"
 #include "shell/KVLongJob.h"
 

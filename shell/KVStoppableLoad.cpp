@@ -65,7 +65,7 @@ int TKVStoppableLoad::PaintInterval() {
 }
 
 bool TKVStoppableLoad::Stopped() const {
-    return FOuter ? FOuter->Stopped() : FStopped;
+    return FOuter ? FOuter->Stopped() : FStopped.load();
 }
 
 void TKVStoppableLoad::Stop() {

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+
 class QAbstractButton;
 
 class TKVStoppableLoad : public QObject {
@@ -60,6 +62,6 @@ private:
     QPointer<QWidget> FModalAtStart;
     TKVFailureListener FOuterListener;
     QPointer<QAbstractButton> FStopButton;
-    bool FStopped = false;
+    std::atomic<bool> FStopped{false};
     QElapsedTimer FPainted;
 };

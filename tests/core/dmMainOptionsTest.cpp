@@ -7,7 +7,7 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -358,16 +358,16 @@ TEST_F(dmMainTest, FilesThatAreNoRegularFilesAreRefusedAtStartAndNeverWritten) {
     QStringList pipes;
     const QTemporaryDir deviceDir;
     const QString devices = deviceDir.filePath(QStringLiteral("devices"));
-    for (const TSpecialCase& c : SpecialCases())
+    for (const TNonRegularCase& c : NonRegularCases())
         cases.push_back({QString::fromLatin1(c.Name),
                          [c, devices, &pipes](const QString& APath) {
-                             const QString error = MakeSpecialFile(c.Kind, APath, devices);
+                             const QString error = MakeNonRegularFile(c.Kind, APath, devices);
                              EXPECT_TRUE(error.isEmpty()) << error.toStdString();
                              if (c.Kind == skPipe)
                                  pipes << APath;
                              return QString::fromUtf8(c.Reason);
                          },
-                         [c](const QString& APath) { return IsSpecialFile(c.Kind, APath); }});
+                         [c](const QString& APath) { return IsNonRegularFile(c.Kind, APath); }});
     cases.push_back(
         {QStringLiteral("too large"),
          [](const QString& APath) {

@@ -2,7 +2,7 @@
 // dialogs driven as a user drives them, on a real main window and real files.
 
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
@@ -564,10 +564,10 @@ TEST_F(TExchangeDialogTest, AFullTemporaryFolderIsToldByItsName) {
 TEST_F(TExchangeDialogTest, APackageThatIsNoRegularFileIsRefusedAtOnce) {
     DB();
     QStringList pipes;
-    std::vector<std::pair<TSpecialCase, QString>> packages;
-    for (const TSpecialCase& c : SpecialCases()) {
+    std::vector<std::pair<TNonRegularCase, QString>> packages;
+    for (const TNonRegularCase& c : NonRegularCases()) {
         const QString path = TempFile(QStringLiteral("%1.fdb").arg(int(c.Kind)));
-        ASSERT_EQ(MakeSpecialFile(c.Kind, path, TempFile(QStringLiteral("devices"))), QString())
+        ASSERT_EQ(MakeNonRegularFile(c.Kind, path, TempFile(QStringLiteral("devices"))), QString())
             << c.Name;
         if (c.Kind == skPipe)
             pipes << path;
@@ -615,7 +615,7 @@ TEST_F(TExchangeDialogTest, APackageThatIsNoRegularFileIsRefusedAtOnce) {
         monitor.Lines.clear();
         EXPECT_FALSE(TKVPackageImporter(*dmMain, monitor).ImportData(path, false));
         EXPECT_EQ(monitor.Lines, QStringList{logged});
-        EXPECT_TRUE(IsSpecialFile(c.Kind, path));
+        EXPECT_TRUE(IsNonRegularFile(c.Kind, path));
     }
     EXPECT_FALSE(guard.Fired()) << "a reader waited on a named pipe";
     EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());

@@ -5,7 +5,7 @@
 // replaces an old one only once it is whole.
 
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
@@ -187,12 +187,13 @@ TEST_F(THeldFileTargetsTest, EverySaveRefusesANameThatIsNoRegularFile) {
     for (const TSave& save : Saves()) {
         SCOPED_TRACE(save.Name);
         const QString ext = save.Extension.isEmpty() ? QStringLiteral(".fdb") : save.Extension;
-        for (const TSpecialCase& c : SpecialCases()) {
+        for (const TNonRegularCase& c : NonRegularCases()) {
             SCOPED_TRACE(c.Name);
             const QString target =
                 folder.filePath(QStringLiteral("%1-%2%3").arg(save.Name).arg(int(c.Kind)).arg(ext));
-            ASSERT_EQ(MakeSpecialFile(c.Kind, target, folder.filePath(QStringLiteral("devices"))),
-                      QString());
+            ASSERT_EQ(
+                MakeNonRegularFile(c.Kind, target, folder.filePath(QStringLiteral("devices"))),
+                QString());
             const QStringList entries =
                 QDir(folder.path())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -205,7 +206,7 @@ TEST_F(THeldFileTargetsTest, EverySaveRefusesANameThatIsNoRegularFile) {
             EXPECT_EQ(Messages, QStringList{QStringLiteral("Файл %1 нельзя записать: %2. Выберите "
                                                            "другое имя файла.")
                                                 .arg(target, QString::fromUtf8(c.Reason))});
-            EXPECT_TRUE(IsSpecialFile(c.Kind, target));
+            EXPECT_TRUE(IsNonRegularFile(c.Kind, target));
             EXPECT_EQ(QDir(folder.path())
                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                       entries);

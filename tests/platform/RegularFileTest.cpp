@@ -8,7 +8,7 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/UserFile.h"
 #include "platform/xls/XlsWorkbook.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,14 +37,14 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(ASize));
     }
-    // Makes one of each special kind under ABaseName with a prefix per kind; the pipes are
-    // listed in APipes for the hang guard.
-    std::vector<std::pair<TSpecialCase, QString>> MakeAll(const QString& ABaseName,
-                                                          QStringList& APipes) const {
-        std::vector<std::pair<TSpecialCase, QString>> made;
-        for (const TSpecialCase& c : SpecialCases()) {
+    // Makes one file of each kind that is no regular file under ABaseName with a prefix per kind;
+    // the pipes are listed in APipes for the hang guard.
+    std::vector<std::pair<TNonRegularCase, QString>> MakeAll(const QString& ABaseName,
+                                                             QStringList& APipes) const {
+        std::vector<std::pair<TNonRegularCase, QString>> made;
+        for (const TNonRegularCase& c : NonRegularCases()) {
             const QString path = Path(QString::number(c.Kind) + ABaseName);
-            const QString error = MakeSpecialFile(c.Kind, path, Devices());
+            const QString error = MakeNonRegularFile(c.Kind, path, Devices());
             EXPECT_TRUE(error.isEmpty()) << c.Name << ": " << error.toStdString();
             if (c.Kind == skPipe)
                 APipes << path;
@@ -105,7 +105,7 @@ TEST_F(RegularFileTest, EveryReaderRefusesWhatIsNoRegularFileWithoutOpeningIt) {
         EXPECT_EQ(check.FVerdict, fvNotRegular);
         EXPECT_EQ(check.FReason, QString::fromUtf8(c.Reason));
 
-        EXPECT_TRUE(IsSpecialFile(c.Kind, path));
+        EXPECT_TRUE(IsNonRegularFile(c.Kind, path));
     }
     EXPECT_FALSE(guard.Fired()) << "a reader waited on a named pipe";
 
@@ -206,7 +206,7 @@ TEST_F(RegularFileTest, NoWriterPutsAFileInPlaceOfWhatIsNoRegularFile) {
                 EXPECT_EQ(e.Message(), expected);
             }
         }
-        EXPECT_TRUE(IsSpecialFile(c.Kind, path));
+        EXPECT_TRUE(IsNonRegularFile(c.Kind, path));
     }
     EXPECT_FALSE(guard.Fired()) << "a writer waited on a named pipe";
     // Nothing was made beside them, and the package made elsewhere stays for its maker.

@@ -4,7 +4,7 @@
 // byte, refused when the file is no JPEG picture, removed with Del, shown by the view button.
 
 #include "tests/refbooks/CaseTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include "core/KVPicture.h"
 
@@ -264,11 +264,11 @@ TEST_F(CaseCardTest, AFileThatIsNoJpegPictureIsRefusedAndChangesNothing) {
         EXPECT_EQ(card->ViewImageIndex(), 40);
     }
     // What is no regular file is refused unopened, the message saying what it is.
-    for (const TSpecialCase& c : SpecialCases()) {
+    for (const TNonRegularCase& c : NonRegularCases()) {
         SCOPED_TRACE(c.Name);
-        const QString name = QStringLiteral("special%1.jpg").arg(int(c.Kind));
+        const QString name = QStringLiteral("odd%1.jpg").arg(int(c.Kind));
         const QString path = DB().Folder() + QLatin1Char('/') + name;
-        ASSERT_EQ(MakeSpecialFile(c.Kind, path, DB().Folder() + QStringLiteral("/devices")),
+        ASSERT_EQ(MakeNonRegularFile(c.Kind, path, DB().Folder() + QStringLiteral("/devices")),
                   QString());
         Messages.clear();
         {

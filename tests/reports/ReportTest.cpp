@@ -20,7 +20,7 @@
 #include "stock/frmElementAvail.h"
 #include "stock/frmProject.h"
 #include "tests/shell/TypedNumberTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TestDataBase.h"
 
 #include <QFile>
@@ -309,10 +309,10 @@ TEST_F(TReportBuildTest, PluginFaultsStopTheBuildWithTheirMessages) {
 // is never loaded: the listing passes over it, and a build of it says what it is, naming it.
 TEST_F(TReportBuildTest, APluginThatIsNoRegularFileIsNeitherListedNorLoaded) {
     QStringList pipes;
-    std::vector<std::pair<TSpecialCase, QString>> made;
-    for (const TSpecialCase& c : SpecialCases()) {
-        const QString path = FFolder + QStringLiteral("Special%1.so").arg(int(c.Kind));
-        ASSERT_EQ(MakeSpecialFile(c.Kind, path, FFolder + QStringLiteral("devices")), QString())
+    std::vector<std::pair<TNonRegularCase, QString>> made;
+    for (const TNonRegularCase& c : NonRegularCases()) {
+        const QString path = FFolder + QStringLiteral("Odd%1.so").arg(int(c.Kind));
+        ASSERT_EQ(MakeNonRegularFile(c.Kind, path, FFolder + QStringLiteral("devices")), QString())
             << c.Name;
         if (c.Kind == skPipe) {
             pipes << path;

@@ -2,7 +2,7 @@
 // progress bar, and the question at exit.
 
 #include "tests/shell/ShellTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include "platform/sys/IniFile.h"
 #include "shell/ClientLibrary.h"
@@ -149,13 +149,13 @@ TEST_F(MainWindowTest, TheWindowOpensWithDefaultsWhenTheSettingsFileIsNoRegularF
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QString settings = FProgramDir.filePath(QStringLiteral("Korvant.ini"));
     const QTemporaryDir devices;
-    for (const TSpecialCase& c : SpecialCases()) {
+    for (const TNonRegularCase& c : NonRegularCases()) {
         SCOPED_TRACE(c.Name);
         FMain.reset();
         FUI.Clear();
         QFile::remove(settings);
         QDir(settings).removeRecursively();
-        ASSERT_EQ(MakeSpecialFile(c.Kind, settings, devices.path()), QString());
+        ASSERT_EQ(MakeNonRegularFile(c.Kind, settings, devices.path()), QString());
         {
             const THangGuard guard(c.Kind == skPipe ? QStringList{settings} : QStringList());
             Main();
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, TheWindowOpensWithDefaultsWhenTheSettingsFileIsNoRegularF
         FMain.reset();
         EXPECT_EQ(FUI.ErrorMessages.size(), 1);
         EXPECT_TRUE(FUI.Errors.empty());
-        EXPECT_TRUE(IsSpecialFile(c.Kind, settings));
+        EXPECT_TRUE(IsNonRegularFile(c.Kind, settings));
     }
 }
 

@@ -14,7 +14,7 @@
 #include "shell/frmPluginList.h"
 #include "shell/frmSelectCancel.h"
 #include "shell/frmUserListEdit.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -592,13 +592,13 @@ TEST_F(SmallDialogsTest, UserListCommandsRefuseAFileThatIsNoRegularFile) {
     };
     Main();
     const QTemporaryDir devices;
-    for (const TSpecialCase& c : SpecialCases()) {
+    for (const TNonRegularCase& c : NonRegularCases()) {
         for (const auto& [action, name] : commands) {
             SCOPED_TRACE(testing::Message() << c.Name << " " << action);
             const QString file = ProgramFile(QLatin1String(name));
             QFile::remove(file);
             QDir(file).removeRecursively();
-            ASSERT_EQ(MakeSpecialFile(c.Kind, file, devices.filePath(QLatin1String(name))),
+            ASSERT_EQ(MakeNonRegularFile(c.Kind, file, devices.filePath(QLatin1String(name))),
                       QString());
             FUI.Clear();
             int editors = 0;
@@ -621,7 +621,7 @@ TEST_F(SmallDialogsTest, UserListCommandsRefuseAFileThatIsNoRegularFile) {
             EXPECT_EQ(FUI.ErrorMessages,
                       QStringList{QStringLiteral("Не удалось прочитать файл «%1»: %2.")
                                       .arg(file, QString::fromUtf8(c.Reason))});
-            EXPECT_TRUE(IsSpecialFile(c.Kind, file));
+            EXPECT_TRUE(IsNonRegularFile(c.Kind, file));
         }
     }
     EXPECT_TRUE(dmMain->PinNameDesc.isEmpty());

@@ -18,23 +18,24 @@
 #include <thread>
 #include <vector>
 
-enum TSpecialKind { skPipe, skFolder, skEndlessDeviceLink, skDevice, skSocket };
+enum TNonRegularKind { skPipe, skFolder, skEndlessDeviceLink, skDevice, skSocket };
 
-struct TSpecialCase {
-    TSpecialKind Kind;
+struct TNonRegularCase {
+    TNonRegularKind Kind;
     const char* Name;   // for the test's messages
     const char* Reason; // what the refusal says it is
 };
 
 // Every kind, with the words that refuse it.
-const std::vector<TSpecialCase>& SpecialCases();
+const std::vector<TNonRegularCase>& NonRegularCases();
 
 // Makes something of kind AKind under APath (nothing may be there yet); the devices' nodes go
 // into ADeviceFolder when the process may make them. Returns an empty text or what failed.
-QString MakeSpecialFile(TSpecialKind AKind, const QString& APath, const QString& ADeviceFolder);
+QString MakeNonRegularFile(TNonRegularKind AKind, const QString& APath,
+                           const QString& ADeviceFolder);
 
-// Whether APath is still what MakeSpecialFile made of kind AKind.
-bool IsSpecialFile(TSpecialKind AKind, const QString& APath);
+// Whether APath is still what MakeNonRegularFile made of kind AKind.
+bool IsNonRegularFile(TNonRegularKind AKind, const QString& APath);
 
 // While it lives, watches the code under test: when it has not ended within ASeconds, every
 // named pipe of APipes is opened for writing and closed again, over and over, so that a reader

@@ -1,4 +1,4 @@
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,8 @@ QString MakeSocket(const QString& APath) {
 
 } // namespace
 
-const std::vector<TSpecialCase>& SpecialCases() {
-    static const std::vector<TSpecialCase> cases = {
+const std::vector<TNonRegularCase>& NonRegularCases() {
+    static const std::vector<TNonRegularCase> cases = {
         {skPipe, "a named pipe", "это именованный канал, а не обычный файл"},
         {skFolder, "a folder", "это папка, а не файл"},
         {skEndlessDeviceLink, "a link to an endless device", "это устройство, а не обычный файл"},
@@ -66,7 +66,8 @@ const std::vector<TSpecialCase>& SpecialCases() {
     return cases;
 }
 
-QString MakeSpecialFile(TSpecialKind AKind, const QString& APath, const QString& ADeviceFolder) {
+QString MakeNonRegularFile(TNonRegularKind AKind, const QString& APath,
+                           const QString& ADeviceFolder) {
     const QByteArray path = QFile::encodeName(APath);
     switch (AKind) {
     case skPipe:
@@ -94,7 +95,7 @@ QString MakeSpecialFile(TSpecialKind AKind, const QString& APath, const QString&
     return QStringLiteral("unknown kind");
 }
 
-bool IsSpecialFile(TSpecialKind AKind, const QString& APath) {
+bool IsNonRegularFile(TNonRegularKind AKind, const QString& APath) {
     struct stat info {};
     if (::stat(QFile::encodeName(APath).constData(), &info) != 0)
         return false;

@@ -85,6 +85,15 @@ bool TKVStoppableLoad::Continue() {
     return !FStopped;
 }
 
+void TKVStoppableLoad::Serve() {
+    if (FOuter) {
+        FOuter->Serve();
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    FPainted.start();
+}
+
 bool TKVStoppableLoad::ForModalOfTheLoad() const {
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && modal != FModalAtStart;

@@ -38,6 +38,9 @@ public:
     // Lets the windows paint when the last time lies long enough back; false once the user has
     // stopped the load.
     bool Continue();
+    // Lets the windows paint now, however short ago they last did: before and after a step that
+    // keeps the thread long in one piece.
+    void Serve();
     bool Stopped() const;
     // Stops the load, as Esc does.
     void Stop();

@@ -388,11 +388,7 @@ void TKVListFrame::Init(bool AActionState) {
         for (int i = 0; i < 3; ++i)
             FFilterButtons[i]->setIcon(dmMain->FilterImgList.Icon(i));
 
-    ShowProgress();
-    LoadData();
-    BuildDataColumns();
-    FillListView();
-    HideProgress();
+    LoadAndShowRows();
     LoadRBLocalConfig();
     QList<int> unstored;
     for (int i = 0; i < FModel->columnCount(); ++i)
@@ -492,6 +488,20 @@ void TKVListFrame::LoadData() {
         LoadStopped();
 }
 
+void TKVListFrame::LoadAndShowRows() {
+    ShowProgress();
+    {
+        // One load from the first record read to the last row laid out: the windows are served
+        // all along, not only while the records are read, and input waits until the list is
+        // whole.
+        TKVStoppableLoad load;
+        LoadData();
+        BuildDataColumns();
+        FillListView();
+    }
+    HideProgress();
+}
+
 int TKVListFrame::CountRecords() {
     // A second statement in the load's transaction, while the rows' cursor stays open. Over a
     // large table it takes long: the windows answer meanwhile, and a stop cancels it.
@@ -523,6 +533,8 @@ void TKVListFrame::FillListView() {
         return;
     FCountPanel->clear();
     TWaitCursor wait;
+    // Within a load the windows are served while the rows are built.
+    TKVStoppableLoad* load = TKVStoppableLoad::Current();
     std::vector<TKVDBKey> keys;
     const int count = RecordCount();
     const bool filtered = IsFiltered();
@@ -531,8 +543,11 @@ void TKVListFrame::FillListView() {
         keys.reserve(static_cast<size_t>(count));
         int k = 0;
         const auto step = [&] {
-            if (++k % kProgressStep == 0)
+            if (++k % kProgressStep == 0) {
                 ChangeProgress(k);
+                if (load)
+                    load->Continue();
+            }
         };
         const auto add = [&](const TKVDBKey& AKey) { keys.push_back(AKey); };
         if (FSortedType == 0) {
@@ -561,7 +576,17 @@ void TKVListFrame::FillListView() {
             }
         }
     }
-    FModel->ResetPendingRows(std::move(keys));
+    if (load) {
+        // The view lays out all its rows in one piece, over a million rows for about a tenth of
+        // a second. It does so here, the windows served just before and after, so that no other
+        // work adds to that wait.
+        load->Serve();
+        FModel->ResetPendingRows(std::move(keys));
+        FListView->doItemsLayout();
+        load->Serve();
+    } else {
+        FModel->ResetPendingRows(std::move(keys));
+    }
     FShowsAllRows = !filtered;
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
@@ -983,11 +1008,7 @@ void TKVListFrame::pmiHelpContextClick() {
 
 void TKVListFrame::RefreshData() {
     const TKVSelectedItemDBData kept = FSelectedItemDBData;
-    ShowProgress();
-    LoadData();
-    BuildDataColumns();
-    FillListView();
-    HideProgress();
+    LoadAndShowRows();
     if (kept.Select) {
         if (FindListItemByPKey(kept.DBId, kept.Id) >= 0)
             SelectRecord(kept.DBId, kept.Id);

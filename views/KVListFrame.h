@@ -214,6 +214,9 @@ public:
     // user may stop a long load (Esc, or the status bar's button), which keeps the records read
     // so far (LoadStopped).
     void LoadData();
+    // Loads the records and shows them as rows (LoadData, BuildDataColumns, FillListView), the
+    // progress bar shown meanwhile.
+    void LoadAndShowRows();
     // Sets the frame up, loads and shows the records and reads the layout rows; a column whose
     // width no layout row gives opens as wide as its caption and texts need (FitColumnsToContent).
     // Books with a context store it before they call this.

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -581,4 +582,52 @@ TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEnds
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_A);
     EXPECT_EQ(filter->text(), QStringLiteral("a"));
+}
+
+// A list that loads again serves the windows until its rows are laid out, not only while its
+// records are read: an event that comes once the reading is done is answered before the new rows
+// are built and again once the view has laid them out, while the load still holds input.
+TEST_F(ListPatternTest, ALoadServesTheWindowsUntilItsRowsAreLaidOut) {
+    for (int i = 10; i < 260; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    ASSERT_EQ(frame->Model()->Count(), 253);
+    const int shortScroll = frame->ListView()->verticalScrollBar()->maximum();
+    for (int i = 260; i < 360; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    // Each time the windows are served, an event of the test's notes what the list shows and
+    // posts itself again.
+    struct TSeen {
+        int Rows;
+        int ScrollMaximum;
+        bool InputHeld;
+    };
+    std::vector<TSeen> seen;
+    bool loading = true;
+    std::function<void()> note = [&] {
+        if (!loading)
+            return;
+        seen.push_back({frame->Model()->Count(), frame->ListView()->verticalScrollBar()->maximum(),
+                        TKVStoppableLoad::Current() != nullptr});
+        QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    frame->RefreshData();
+    loading = false;
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(frame->Model()->Count(), 353);
+    const int longScroll = frame->ListView()->verticalScrollBar()->maximum();
+    ASSERT_GT(longScroll, shortScroll);
+    ASSERT_FALSE(seen.empty());
+    // Served while the records were read ...
+    EXPECT_EQ(seen.front().Rows, 253);
+    // ... and once the new rows were laid out, input still held.
+    const TSeen& last = seen.back();
+    EXPECT_EQ(last.Rows, 353);
+    EXPECT_EQ(last.ScrollMaximum, longScroll);
+    EXPECT_TRUE(last.InputHeld);
 }

@@ -78,10 +78,8 @@ void TKVStoppableLoad::Stop() {
 bool TKVStoppableLoad::Continue() {
     if (FOuter)
         return FOuter->Continue();
-    if (!FStopped && (!FPainted.isValid() || FPainted.elapsed() >= GPaintInterval)) {
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-        FPainted.start();
-    }
+    if (!FStopped && (!FPainted.isValid() || FPainted.elapsed() >= GPaintInterval))
+        Serve();
     return !FStopped;
 }
 

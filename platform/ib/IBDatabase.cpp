@@ -280,31 +280,30 @@ void TIBDatabase::Close() {
     }
 }
 
-void TIBDatabase::CancelOperation() {
-    IAttachment* att = FAttachment;
-    if (!att)
+namespace {
+
+// Gives the attachment's statements under way the cancel option AOption. A refusal (nothing
+// under way to cancel, the connection already gone) is no error of the caller's.
+void SetCancel(IAttachment* AAttachment, int AOption) {
+    if (!AAttachment)
         return;
     IBClient::TStatus st;
     try {
-        att->cancelOperation(&st.w, fb_cancel_raise);
+        AAttachment->cancelOperation(&st.w, AOption);
     } catch (const FbException&) {
     }
 }
 
+} // namespace
+
+void TIBDatabase::CancelOperation() {
+    SetCancel(FAttachment, fb_cancel_raise);
+}
+
 void TIBDatabase::ClearCancel() {
-    IAttachment* att = FAttachment;
-    if (!att)
-        return;
-    IBClient::TStatus st;
     // Disabling drops a pending cancel; enabling again lets the next one through.
-    try {
-        att->cancelOperation(&st.w, fb_cancel_disable);
-    } catch (const FbException&) {
-    }
-    try {
-        att->cancelOperation(&st.w, fb_cancel_enable);
-    } catch (const FbException&) {
-    }
+    SetCancel(FAttachment, fb_cancel_disable);
+    SetCancel(FAttachment, fb_cancel_enable);
 }
 
 void TIBDatabase::DropDatabase() {

@@ -53,6 +53,14 @@ protected:
     }
     QString TempFile(const QString& AName) const { return FTemp.filePath(AName); }
 
+    // The dialog's three commands that read the current package: its information, the test run
+    // and the import.
+    static std::vector<std::function<void()>> PackageReadingCommands(TfrmImport& ADialog) {
+        return {[&ADialog] { ADialog.PackageInfo_ButtonClick(); },
+                [&ADialog] { Find<QAction>(ADialog, "pmiTestImport")->trigger(); },
+                [&ADialog] { Find<QAction>(ADialog, "pmiImport")->trigger(); }};
+    }
+
     // Exports the classes AClasses of a database of ADBId filled with the catalogue (the test's
     // own database when ADBId is its DBID) into AFileName with the program's export, and leaves
     // the test's database connected.
@@ -479,10 +487,7 @@ TEST_F(TExchangeDialogTest, ADamagedPackageIsToldAtOnceAndTheDialogGoesOn) {
 
     TfrmImport dlg;
     dlg.show();
-    const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
-                                          [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
-                                          [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
-    for (const auto& run : runs) {
+    for (const auto& run : PackageReadingCommands(dlg)) {
         dlg.SetCurrentPackageFile(damaged);
         Messages.clear();
         QElapsedTimer elapsed;
@@ -531,10 +536,7 @@ TEST_F(TExchangeDialogTest, AFullTemporaryFolderIsToldByItsName) {
 
     TfrmImport dlg;
     dlg.show();
-    const std::function<void()> runs[] = {[&] { dlg.PackageInfo_ButtonClick(); },
-                                          [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
-                                          [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
-    for (const auto& run : runs) {
+    for (const auto& run : PackageReadingCommands(dlg)) {
         dlg.SetCurrentPackageFile(sound);
         Messages.clear();
         run();
@@ -591,11 +593,7 @@ TEST_F(TExchangeDialogTest, APackageThatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_EQ(Messages, QStringList{refusal});
         EXPECT_EQ(dlg.CurrentPackageFile(), QString());
 
-        const std::function<void()> runs[] = {
-            [&] { dlg.PackageInfo_ButtonClick(); },
-            [&] { Find<QAction>(dlg, "pmiTestImport")->trigger(); },
-            [&] { Find<QAction>(dlg, "pmiImport")->trigger(); }};
-        for (const auto& run : runs) {
+        for (const auto& run : PackageReadingCommands(dlg)) {
             dlg.SetCurrentPackageFile(path);
             Messages.clear();
             run();

@@ -41,14 +41,15 @@ void RollbackQuietly(TIBTransaction& ATransaction) {
 } // namespace
 
 TKVTransactionPair::TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond)
-    : FFirst(AFirst), FSecond(ASecond) {
-    if (!FFirst.InTransaction())
+    : FFirst(AFirst), FSecond(ASecond), FOwnFirst(!AFirst.InTransaction()) {
+    if (FOwnFirst)
         FFirst.StartTransaction();
+    FOwnSecond = !FSecond.InTransaction();
     try {
-        if (!FSecond.InTransaction())
+        if (FOwnSecond)
             FSecond.StartTransaction();
     } catch (...) {
-        RollbackQuietly(FFirst);
+        Rollback();
         throw;
     }
 }
@@ -58,11 +59,15 @@ TKVTransactionPair::~TKVTransactionPair() {
 }
 
 void TKVTransactionPair::Commit() {
-    FFirst.Commit();
-    FSecond.Commit();
+    if (FOwnFirst)
+        FFirst.Commit();
+    if (FOwnSecond)
+        FSecond.Commit();
 }
 
 void TKVTransactionPair::Rollback() {
-    RollbackQuietly(FFirst);
-    RollbackQuietly(FSecond);
+    if (FOwnFirst)
+        RollbackQuietly(FFirst);
+    if (FOwnSecond)
+        RollbackQuietly(FSecond);
 }

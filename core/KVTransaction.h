@@ -5,8 +5,9 @@
 // - show it in the standard error box (a window's operation: the window stays usable);
 // - write it to a log and go on (a long run that reports failures line by line);
 // - raise it again (a caller that handles it itself).
-// A transaction already active when the work starts is used as it is and still committed or
-// rolled back at the end, so that no operation leaves one open.
+// Work started while its transaction is already active (inside a long job's transaction) joins
+// it: it neither commits nor rolls back what it did not start, and the transaction's owner ends
+// it, with the work in it.
 //
 // TKVTransactionPair keeps two transactions (a package file's and the open database's, say)
 // that must both be written or neither: both start together and commit in the order the caller
@@ -62,9 +63,10 @@ bool RunInTransaction(TIBTransaction& ATransaction, TKVErrorPolicy APolicy, TWor
 
 class TKVTransactionPair {
 public:
-    // Starts both transactions (those not active yet). Commit writes AFirst, then ASecond.
+    // Starts both transactions (those not active yet). Commit writes AFirst, then ASecond. A
+    // transaction that was active already is joined: the pair neither commits nor rolls it back.
     TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond);
-    // Rolls back every transaction of the pair that has not committed.
+    // Rolls back every transaction the pair started that has not committed.
     ~TKVTransactionPair();
     TKVTransactionPair(const TKVTransactionPair&) = delete;
     TKVTransactionPair& operator=(const TKVTransactionPair&) = delete;
@@ -73,12 +75,14 @@ public:
     // rolled back; when the second fails, the first has been written and only the second is
     // rolled back (the caller states which is first for that reason). Raises the failure.
     void Commit();
-    // Rolls back both (those still active).
+    // Rolls back both (those the pair started that are still active).
     void Rollback();
 
 private:
     TIBTransaction& FFirst;
     TIBTransaction& FSecond;
+    bool FOwnFirst;
+    bool FOwnSecond = false;
 };
 
 // Runs AWork inside the pair (AFirst, ASecond) and commits it in that order; errors as

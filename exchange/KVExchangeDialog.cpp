@@ -66,7 +66,8 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     layout->addLayout(FButtonColumn);
 }
 
-TKVExchangeDialog::TJob::TJob(TKVExchangeDialog& ADialog) : FLoad(ADialog.FStop_Button) {}
+TKVExchangeDialog::TJob::TJob(TKVExchangeDialog& ADialog)
+    : FLoad(ADialog.FStop_Button, ADialog.FStatusLabel) {}
 
 void TKVExchangeDialog::SetMainWidget(QWidget* AMain) {
     FMainColumn->insertWidget(0, AMain, 1);
@@ -177,6 +178,9 @@ void TKVExchangeDialog::SetStepLabel(const QString& AText) {
             this, [this, AText] { SetStepLabel(AText); }, Qt::QueuedConnection);
         return;
     }
+    // Once the user has stopped the run, the label says so until the run has ended.
+    if (const TKVStoppableLoad* load = TKVStoppableLoad::Current(); load && load->StoppedByUser())
+        return;
     FStatusLabel->setText(AText);
     FStatusLabel->repaint();
 }

@@ -272,7 +272,8 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
                 FDeleteStepHook(i);
             int count = 0;
             if (step.Table == ptClass) {
-                count = DeleteClasses(ADBId);
+                // A statement per class, each of which may wait on the disk: beside the windows.
+                RunStepsBesideWindows([&] { count = DeleteClasses(ADBId); }, {db});
             } else {
                 query.SetSQL(step.Table == ptCount ? step.SQL
                                                    : PackageTableDesc(step.Table).DeleteSQL());
@@ -286,8 +287,9 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
             FMonitor.SetProgressPosition(i + 1);
             ContinueJob();
         }
-        // The commit is not cancelled: once under way it goes through, and the package is gone.
-        RunLongStep([&scope] { scope.Commit(); });
+        // The commit cannot be stopped: once under way it goes through, and the package is
+        // gone. It runs beside the windows, "Прервать" disabled.
+        scope.Commit();
         done = true;
     } catch (const Exception& e) {
         ReportTransactionError(e, epShowError, {});

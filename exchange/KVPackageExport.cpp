@@ -81,8 +81,11 @@ template <class TWork> bool TKVPackageExporter::RunStep(const QString& AObjectNa
     FMonitor.InitProgress(0, 0);
     try {
         TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction);
-        AWork();
-        RunLongStep([&pair] { pair.Commit(); });
+        // Any statement of the step, a row written among them, may wait on the disk: the step
+        // runs beside the windows, and a stop cancels the statement under way on either file.
+        RunStepsBesideWindows(std::forward<TWork>(AWork),
+                              {&FDataModule.MainIBDatabase, &FDataModule.ExchangeIBDatabase});
+        pair.Commit();
         return true;
     } catch (const Exception& e) {
         LogError(e);

@@ -254,71 +254,78 @@ TKVPackageInfo ReadPackageInfo(TIBDatabase& ADataBase, TIBTransaction& ATransact
     // not the package's structure.
     bool examined = false;
     try {
-        TIBTransactionScope scope(ATransaction);
-        if (IsPackageDataBase(ADataBase)) {
-            const TKVPackageHeader h = ReadPackageHeader(ATransaction);
-            info.piPackageDBID = h.DBId;
-            info.piPackageDescription = h.Description;
-            info.piDBMajorVersion = h.Major;
-            info.piDBMinorVersion = h.Minor;
-            info.piDBBuildVersion = h.Build;
-            info.piDBSysUpdate = h.SysUpdate;
-            info.piDBSysUpdateVersion = static_cast<qint32>(h.SysUpdateVersion);
-            info.piDBSysNoIncludeInfo = h.NoInclude;
-            info.piPackageExportDateTime = h.ExportDateTime;
-            info.piErrorCode = h.ErrorCode();
-        }
-        examined = true;
-        if (info.piErrorCode == pecNone) {
-            TIBQuery q(&ADataBase, &ATransaction);
-            QStringList include;
-            if (info.piDBSysUpdate) {
-                q.SetSQL(QStringLiteral("SELECT S_PARAM, V_INTEGER, V_STRING FROM SYS_VAR "
-                                        "WHERE UPPER(S_PARAM) = :VAR_S_PARAM;"));
-                q.ParamByName(QStringLiteral("VAR_S_PARAM"))
-                    .SetAsString(KVPackageHeader::DBSysUpdateInclude);
-                for (q.Open(); !q.Eof(); q.Next())
-                    include << SysUpdateLine(static_cast<quint32>(q.Fields(1).AsInteger()),
-                                             q.Fields(2).AsString());
-                q.Close();
-            } else {
-                include << PackageLine(info.piPackageDBID, info.piPackageDescription,
-                                       info.piPackageExportDateTime);
-            }
-            info.piIncludeInfo = include.join(kCRLF);
-
-            if (!info.piDBSysUpdate) {
-                QStringList relations;
-                q.SetSQL(QStringLiteral(
-                    "SELECT S_PARAM, V_INTEGER, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
-                for (q.Open(); !q.Eof(); q.Next()) {
-                    const QString name = q.Fields(0).AsString();
-                    const auto version = static_cast<quint32>(q.Fields(1).AsInteger());
-                    if (name.compare(KVPackageHeader::DBRelation, Qt::CaseInsensitive) == 0)
-                        relations << PackageLine(version, q.Fields(2).AsString(),
-                                                 q.Fields(3).AsDateTime());
-                    else if (name.compare(KVPackageHeader::DBSysUpdateRelation,
-                                          Qt::CaseInsensitive) == 0)
-                        relations << SysUpdateLine(version, q.Fields(2).AsString());
+        // The statements run beside the windows: the first of the program on the package's
+        // texts may take long (the engine loads its character set), and the counts read every
+        // row of their tables.
+        RunStepsBesideWindows(
+            [&] {
+                TIBTransactionScope scope(ATransaction);
+                if (IsPackageDataBase(ADataBase)) {
+                    const TKVPackageHeader h = ReadPackageHeader(ATransaction);
+                    info.piPackageDBID = h.DBId;
+                    info.piPackageDescription = h.Description;
+                    info.piDBMajorVersion = h.Major;
+                    info.piDBMinorVersion = h.Minor;
+                    info.piDBBuildVersion = h.Build;
+                    info.piDBSysUpdate = h.SysUpdate;
+                    info.piDBSysUpdateVersion = static_cast<qint32>(h.SysUpdateVersion);
+                    info.piDBSysNoIncludeInfo = h.NoInclude;
+                    info.piPackageExportDateTime = h.ExportDateTime;
+                    info.piErrorCode = h.ErrorCode();
                 }
-                q.Close();
-                info.piRelationInfo = relations.join(kCRLF);
-            }
+                examined = true;
+                if (info.piErrorCode == pecNone) {
+                    TIBQuery q(&ADataBase, &ATransaction);
+                    QStringList include;
+                    if (info.piDBSysUpdate) {
+                        q.SetSQL(QStringLiteral("SELECT S_PARAM, V_INTEGER, V_STRING FROM SYS_VAR "
+                                                "WHERE UPPER(S_PARAM) = :VAR_S_PARAM;"));
+                        q.ParamByName(QStringLiteral("VAR_S_PARAM"))
+                            .SetAsString(KVPackageHeader::DBSysUpdateInclude);
+                        for (q.Open(); !q.Eof(); q.Next())
+                            include << SysUpdateLine(static_cast<quint32>(q.Fields(1).AsInteger()),
+                                                     q.Fields(2).AsString());
+                        q.Close();
+                    } else {
+                        include << PackageLine(info.piPackageDBID, info.piPackageDescription,
+                                               info.piPackageExportDateTime);
+                    }
+                    info.piIncludeInfo = include.join(kCRLF);
 
-            const auto count = [&](TKVItemType AItemType) {
-                return CountRows(ATransaction, ItemKind(AItemType).TableName());
-            };
-            info.piClassesCount = count(itClass);
-            info.piCasesCount = count(itCase);
-            info.piMakersCount = count(itMaker);
-            info.piUnitsCount = count(itUnit);
-            info.piBaseParamsCount = count(itBaseParam);
-            info.piElementTypesCount = count(itElementType);
-            info.piParamsCount = count(itParam);
-            info.piPinsCount = count(itPin);
-            info.piElementAnalogsCount = count(itElementAnalog);
-        }
-        scope.Commit();
+                    if (!info.piDBSysUpdate) {
+                        QStringList relations;
+                        q.SetSQL(QStringLiteral(
+                            "SELECT S_PARAM, V_INTEGER, V_STRING, V_TIMESTAMP FROM SYS_VAR;"));
+                        for (q.Open(); !q.Eof(); q.Next()) {
+                            const QString name = q.Fields(0).AsString();
+                            const auto version = static_cast<quint32>(q.Fields(1).AsInteger());
+                            if (name.compare(KVPackageHeader::DBRelation, Qt::CaseInsensitive) == 0)
+                                relations << PackageLine(version, q.Fields(2).AsString(),
+                                                         q.Fields(3).AsDateTime());
+                            else if (name.compare(KVPackageHeader::DBSysUpdateRelation,
+                                                  Qt::CaseInsensitive) == 0)
+                                relations << SysUpdateLine(version, q.Fields(2).AsString());
+                        }
+                        q.Close();
+                        info.piRelationInfo = relations.join(kCRLF);
+                    }
+
+                    const auto count = [&](TKVItemType AItemType) {
+                        return CountRows(ATransaction, ItemKind(AItemType).TableName());
+                    };
+                    info.piClassesCount = count(itClass);
+                    info.piCasesCount = count(itCase);
+                    info.piMakersCount = count(itMaker);
+                    info.piUnitsCount = count(itUnit);
+                    info.piBaseParamsCount = count(itBaseParam);
+                    info.piElementTypesCount = count(itElementType);
+                    info.piParamsCount = count(itParam);
+                    info.piPinsCount = count(itPin);
+                    info.piElementAnalogsCount = count(itElementAnalog);
+                }
+                scope.Commit();
+            },
+            {&ADataBase});
     } catch (const Exception& e) {
         AMonitor.AddLogMsg(ExceptionLogMsg(e));
         if (!examined) {

@@ -197,12 +197,23 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
                                .arg(FDataModule.CurrentDataBaseFileName())
                                .arg(FDataModule.CurrentDBId())
                                .arg(FDataModule.CurrentDBVersionStr()));
-        if (ReadHeader() && !IsOwnPackage() && (FHeader.SysUpdate || CheckRelations()))
+        // The header's statements read the package beside the windows: the first statement of
+        // the program on its texts may take long (the engine loads its character set).
+        bool proceed = false;
+        RunStepsBesideWindows(
+            [&] {
+                proceed = ReadHeader() && !IsOwnPackage() &&
+                          (FHeader.SysUpdate || CheckRelations());
+            },
+            {&package, &FDataModule.MainIBDatabase});
+        if (proceed)
             ImportTables();
         else
             FResult = false;
     } catch (const Exception& e) {
         LogException(e);
+    } catch (const EJobStopped&) {
+        LogStopped();
     }
     if (!ClosePackageFile(package, &FMonitor))
         FResult = false;
@@ -318,34 +329,41 @@ void TKVPackageImporter::ImportTables() {
     try {
         // The package is only read; the open database takes the whole phase or nothing.
         TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction);
-        TableStep(ptClass);
-        TableStep(ptCase);
-        TableStep(ptMaker);
-        TableStep(ptUnit);
-        for (const TKVPackageTable table : {ptClass, ptCase, ptMaker, ptUnit})
-            if (Flag(table))
-                ReferenceStep(table);
-        if (Flag(ptClass) && Flag(ptUnit))
-            TableStep(ptBaseParam);
-        if (Flag(ptClass) && Flag(ptCase) && Flag(ptMaker))
-            TableStep(ptElementType);
-        if (Flag(ptBaseParam))
-            ReferenceStep(ptBaseParam);
-        if (Flag(ptElementType))
-            ReferenceStep(ptElementType);
-        if (Flag(ptUnit) && Flag(ptBaseParam) && Flag(ptElementType))
-            TableStep(ptParam);
-        if (Flag(ptElementType)) {
-            TableStep(ptPin);
-            TableStep(ptElementAnalog);
-        }
+        // Every step reads and writes beside the windows: any statement may take long or wait
+        // on the disk. A stop cancels the statement under way on either file.
+        RunStepsBesideWindows(
+            [&] {
+                TableStep(ptClass);
+                TableStep(ptCase);
+                TableStep(ptMaker);
+                TableStep(ptUnit);
+                for (const TKVPackageTable table : {ptClass, ptCase, ptMaker, ptUnit})
+                    if (Flag(table))
+                        ReferenceStep(table);
+                if (Flag(ptClass) && Flag(ptUnit))
+                    TableStep(ptBaseParam);
+                if (Flag(ptClass) && Flag(ptCase) && Flag(ptMaker))
+                    TableStep(ptElementType);
+                if (Flag(ptBaseParam))
+                    ReferenceStep(ptBaseParam);
+                if (Flag(ptElementType))
+                    ReferenceStep(ptElementType);
+                if (Flag(ptUnit) && Flag(ptBaseParam) && Flag(ptElementType))
+                    TableStep(ptParam);
+                if (Flag(ptElementType)) {
+                    TableStep(ptPin);
+                    TableStep(ptElementAnalog);
+                }
+                if (!FTestImport && FResult)
+                    WriteEndRecords();
+            },
+            {&FDataModule.ExchangeIBDatabase, &FDataModule.MainIBDatabase});
         if (!FTestImport && FResult) {
-            WriteEndRecords();
             ContinueJob();
             if (FResult) {
-                // The commit is not cancelled: once under way it goes through, and the
-                // import is done.
-                RunLongStep([&pair] { pair.Commit(); });
+                // The commit cannot be stopped: once under way it goes through, and the
+                // import is done. It runs beside the windows, "Прервать" disabled.
+                pair.Commit();
                 ApplyEndRecordsToDataBase();
                 NotifyPackageDataChanged();
             }
@@ -519,36 +537,31 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
 
         select.SetSQL(desc.SelectSQL(QStringLiteral("WHERE DBID = :VAR_DBID;")));
         select.ParamByName("VAR_DBID").SetAsKey(packageDBId);
-        // A row's write may wait on the disk: the rows go in beside the windows.
-        RunStepsBesideWindows(
-            [&] {
-                select.Open();
-                const TKVPackageRowReader reader(desc, select);
-                TKVPackageRow row;
-                if (ATable == ptClass) {
-                    std::vector<TKVPackageRow> rows;
-                    for (; !select.Eof(); select.Next()) {
-                        reader.Read(row);
-                        rows.push_back(row);
-                        ContinueJob();
-                    }
-                    select.Close();
-                    for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
-                        rowRule(classRow);
-                        FMonitor.SetProgressPosition(++done);
-                        ContinueJob();
-                    }
-                } else {
-                    for (; !select.Eof(); select.Next()) {
-                        reader.Read(row);
-                        rowRule(row);
-                        FMonitor.SetProgressPosition(++done);
-                        ContinueJob();
-                    }
-                    select.Close();
-                }
-            },
-            {packageDB, mainDB});
+        select.Open();
+        const TKVPackageRowReader reader(desc, select);
+        TKVPackageRow row;
+        if (ATable == ptClass) {
+            std::vector<TKVPackageRow> rows;
+            for (; !select.Eof(); select.Next()) {
+                reader.Read(row);
+                rows.push_back(row);
+                ContinueJob();
+            }
+            select.Close();
+            for (const TKVPackageRow& classRow : ClassesParentsFirst(std::move(rows))) {
+                rowRule(classRow);
+                FMonitor.SetProgressPosition(++done);
+                ContinueJob();
+            }
+        } else {
+            for (; !select.Eof(); select.Next()) {
+                reader.Read(row);
+                rowRule(row);
+                FMonitor.SetProgressPosition(++done);
+                ContinueJob();
+            }
+            select.Close();
+        }
         FTotal += written;
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано объектов \" %1 \": %2;")
                                .arg(desc.ObjectName)

@@ -243,9 +243,9 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                 ++FImportedCount;
             }
             ContinueJob();
-            // The commit is not cancelled: once under way it goes through, and the prices are
-            // written.
-            RunLongStep([&scope] { scope.Commit(); });
+            // The commit cannot be stopped: once under way it goes through, and the prices are
+            // written. It runs beside the windows, "Прервать" disabled.
+            scope.Commit();
             done = true;
         } catch (const Exception& e) {
             ReportTransactionError(e, epShowError, {});

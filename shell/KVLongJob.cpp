@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -84,11 +85,14 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
         QEventLoop::WaitForMoreEvents |
         (load ? QEventLoop::X11ExcludeTimers : QEventLoop::ExcludeUserInputEvents);
     bool cancelled = false;
-    while (!done.load()) {
-        QCoreApplication::processEvents(flags);
-        if (load && load->Stopped() && !cancelled && ACancel) {
-            cancelled = true;
-            ACancel();
+    {
+        const TKVStoppableLoad::TServing serving;
+        while (!done.load()) {
+            QCoreApplication::processEvents(flags);
+            if (load && load->Stopped() && !cancelled && ACancel) {
+                cancelled = true;
+                ACancel();
+            }
         }
     }
     worker->wait();
@@ -149,4 +153,70 @@ void RunStepsBesideWindows(const std::function<void()>& AWork,
         throw;
     }
     GStepsStopped.store(false);
+}
+
+namespace {
+
+// Database work posted while a job was under way, waiting for its end.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> GWaitingWork;
+
+// Whether database work must wait: a job or load is under way, or the windows are served from
+// inside a wait of the program's.
+bool DataBaseWorkMustWait() {
+    return TKVStoppableLoad::Current() || TKVStoppableLoad::ServingWindows();
+}
+
+QString EngineCallText(TIBEngineCall AKind) {
+    switch (AKind) {
+    case iecAttach:
+        return QCoreApplication::translate("KVLongJob", "Открытие файла базы данных...");
+    case iecCreate:
+        return QCoreApplication::translate("KVLongJob", "Создание файла базы данных...");
+    case iecDetach:
+        return QCoreApplication::translate("KVLongJob", "Закрытие файла базы данных...");
+    case iecCommit:
+        return QCoreApplication::translate("KVLongJob", "Сохранение изменений...");
+    case iecRollback:
+        return QCoreApplication::translate("KVLongJob", "Отмена изменений...");
+    }
+    return QString();
+}
+
+void RunEngineCallBesideWindows(TIBEngineCall AKind, const std::function<void()>& AWork) {
+    if (!TKVStoppableLoad::Current() || !OnWindowsThread()) {
+        AWork();
+        return;
+    }
+    const TKVStoppableLoad::TUnstoppableStep step(EngineCallText(AKind));
+    RunBesideWindows(AWork, {});
+}
+
+} // namespace
+
+void PostDataBaseWork(QObject* AContext, std::function<void()> AWork) {
+    QMetaObject::invokeMethod(
+        AContext,
+        [context = QPointer<QObject>(AContext), work = std::move(AWork)] {
+            if (DataBaseWorkMustWait())
+                GWaitingWork.emplace_back(context, work);
+            else
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
+void FlushDataBaseWork() {
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+    waiting.swap(GWaitingWork);
+    for (auto& [context, work] : waiting)
+        if (context)
+            PostDataBaseWork(context, std::move(work));
+}
+
+void InstallEngineCallRunner() {
+    static const bool installed = [] {
+        SetIBEngineCallRunner(&RunEngineCallBesideWindows);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }

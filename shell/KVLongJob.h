@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QObject;
 class TIBDatabase;
 
 // Raised inside a long job that the user stopped. A stop is no error, so it is no Exception: the
@@ -53,3 +54,17 @@ bool OnWindowsThread();
 // without user input. When the user stops the load meanwhile, ACancel (when given) is called once
 // to make AWork end soon, and EJobStopped is raised after it ended. AWork's exceptions pass on.
 void RunBesideWindows(const std::function<void()>& AWork, const std::function<void()>& ACancel);
+
+// Runs AWork, database work that the windows start on their own (a count that a tree view asks
+// for as it paints), on the windows' thread through the event loop: soon when no long job or load
+// is under way, otherwise once the job has ended. So it never runs inside a job's transaction, nor
+// beside a step of the job on another thread; the user's own commands wait for the job anyway, as
+// the job holds back their input. Dropped when AContext is gone by then.
+void PostDataBaseWork(QObject* AContext, std::function<void()> AWork);
+// Posts the database work that waited for the job that has just ended (TKVStoppableLoad).
+void FlushDataBaseWork();
+
+// Has the engine's calls that cannot be cancelled (attach, detach, commit, rollback) run beside
+// the windows during a long job, as steps that cannot be stopped (TKVStoppableLoad::
+// TUnstoppableStep) that say what they do. Once is enough; later calls do nothing.
+void InstallEngineCallRunner();

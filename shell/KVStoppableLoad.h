@@ -12,6 +12,11 @@
 // A failed statement reported to the user ends the load as a stop does: the records read so far
 // stay, and no further statement runs on the connection that failed.
 //
+// The user's stop answers at once: the stop buttons are disabled and the load's state label
+// (a dialog's) says that the load is being stopped, while the load winds down. A step that
+// cannot be stopped (a commit, a rollback: TUnstoppableStep) disables the stop buttons and says
+// what it does for as long as it lasts; a stop asked for meanwhile is not taken.
+//
 // A load started while another is under way is part of it: it stops when the outer one does.
 //
 // A load that runs in a modal dialog, whose input the status bar's button cannot take, names a
@@ -22,15 +27,22 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 
 class QAbstractButton;
+class QLabel;
+class QMouseEvent;
 
 class TKVStoppableLoad : public QObject {
 public:
-    explicit TKVStoppableLoad(QAbstractButton* AStopButton = nullptr);
+    // AStopButton: the dialog's button that stops the load; AStateLabel: the dialog's label that
+    // says what the load does while it is being stopped or in a step that cannot be stopped.
+    explicit TKVStoppableLoad(QAbstractButton* AStopButton = nullptr,
+                              QLabel* AStateLabel = nullptr);
     ~TKVStoppableLoad() override;
     TKVStoppableLoad(const TKVStoppableLoad&) = delete;
     TKVStoppableLoad& operator=(const TKVStoppableLoad&) = delete;
@@ -42,16 +54,53 @@ public:
     // keeps the thread long in one piece.
     void Serve();
     bool Stopped() const;
-    // Stops the load, as Esc does.
+    // Stops the load (a failed statement: the load ends without a word of its own).
     void Stop();
+    // Stops the load as the user does with Esc or "Прервать": the stop buttons are disabled
+    // and the state label says that the load is being stopped. Not taken while a step that
+    // cannot be stopped runs.
+    void StopByUser();
+    // Whether the user stopped the load.
+    bool StoppedByUser() const;
+
+    // A step of the load under way that cannot be stopped, while the object lives: the stop
+    // buttons are disabled, Esc and the buttons do nothing, and the state label says AText.
+    // Without a load under way it does nothing.
+    class TUnstoppableStep {
+    public:
+        explicit TUnstoppableStep(const QString& AText);
+        ~TUnstoppableStep();
+        TUnstoppableStep(const TUnstoppableStep&) = delete;
+        TUnstoppableStep& operator=(const TUnstoppableStep&) = delete;
+
+    private:
+        TKVStoppableLoad* FLoad;
+        QString FPreviousText;
+    };
 
     // The load under way (the outermost one), or nullptr.
     static TKVStoppableLoad* Current();
+
+    // Whether the windows' thread is handling events that a long job or a load lets through
+    // while it waits (Serve, RunBesideWindows): a handler that runs now runs inside the job.
+    static bool ServingWindows();
+    // Counts one more level of event handling inside a job while the object lives.
+    class TServing {
+    public:
+        TServing();
+        ~TServing();
+        TServing(const TServing&) = delete;
+        TServing& operator=(const TServing&) = delete;
+    };
 
     // How often the windows are painted, in milliseconds (100); tests set 0 to pump at every
     // step.
     static void SetPaintInterval(int AMilliseconds);
     static int PaintInterval();
+
+    // The texts the state label shows while the load is being stopped and at its end.
+    static QString StoppingText();
+    static QString StoppedText();
 
 protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -59,12 +108,26 @@ protected:
 private:
     // Whether the event goes to a box or dialog opened during the load.
     bool ForModalOfTheLoad() const;
+    // Whether a mouse event for AObject (a widget, or the window that the window system hands
+    // a click to first) falls on a stop button.
+    bool OnStopButton(QObject* AObject, const QMouseEvent* AEvent) const;
+    // The stop buttons take clicks, or not.
+    void EnableStopButtons(bool AEnabled);
+    void ShowState(const QString& AText);
+    QString StateText() const;
 
     TKVStoppableLoad* FOuter = nullptr;
     // The modal window that was active when the load began (a picker), or nullptr.
     QPointer<QWidget> FModalAtStart;
     TKVFailureListener FOuterListener;
     QPointer<QAbstractButton> FStopButton;
+    QPointer<QLabel> FStateLabel;
     std::atomic<bool> FStopped{false};
+    bool FStoppedByUser = false;
+    // Steps that cannot be stopped under way.
+    int FUnstoppable = 0;
+    // A press on a stop button went through: its release goes through wherever it is let go,
+    // so that the button is not left pressed.
+    bool FPressPassed = false;
     QElapsedTimer FPainted;
 };

@@ -1,6 +1,7 @@
 #include "views/KVTreeModel.h"
 
 #include "core/KVImageList.h"
+#include "shell/KVLongJob.h"
 
 #include <algorithm>
 
@@ -168,14 +169,12 @@ void TKVTreeModel::RequestCounts() const {
         return;
     FCountsRequested = true;
     auto* self = const_cast<TKVTreeModel*>(this);
-    QMetaObject::invokeMethod(
-        self,
-        [self] {
-            self->FCountsRequested = false;
-            if (self->FCountsWanted)
-                emit self->UncountedNodeShown();
-        },
-        Qt::QueuedConnection);
+    // The counts are read from the database: during a long job they wait for its end.
+    PostDataBaseWork(self, [self] {
+        self->FCountsRequested = false;
+        if (self->FCountsWanted)
+            emit self->UncountedNodeShown();
+    });
 }
 
 QModelIndex TKVTreeModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {

@@ -145,6 +145,23 @@ void Shutdown() {
 
 } // namespace IBClient
 
+// ---------------------------------------------------------------------------- engine calls
+
+namespace {
+TIBEngineCallRunner gEngineCallRunner = nullptr;
+
+void RunEngineCall(TIBEngineCall AKind, const std::function<void()>& AWork) {
+    if (gEngineCallRunner)
+        gEngineCallRunner(AKind, AWork);
+    else
+        AWork();
+}
+} // namespace
+
+void SetIBEngineCallRunner(TIBEngineCallRunner ARunner) {
+    gEngineCallRunner = ARunner;
+}
+
 // ---------------------------------------------------------------------------- TIBDatabase
 
 TIBDatabase::TIBDatabase() {
@@ -220,15 +237,18 @@ void TIBDatabase::Open() {
         throw EIBError(QStringLiteral("Database name is missing"));
     const QByteArray dpb = BuildDpb(false);
     const QByteArray name = FDatabaseName.toUtf8();
-    IBClient::TStatus st;
-    try {
-        FAttachment = IBClient::Provider()->attachDatabase(
-            &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
-            reinterpret_cast<const unsigned char*>(dpb.constData()));
-    } catch (const FbException& e) {
-        FAttachment = nullptr;
-        IBClient::RaiseStatus(e.getStatus());
-    }
+    IAttachment* attachment = nullptr;
+    RunEngineCall(iecAttach, [&] {
+        IBClient::TStatus st;
+        try {
+            attachment = IBClient::Provider()->attachDatabase(
+                &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
+                reinterpret_cast<const unsigned char*>(dpb.constData()));
+        } catch (const FbException& e) {
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
+    FAttachment = attachment;
     FHeldFile.Hold(FDatabaseName);
 }
 
@@ -239,15 +259,18 @@ void TIBDatabase::CreateDatabase() {
         throw EIBError(QStringLiteral("Database name is missing"));
     const QByteArray dpb = BuildDpb(true);
     const QByteArray name = FDatabaseName.toUtf8();
-    IBClient::TStatus st;
-    try {
-        FAttachment = IBClient::Provider()->createDatabase(
-            &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
-            reinterpret_cast<const unsigned char*>(dpb.constData()));
-    } catch (const FbException& e) {
-        FAttachment = nullptr;
-        IBClient::RaiseStatus(e.getStatus());
-    }
+    IAttachment* attachment = nullptr;
+    RunEngineCall(iecCreate, [&] {
+        IBClient::TStatus st;
+        try {
+            attachment = IBClient::Provider()->createDatabase(
+                &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
+                reinterpret_cast<const unsigned char*>(dpb.constData()));
+        } catch (const FbException& e) {
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
+    FAttachment = attachment;
     FHeldFile.Hold(FDatabaseName);
 }
 
@@ -269,15 +292,17 @@ void TIBDatabase::Close() {
         return;
     ReleaseChildren();
     FHeldFile.Release();
-    IBClient::TStatus st;
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
-    try {
-        att->detach(&st.w);
-    } catch (const FbException& e) {
-        att->release();
-        IBClient::RaiseStatus(e.getStatus());
-    }
+    RunEngineCall(iecDetach, [att] {
+        IBClient::TStatus st;
+        try {
+            att->detach(&st.w);
+        } catch (const FbException& e) {
+            att->release();
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
 }
 
 namespace {
@@ -440,6 +465,7 @@ void TIBTransaction::StartTransaction() {
     if (InTransaction())
         throw EIBError(QStringLiteral("Transaction is active"));
     const QByteArray tpb = BuildTpb();
+    FSavepoints = 0;
     IBClient::TStatus st;
     try {
         FTransaction = FDatabase->FAttachment->startTransaction(
@@ -460,14 +486,17 @@ void TIBTransaction::Commit() {
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     CloseQueries();
-    IBClient::TStatus st;
-    try {
-        FTransaction->commit(&st.w);
-        FTransaction = nullptr;
-    } catch (const FbException& e) {
-        // A failed commit leaves the transaction active, so that it can be rolled back.
-        IBClient::RaiseStatus(e.getStatus());
-    }
+    ITransaction* tra = FTransaction;
+    RunEngineCall(iecCommit, [tra] {
+        IBClient::TStatus st;
+        try {
+            tra->commit(&st.w);
+        } catch (const FbException& e) {
+            // A failed commit leaves the transaction active, so that it can be rolled back.
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
+    FTransaction = nullptr;
 }
 
 void TIBTransaction::CommitRetaining() {
@@ -485,18 +514,89 @@ void TIBTransaction::Rollback() {
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     CloseQueries();
-    IBClient::TStatus st;
     ITransaction* tra = FTransaction;
     FTransaction = nullptr;
+    RunEngineCall(iecRollback, [tra] {
+        IBClient::TStatus st;
+        try {
+            tra->rollback(&st.w);
+        } catch (const FbException& e) {
+            tra->release();
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
+}
+
+namespace {
+QByteArray SavepointStatement(const char* AVerb, int ASavepoint) {
+    return QByteArray(AVerb) + " KV_SCOPE_" + QByteArray::number(ASavepoint);
+}
+} // namespace
+
+void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
+    if (!InTransaction())
+        throw EIBError(QStringLiteral("Transaction is not active"));
+    IBClient::TStatus st;
     try {
-        tra->rollback(&st.w);
+        FDatabase->FAttachment->execute(&st.w, FTransaction,
+                                        static_cast<unsigned>(AStatement.size()),
+                                        AStatement.constData(), 3, nullptr, nullptr, nullptr,
+                                        nullptr);
     } catch (const FbException& e) {
-        tra->release();
         IBClient::RaiseStatus(e.getStatus());
     }
+}
+
+int TIBTransaction::StartSavepoint() {
+    const int savepoint = FSavepoints + 1;
+    ExecuteImmediate(SavepointStatement("SAVEPOINT", savepoint));
+    FSavepoints = savepoint;
+    return savepoint;
+}
+
+void TIBTransaction::ReleaseSavepoint(int ASavepoint) {
+    ExecuteImmediate(SavepointStatement("RELEASE SAVEPOINT", ASavepoint));
+    FSavepoints = ASavepoint - 1;
+}
+
+void TIBTransaction::RollbackToSavepoint(int ASavepoint) {
+    ExecuteImmediate(SavepointStatement("ROLLBACK TO SAVEPOINT", ASavepoint));
+    // The savepoint itself stays until released; the next one takes a fresh number all the same.
+    ReleaseSavepoint(ASavepoint);
 }
 
 void TIBTransaction::Detach() {
     FDatabase = nullptr;
     FTransaction = nullptr;
+}
+
+// --------------------------------------------------------------------- TIBTransactionScope
+
+TIBTransactionScope::TIBTransactionScope(TIBTransaction& ATransaction)
+    : FTransaction(ATransaction), FOwn(!ATransaction.InTransaction()) {
+    if (FOwn)
+        FTransaction.StartTransaction();
+    else
+        FSavepoint = FTransaction.StartSavepoint();
+}
+
+TIBTransactionScope::~TIBTransactionScope() {
+    if (!FTransaction.InTransaction())
+        return;
+    try {
+        if (FOwn)
+            FTransaction.Rollback();
+        else if (FSavepoint > 0)
+            FTransaction.RollbackToSavepoint(FSavepoint);
+    } catch (...) {
+    }
+}
+
+void TIBTransactionScope::Commit() {
+    if (FOwn) {
+        FTransaction.Commit();
+    } else if (FSavepoint > 0) {
+        FTransaction.ReleaseSavepoint(FSavepoint);
+        FSavepoint = 0;
+    }
 }

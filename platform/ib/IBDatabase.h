@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -103,6 +104,17 @@ Firebird::IUtil* Util();
 void Shutdown();
 } // namespace IBClient
 
+// The calls of the engine that may take long and cannot be cancelled: attaching to a file (the
+// first attach of a process loads the engine's character sets), creating one, detaching, and
+// ending a transaction (a commit writes every page the transaction changed; a rollback undoes
+// its changes).
+enum TIBEngineCall { iecAttach, iecCreate, iecDetach, iecCommit, iecRollback };
+// Runs AWork, one such call, once, on any thread, and lets its exceptions pass on.
+using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<void()>& AWork);
+// How the calls above run: by default at once, on the caller's thread. A program with windows
+// installs a runner that keeps them answering meanwhile; nullptr restores the default.
+void SetIBEngineCallRunner(TIBEngineCallRunner ARunner);
+
 class TIBDatabase {
 public:
     TIBDatabase();
@@ -184,6 +196,12 @@ public:
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
 
+    // A savepoint in the active transaction: its number, for its release (the work since stays
+    // in the transaction) or a rollback to it (the work since is undone, the transaction goes on).
+    int StartSavepoint();
+    void ReleaseSavepoint(int ASavepoint);
+    void RollbackToSavepoint(int ASavepoint);
+
     Firebird::ITransaction* Handle() const { return FTransaction; }
 
 private:
@@ -191,34 +209,36 @@ private:
     friend class TIBQuery;
     void CloseQueries();
     void Detach();
+    // Runs a statement without parameters or result in the active transaction.
+    void ExecuteImmediate(const QByteArray& AStatement);
     QByteArray BuildTpb() const;
 
     TIBDatabase* FDatabase = nullptr;
     QStringList FParams;
     Firebird::ITransaction* FTransaction = nullptr;
     std::set<TIBQuery*> FQueries;
+    int FSavepoints = 0;
 };
 
-// Rolls the transaction back when it leaves scope still active, so that an exception on
-// any path between StartTransaction and Commit never leaves it open.
+// A unit of work in a transaction: starts the transaction when it is not active and, when it
+// started it, commits it on Commit or rolls it back when it leaves scope uncommitted, so that an
+// exception on any path between the start and the commit never leaves it open. A scope opened
+// inside a transaction already active (work that joins a larger one, such as a long job's) ends
+// nothing of the transaction: its Commit keeps its work in the transaction for the owner to
+// commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's).
 class TIBTransactionScope {
 public:
-    explicit TIBTransactionScope(TIBTransaction& ATransaction) : FTransaction(ATransaction) {
-        if (!FTransaction.InTransaction())
-            FTransaction.StartTransaction();
-    }
-    ~TIBTransactionScope() {
-        if (FTransaction.InTransaction()) {
-            try {
-                FTransaction.Rollback();
-            } catch (...) {
-            }
-        }
-    }
-    void Commit() { FTransaction.Commit(); }
+    explicit TIBTransactionScope(TIBTransaction& ATransaction);
+    ~TIBTransactionScope();
+    void Commit();
+    // Whether the scope started the transaction (and so ends it).
+    bool Own() const { return FOwn; }
     TIBTransactionScope(const TIBTransactionScope&) = delete;
     TIBTransactionScope& operator=(const TIBTransactionScope&) = delete;
 
 private:
     TIBTransaction& FTransaction;
+    const bool FOwn;
+    // The savepoint of a scope inside an active transaction, 0 once ended.
+    int FSavepoint = 0;
 };

@@ -2,6 +2,7 @@
 // client filters, the delete with its probes, the windows and the picker.
 
 #include "tests/catalogue/CatalogueTestSupport.h"
+#include "tests/support/TestComponents.h"
 
 #include "catalogue/KVElementTypeParams.h"
 #include "core/KVWebAddress.h"
@@ -438,7 +439,7 @@ TEST_F(ElementTypeListTest, EscOrTheStopButtonStopsALongLoad) {
             [this] {
                 QAbstractButton* stop = Main().ProgressStopButton();
                 ASSERT_TRUE(stop->isVisible());
-                QTest::mouseClick(stop, Qt::LeftButton);
+                ClickThroughWindow(stop);
             },
             Qt::QueuedConnection);
     };

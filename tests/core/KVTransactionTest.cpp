@@ -101,16 +101,45 @@ TEST_F(KVTransactionTest, FailedWorkWritesNothingAndItsErrorGoesWhereThePolicySa
     }
 }
 
-TEST_F(KVTransactionTest, WorkIsCommittedAndAnActiveTransactionIsCommittedToo) {
+TEST_F(KVTransactionTest, WorkIsCommittedButWorkInsideAnActiveTransactionIsLeftToItsOwner) {
     EXPECT_TRUE(RunInTransaction(FMain.Transaction, epRethrow, [&] { FMain.InsertUnit(1); }));
+    EXPECT_FALSE(FMain.Transaction.InTransaction());
     EXPECT_EQ(FMain.Units(), 1);
 
-    // A transaction the caller started is used and ends with the work.
-    FMain.Transaction.StartTransaction();
-    FMain.InsertUnit(2);
-    EXPECT_TRUE(RunInTransaction(FMain.Transaction, epRethrow, [&] { FMain.InsertUnit(3); }));
-    EXPECT_FALSE(FMain.Transaction.InTransaction());
-    EXPECT_EQ(FMain.Units(), 3);
+    // Work started inside a transaction already active (a long job's) joins it: it commits
+    // nothing of the owner's, and a failure of its own undoes its own work, nothing of the
+    // owner's.
+    for (const bool ownerCommits : {true, false}) {
+        SCOPED_TRACE(ownerCommits ? "the owner commits" : "the owner rolls back");
+        const int before = FMain.Units();
+        const int id = ownerCommits ? 10 : 20;
+        {
+            TIBTransactionScope owner(FMain.Transaction);
+            EXPECT_TRUE(owner.Own());
+            FMain.InsertUnit(id);
+            EXPECT_TRUE(
+                RunInTransaction(FMain.Transaction, epRethrow, [&] { FMain.InsertUnit(id + 1); }));
+            EXPECT_TRUE(FMain.Transaction.InTransaction());
+            EXPECT_FALSE(RunInTransaction(FMain.Transaction, epLogError, [&] {
+                FMain.InsertUnit(id + 2);
+                throw Exception(QStringLiteral("Сбой записи"));
+            }));
+            EXPECT_TRUE(FMain.Transaction.InTransaction());
+            {
+                TIBTransactionScope nested(FMain.Transaction);
+                EXPECT_FALSE(nested.Own());
+                FMain.InsertUnit(id + 3);
+                nested.Commit();
+            }
+            EXPECT_TRUE(FMain.Transaction.InTransaction());
+            // Nothing is written before the owner's end.
+            EXPECT_EQ(FMain.Units(), before);
+            if (ownerCommits)
+                owner.Commit();
+        }
+        EXPECT_FALSE(FMain.Transaction.InTransaction());
+        EXPECT_EQ(FMain.Units(), ownerCommits ? before + 3 : before);
+    }
 }
 
 TEST_F(KVTransactionTest, APairIsWrittenTogetherOrNotAtAll) {
@@ -145,4 +174,26 @@ TEST_F(KVTransactionTest, APairIsWrittenTogetherOrNotAtAll) {
     }
     EXPECT_EQ(package.Units(), 1);
     EXPECT_EQ(FMain.Units(), 1);
+
+    // A transaction active before the pair belongs to its owner: the pair neither commits nor
+    // rolls it back.
+    for (const bool pairCommits : {true, false}) {
+        SCOPED_TRACE(pairCommits ? "the pair commits" : "the pair goes without its commit");
+        FMain.Transaction.StartTransaction();
+        FMain.InsertUnit(20);
+        {
+            TKVTransactionPair pair(package.Transaction, FMain.Transaction);
+            package.InsertUnit(20);
+            FMain.InsertUnit(21);
+            if (pairCommits)
+                pair.Commit();
+        }
+        EXPECT_EQ(package.Units(), pairCommits ? 2 : 1);
+        EXPECT_TRUE(FMain.Transaction.InTransaction());
+        EXPECT_EQ(FMain.Units(), 1);
+        FMain.Transaction.Rollback();
+        EXPECT_EQ(FMain.Units(), 1);
+        if (pairCommits)
+            package.DB.Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 20"));
+    }
 }

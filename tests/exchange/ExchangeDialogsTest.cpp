@@ -2,6 +2,7 @@
 // dialogs driven as a user drives them, on a real main window and real files.
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/TestComponents.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/views/ViewsTestSupport.h"
 
@@ -677,7 +678,7 @@ TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogSta
                     this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             else
                 QMetaObject::invokeMethod(
-                    this, [this] { QTest::mouseClick(StopButton(), Qt::LeftButton); },
+                    this, [this] { ClickThroughWindow(StopButton()); },
                     Qt::QueuedConnection);
         }
         bool ByEsc = true;

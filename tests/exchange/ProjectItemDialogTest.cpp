@@ -4,6 +4,7 @@
 // one before replacing a file and the one before replacing a table by the template.
 
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/TestComponents.h"
 
 #include "exchange/KVLogView.h"
 #include "exchange/KVWorkbookTemplate.h"
@@ -473,7 +474,7 @@ TEST_F(TProjectItemDialogTest, AStoppedReadingOrWritingKeepsTheGridAndTheFile) {
                  &Dlg(),
                  [this, &stopShown] {
                      stopShown = Dlg().StopButton()->isVisible();
-                     QTest::mouseClick(Dlg().StopButton(), Qt::LeftButton);
+                     ClickThroughWindow(Dlg().StopButton());
                  },
                  Qt::QueuedConnection);
          }},

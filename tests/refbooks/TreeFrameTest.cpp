@@ -7,9 +7,13 @@
 #include "tests/refbooks/RefBooksTestSupport.h"
 #include "tests/refbooks/TreeTestBook.h"
 
+#include "platform/ib/IBQuery.h"
+#include "shell/KVStoppableLoad.h"
+
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -532,4 +536,62 @@ TEST_F(TreeFrameTest, StoragePlacesKeyedByIdAlone) {
     picker.Init(false);
     EXPECT_EQ(Shape(&picker), QStringLiteral("Шкаф [Полка], Стол"));
     picker.UnInit();
+}
+
+// The counts the tree asks for as it paints while a long job or load serves the windows wait for
+// its end: they neither end the job's transaction (which would commit a stopped job's rows or
+// close a load's cursor) nor run inside it; once it has ended they come.
+TEST_F(TreeFrameTest, CountsAskedForDuringALongJobWaitForItsEnd) {
+    AddSampleClasses();
+    AddElementTypes(4, 1);
+    AddChildren(4, 1000, 3000);
+    ::ViewCountItems = true;
+    TTestClassFrame* frame = OpenClassHost();
+    EXPECT_EQ(IndexOf(frame, 1011, 4).data().toString(), QStringLiteral("Активные (1)"));
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    // The counts are forgotten and wanted again: the next paint asks for them.
+    const auto forgetCounts = [frame] {
+        ::ViewCountItems = false;
+        frame->RecountNodes();
+        ::ViewCountItems = true;
+        frame->TreeModel()->SetCountsWanted(true);
+    };
+    const auto elementTypes = [this] {
+        return NewDB().Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_TYPE")).toInt();
+    };
+
+    // A job writes a row in the main transaction and serves the windows, which paint the tree;
+    // then it is stopped: its row goes.
+    forgetCounts();
+    {
+        TKVStoppableLoad job;
+        TIBTransactionScope scope(dmMain->MainIBTransaction);
+        TIBQuery insert(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+        insert.SetSQL(QStringLiteral("INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, "
+                                     "S_TYPENAME) VALUES (1011, 900, 1011, 4, 'В работе')"));
+        insert.ExecSQL();
+        frame->TreeView()->viewport()->grab();
+        job.Serve();
+        job.Serve();
+        EXPECT_TRUE(dmMain->MainIBTransaction.InTransaction());
+        EXPECT_EQ(IndexOf(frame, 1011, 4).data().toString(), QStringLiteral("Активные"));
+    }
+    EXPECT_EQ(elementTypes(), 1);
+    // The counts come after the job, without its row.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IndexOf(frame, 1011, 4).data().toString(), QStringLiteral("Активные (1)"));
+
+    // The tree loaded again while a paint asks for counts midway: every class is read, and no
+    // error comes of a cursor closed under the load.
+    forgetCounts();
+    QMetaObject::invokeMethod(
+        frame, [frame] { frame->TreeView()->viewport()->grab(); }, Qt::QueuedConnection);
+    frame->RefreshData();
+    EXPECT_EQ(frame->ClassList()->Count(), 13 + 3000);
+    EXPECT_TRUE(FUI.Errors.empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IndexOf(frame, 1011, 4).data().toString(), QStringLiteral("Активные (1)"));
 }

@@ -13,6 +13,7 @@
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
 #include "tests/support/TestUserInterface.h"
+#include "tests/support/TestComponents.h"
 #include "tests/support/XlrdSheet.h"
 
 #include <QAction>
@@ -503,7 +504,7 @@ TEST_F(ExportDataToFileTest, AStoppedSaveLeavesTheFileAsItWas) {
                 &FForm,
                 [&] {
                     stopShown = FForm.StopButton()->isVisible();
-                    QTest::mouseClick(FForm.StopButton(), Qt::LeftButton);
+                    ClickThroughWindow(FForm.StopButton());
                 },
                 Qt::QueuedConnection);
         EXPECT_EQ(Save(fileName, c.Type).size(), c.Exists ? 1u : 0u);

@@ -6,6 +6,9 @@
 
 #include <QLatin1String>
 #include <QObject>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,4 +21,16 @@ template <class T> T* Find(const QObject* AParent, const char* AName) {
 }
 template <class T> T* Find(const QObject& AParent, const char* AName) {
     return Find<T>(&AParent, AName);
+}
+
+// Clicks AWidget as the window system delivers a real click: to its top-level window first, at
+// the widget's centre, from where Qt passes it to the widget under the pointer. An input filter
+// of the program sees the click at both stages, as it does in use; a click sent straight to the
+// widget would skip the first. The window must be shown.
+inline void ClickThroughWindow(QWidget* AWidget, Qt::MouseButton AButton = Qt::LeftButton) {
+    QWidget* top = AWidget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window of the widget is not shown";
+    QTest::mouseClick(window, AButton, Qt::NoModifier,
+                      AWidget->mapTo(top, AWidget->rect().center()));
 }

@@ -20,10 +20,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <ibase.h>
 #include <limits>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +125,32 @@ int CheckPackageCopy(const QString& AFileName) {
     return 0;
 }
 
+// Closes every descriptor from 3 on, or with ACloseOnExec marks it to close when the process
+// runs another program. Only system calls, no memory taken: it runs between fork and exec too.
+void ReleaseInheritedDescriptors(bool ACloseOnExec) {
+    constexpr unsigned kFirst = 3;
+    const int savedErrno = errno;
+    if (::close_range(kFirst, ~0U, ACloseOnExec ? CLOSE_RANGE_CLOEXEC : 0) != 0) {
+        // A kernel before 5.11 knows no such call or no such flag: every descriptor the limit
+        // allows is visited.
+        rlimit limit{};
+        int last = 1024;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+            last =
+                static_cast<int>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
+        for (int fd = kFirst; fd < last; ++fd) {
+            if (!ACloseOnExec) {
+                ::close(fd);
+                continue;
+            }
+            const int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+    errno = savedErrno;
+}
+
 QString CheckerProgram() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
@@ -132,6 +162,10 @@ QString CheckerProgram() {
 bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode) {
     if (argc != 3 || std::strcmp(argv[1], KVPackageCheckArgument) != 0)
         return false;
+    // The program starts the helper holding none of its descriptors; one started otherwise lets
+    // go at once of what it inherited (a database file, the engine's lock files), before it opens
+    // anything of its own.
+    ReleaseInheritedDescriptors(false);
     // No application object sets the locale here: the file name reaches the engine only in a
     // UTF-8 locale.
     SetProcessLocale();
@@ -150,6 +184,22 @@ TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArgum
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.setStandardInputFile(QProcess::nullDevice());
+            // In the child, between fork and exec (async-signal-safe calls only): the helper is
+            // killed when the thread that started it ends, and holds none of the program's
+            // descriptors (the database file and the engine's lock files are not opened
+            // close-on-exec) but its standard ones; QProcess's own report of a failed exec is
+            // close-on-exec already and works on. That thread is this one, and it ends only after
+            // the helper has ended or has been killed: every way out of the wait below kills the
+            // helper, and so does the destructor of a QProcess still running, on an exception
+            // too. So the signal comes at the end of the program (a crash, a kill -9), not while
+            // the helper must still live. When the program ended before the signal was set, the
+            // helper's parent is another process by then, and it ends at once.
+            process.setChildProcessModifier([parent = ::getpid()] {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent)
+                    ::_exit(127);
+                ReleaseInheritedDescriptors(true);
+            });
             QElapsedTimer elapsed;
             elapsed.start();
             process.start(AProgram, AArguments, QIODevice::ReadOnly);

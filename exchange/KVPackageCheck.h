@@ -31,7 +31,8 @@ inline constexpr char KVPackageCheckArgument[] = "--kv-package-check";
 
 // When argv is a checker's command line, checks the file it names, reports on stdout and returns
 // true with the process's exit code in AExitCode; otherwise returns false. Called first thing in
-// main(), before any window or application object exists.
+// main(), before any window or application object exists. A checker first closes every
+// descriptor it inherited but stdin, stdout and stderr.
 bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode);
 
 // How a run of a helper program ended.
@@ -47,7 +48,8 @@ struct TKVHelperRun {
 // it when it overruns. While it waits the event loop runs (timers, painting) but takes no user
 // input, so that the window stays painted and nothing else starts meanwhile; in a long job
 // (shell/KVLongJob.h) it runs as the job lets it, and a stop of the job kills the helper and
-// raises EJobStopped.
+// raises EJobStopped. The helper holds none of the program's descriptors but stdin, stdout and
+// stderr, and is killed when the program ends, however it ends.
 TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArguments,
                               int ATimeLimit);
 

@@ -172,15 +172,26 @@ TEST(StartupTest, FileDialogShowsSizesAndDatesWhole) {
     }
 }
 
+// The program's own exceptions are told as they tell themselves; any other in a Russian sentence,
+// with its own words, or that its type is unknown, in the details.
 TEST(StartupTest, ExceptionLeavingAnEventHandlerIsShownInTheErrorBox) {
     TTestUserInterface ui;
     TKVApplication::ReportException(std::make_exception_ptr(EConvertError("Нет символа")));
     TKVApplication::ReportException(std::make_exception_ptr(std::runtime_error("boom")));
-    ASSERT_EQ(ui.Errors.size(), 2u);
-    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("Ошибка"));
+    TKVApplication::ReportException(std::make_exception_ptr(42));
+    ASSERT_EQ(ui.Errors.size(), 3u);
+    for (const auto& error : ui.Errors) {
+        EXPECT_EQ(error.Caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(error.OwnedByApp);
+    }
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Нет символа"));
-    EXPECT_TRUE(ui.Errors[0].OwnedByApp);
-    EXPECT_EQ(ui.Errors[1].Text, QStringLiteral("boom"));
+    EXPECT_EQ(ui.Errors[0].Details, QString());
+    const QString unexpected = QStringLiteral("Действие прервано непредвиденной ошибкой "
+                                              "программы.\nПрограмма продолжает работу.");
+    EXPECT_EQ(ui.Errors[1].Text, unexpected);
+    EXPECT_EQ(ui.Errors[1].Details, QStringLiteral("boom"));
+    EXPECT_EQ(ui.Errors[2].Text, unexpected);
+    EXPECT_EQ(ui.Errors[2].Details, QStringLiteral("Исключение неизвестного типа."));
 }
 
 TEST(MainWindowSizeTest, SavedSizeIsKeptWithinTheMinimumAndTheScreenAndCentred) {

@@ -257,6 +257,39 @@ TEST(IBErrorText, EngineErrorsAreToldInTheUsersTerms) {
     }
 }
 
+// A division by zero in a statement is told as one; a number too large for its type keeps the
+// text of a value that does not fit.
+TEST_F(IBDatabaseTest, DivisionByZeroIsToldApartFromOverflow) {
+    const QString tooLarge = QStringLiteral("Значение не помещается в поле базы данных: текст "
+                                            "слишком длинный или число слишком велико.");
+    const QString byZero =
+        QStringLiteral("Деление на ноль в вычислении базы данных: действие не выполнено.");
+    const struct {
+        const char* SQL;
+        QString Text;
+    } cases[] = {
+        {"SELECT 1/0 FROM RDB$DATABASE", byZero},
+        {"SELECT MOD(7, 0) FROM RDB$DATABASE", byZero},
+        {"SELECT CAST(1 AS DOUBLE PRECISION)/0 FROM RDB$DATABASE", byZero},
+        {"SELECT CAST(100000 AS SMALLINT) FROM RDB$DATABASE", tooLarge},
+        {"SELECT CAST(1e308 AS DOUBLE PRECISION)*10 FROM RDB$DATABASE", tooLarge},
+    };
+    TIBTransactionScope scope(FTR);
+    TIBQuery q(&FDB, &FTR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.SQL);
+        q.SetSQL(QString::fromLatin1(c.SQL));
+        try {
+            q.Open();
+            ADD_FAILURE() << "no error";
+        } catch (const EIBError& e) {
+            EXPECT_EQ(e.UserMessage(), c.Text) << e.UserMessage().toStdString();
+            // The engine's own words stay the message.
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("arithmetic exception"))) << e.what();
+        }
+    }
+}
+
 TEST_F(IBDatabaseTest, EngineErrorBecomesEIBErrorWithItsMessage) {
     TIBTransactionScope scope(FTR);
     TIBQuery q(&FDB, &FTR);

@@ -290,6 +290,36 @@ TEST_F(IBDatabaseTest, DivisionByZeroIsToldApartFromOverflow) {
     }
 }
 
+// A database file cut short while it is open fails the next read of a page beyond its end: told
+// as a failed read of the file, not as a failed open.
+TEST(IBErrorText, DataBaseCutShortWhileOpenIsToldAsAFailedRead) {
+    TTestDataBase testDB;
+    TIBDatabase db;
+    db.SetDatabaseName(testDB.FileName());
+    db.Open();
+    TIBTransaction tr(&db);
+    TIBTransactionScope scope(tr);
+    // The header and the first pages stay; the pages of the tables are gone.
+    ASSERT_TRUE(QFile::resize(testDB.FileName(), 4 * 8192));
+    TIBQuery q(&db, &tr);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T_PARAM"));
+    try {
+        q.Open();
+        FAIL() << "read a table of a file cut short";
+    } catch (const EIBError& e) {
+        EXPECT_EQ(IBErrorKind(e), iekFileError);
+        EXPECT_TRUE(e.HasIBErrorCode(isc_io_read_err)) << e.what();
+        EXPECT_EQ(e.FileName(), testDB.FileName());
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"read\""))) << e.what();
+        EXPECT_EQ(e.UserMessage(),
+                  QStringLiteral("Не удалось прочитать файл «%1»: ошибка чтения или записи.\n"
+                                 "Проверьте, доступен ли диск с этим файлом, и повторите "
+                                 "действие.")
+                      .arg(testDB.FileName()))
+            << e.UserMessage().toStdString();
+    }
+}
+
 TEST_F(IBDatabaseTest, EngineErrorBecomesEIBErrorWithItsMessage) {
     TIBTransactionScope scope(FTR);
     TIBQuery q(&FDB, &FTR);

@@ -292,16 +292,11 @@ TEST_F(IBDatabaseTest, DivisionByZeroIsToldApartFromOverflow) {
 
 // A database file cut short while it is open fails the next read of a page beyond its end: told
 // as a failed read of the file, not as a failed open.
-TEST(IBErrorText, DataBaseCutShortWhileOpenIsToldAsAFailedRead) {
-    TTestDataBase testDB;
-    TIBDatabase db;
-    db.SetDatabaseName(testDB.FileName());
-    db.Open();
-    TIBTransaction tr(&db);
-    TIBTransactionScope scope(tr);
+TEST_F(IBDatabaseTest, DataBaseCutShortWhileOpenIsToldAsAFailedRead) {
+    TIBTransactionScope scope(FTR);
     // The header and the first pages stay; the pages of the tables are gone.
-    ASSERT_TRUE(QFile::resize(testDB.FileName(), 4 * 8192));
-    TIBQuery q(&db, &tr);
+    ASSERT_TRUE(QFile::resize(FTestDB.FileName(), 4 * 8192));
+    TIBQuery q(&FDB, &FTR);
     q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T_PARAM"));
     try {
         q.Open();
@@ -309,13 +304,13 @@ TEST(IBErrorText, DataBaseCutShortWhileOpenIsToldAsAFailedRead) {
     } catch (const EIBError& e) {
         EXPECT_EQ(IBErrorKind(e), iekFileError);
         EXPECT_TRUE(e.HasIBErrorCode(isc_io_read_err)) << e.what();
-        EXPECT_EQ(e.FileName(), testDB.FileName());
+        EXPECT_EQ(e.FileName(), FTestDB.FileName());
         EXPECT_TRUE(e.Message().contains(QStringLiteral("\"read\""))) << e.what();
         EXPECT_EQ(e.UserMessage(),
                   QStringLiteral("Не удалось прочитать файл «%1»: ошибка чтения или записи.\n"
                                  "Проверьте, доступен ли диск с этим файлом, и повторите "
                                  "действие.")
-                      .arg(testDB.FileName()))
+                      .arg(FTestDB.FileName()))
             << e.UserMessage().toStdString();
     }
 }

@@ -37,6 +37,16 @@ public:
     }
 };
 
+// An exception that is none of the program's own: the user is told in Russian that the action
+// broke off and the program goes on; the exception's own words (ADetails) go to the details.
+void ShowUnexpectedException(const QString& ADetails) {
+    KVUserInterface().ShowSystemErrorDetails(
+        ErrorBoxCaption(),
+        QStringLiteral("Действие прервано непредвиденной ошибкой программы.\n"
+                       "Программа продолжает работу."),
+        ADetails, true);
+}
+
 } // namespace
 
 QTranslator* InstallQtTranslations() {
@@ -73,10 +83,8 @@ void TKVApplication::ReportException(std::exception_ptr AException) {
     } catch (const Exception& e) {
         ShowExceptionBox(e);
     } catch (const std::exception& e) {
-        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QString::fromLocal8Bit(e.what()),
-                                          true);
+        ShowUnexpectedException(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        KVUserInterface().ShowSystemError(ErrorBoxCaption(), QStringLiteral("Unknown exception"),
-                                          true);
+        ShowUnexpectedException(QStringLiteral("Исключение неизвестного типа."));
     }
 }

@@ -6,9 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -39,6 +42,30 @@ public:
         return QIdentityProxyModel::data(AIndex, ARole);
     }
 };
+
+// The texts that the size and date columns of the file list may show at their widest: a size of
+// each unit at 1023.99 of it, a time before noon and after it; each digit replaced by the widest
+// digit of AMetrics's font.
+QStringList WidestTexts(int AColumn, const QFontMetrics& AMetrics) {
+    QStringList texts;
+    if (AColumn == kSizeColumn) {
+        texts << QLocale().formattedDataSize(1023);
+        for (qint64 unit = 1024; unit <= qint64(1) << 50; unit *= 1024)
+            texts << QLocale().formattedDataSize(unit * 1024 - unit / 128);
+    } else {
+        for (const QTime time : {QTime(8, 48), QTime(20, 48)})
+            texts << QLocale().toString(QDateTime(QDate(2000, 12, 28), time), QLocale::ShortFormat);
+    }
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (AMetrics.horizontalAdvance(QLatin1Char(digit)) > AMetrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    for (QString& text : texts)
+        for (QChar& c : text)
+            if (c.isDigit())
+                c = widest;
+    return texts;
+}
 
 bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QString& AFileName,
                    int* AFilterIndex) {
@@ -82,6 +109,22 @@ bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QStri
 
 void PrepareQtFileDialog(QFileDialog& ADialog) {
     ADialog.setProxyModel(new TFileListModel(&ADialog));
+    // Qt sizes these columns for short English sizes and dates, which ours outgrow: the columns
+    // take the width of their widest text and of their titles, so that none is cut short.
+    auto* view = ADialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr)
+        return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics = view->fontMetrics();
+    // The style draws a cell's text within a margin on either side.
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (const int column : {kSizeColumn, kModifiedColumn}) {
+        int width = std::max(header->sectionSize(column), header->sectionSizeHint(column));
+        for (const QString& text : WidestTexts(column, metrics))
+            width = std::max(width, metrics.horizontalAdvance(text) + margins);
+        header->resizeSection(column, width);
+    }
 }
 
 namespace {

@@ -88,6 +88,7 @@ void RaiseStatus(const IStatus* AStatus) {
     std::vector<int> codes;
     int systemError = 0;
     QString fileName;
+    QByteArray operation;   // what the engine did with the file of an I/O error ("read", "open")
     ISC_STATUS textsOf = 0; // the code whose texts are being read
     int textNumber = 0;
     for (const ISC_STATUS* p = errors; p && *p != isc_arg_end;) {
@@ -116,9 +117,17 @@ void RaiseStatus(const IStatus* AStatus) {
             if (fileName.isEmpty() && ((textsOf == isc_io_error && textNumber == 2) ||
                                        (textsOf == isc_shutdown && textNumber == 1)))
                 fileName = DecodeIBText(argument);
+            if (operation.isEmpty() && textsOf == isc_io_error && textNumber == 1)
+                operation = argument;
         }
         p += *p == isc_arg_cstring ? 3 : 2;
     }
+    // A read that finds the file shorter than the database (a file cut short while it is open)
+    // names the operation "read" but gives no code of a read error, only "File size is less than
+    // expected": the code is added, so that the codes tell a read apart from an open.
+    if (operation == "read" &&
+        std::find(codes.begin(), codes.end(), int(isc_io_read_err)) == codes.end())
+        codes.push_back(int(isc_io_read_err));
     QString message = DecodeIBText(QByteArray(text)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error");

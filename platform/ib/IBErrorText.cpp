@@ -226,6 +226,11 @@ QString IBErrorText(const EIBError& AError) {
         return QStringLiteral("Текст содержит символ, который база данных не может сохранить в "
                               "своей кодировке.");
     case iekTextTooLong:
+        // The engine's arithmetic exception covers a division by zero too.
+        if (HasAny(AError,
+                   {isc_exception_integer_divide_by_zero, isc_exception_float_divide_by_zero}))
+            return QStringLiteral("Деление на ноль в вычислении базы данных: действие не "
+                                  "выполнено.");
         return QStringLiteral("Значение не помещается в поле базы данных: текст слишком длинный "
                               "или число слишком велико.");
     case iekOutOfMemory:

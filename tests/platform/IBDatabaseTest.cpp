@@ -257,6 +257,64 @@ TEST(IBErrorText, EngineErrorsAreToldInTheUsersTerms) {
     }
 }
 
+// A division by zero in a statement is told as one; a number too large for its type keeps the
+// text of a value that does not fit.
+TEST_F(IBDatabaseTest, DivisionByZeroIsToldApartFromOverflow) {
+    const QString tooLarge = QStringLiteral("Значение не помещается в поле базы данных: текст "
+                                            "слишком длинный или число слишком велико.");
+    const QString byZero =
+        QStringLiteral("Деление на ноль в вычислении базы данных: действие не выполнено.");
+    const struct {
+        const char* SQL;
+        QString Text;
+    } cases[] = {
+        {"SELECT 1/0 FROM RDB$DATABASE", byZero},
+        {"SELECT MOD(7, 0) FROM RDB$DATABASE", byZero},
+        {"SELECT CAST(1 AS DOUBLE PRECISION)/0 FROM RDB$DATABASE", byZero},
+        {"SELECT CAST(100000 AS SMALLINT) FROM RDB$DATABASE", tooLarge},
+        {"SELECT CAST(1e308 AS DOUBLE PRECISION)*10 FROM RDB$DATABASE", tooLarge},
+    };
+    TIBTransactionScope scope(FTR);
+    TIBQuery q(&FDB, &FTR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.SQL);
+        q.SetSQL(QString::fromLatin1(c.SQL));
+        try {
+            q.Open();
+            ADD_FAILURE() << "no error";
+        } catch (const EIBError& e) {
+            EXPECT_EQ(e.UserMessage(), c.Text) << e.UserMessage().toStdString();
+            // The engine's own words stay the message.
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("arithmetic exception"))) << e.what();
+        }
+    }
+}
+
+// A database file cut short while it is open fails the next read of a page beyond its end: told
+// as a failed read of the file, not as a failed open.
+TEST_F(IBDatabaseTest, DataBaseCutShortWhileOpenIsToldAsAFailedRead) {
+    TIBTransactionScope scope(FTR);
+    // The header and the first pages stay; the pages of the tables are gone.
+    ASSERT_TRUE(QFile::resize(FTestDB.FileName(), 4 * 8192));
+    TIBQuery q(&FDB, &FTR);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T_PARAM"));
+    try {
+        q.Open();
+        FAIL() << "read a table of a file cut short";
+    } catch (const EIBError& e) {
+        EXPECT_EQ(IBErrorKind(e), iekFileError);
+        EXPECT_TRUE(e.HasIBErrorCode(isc_io_read_err)) << e.what();
+        EXPECT_EQ(e.FileName(), FTestDB.FileName());
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"read\""))) << e.what();
+        EXPECT_EQ(e.UserMessage(),
+                  QStringLiteral("Не удалось прочитать файл «%1»: ошибка чтения или записи.\n"
+                                 "Проверьте, доступен ли диск с этим файлом, и повторите "
+                                 "действие.")
+                      .arg(FTestDB.FileName()))
+            << e.UserMessage().toStdString();
+    }
+}
+
 TEST_F(IBDatabaseTest, EngineErrorBecomesEIBErrorWithItsMessage) {
     TIBTransactionScope scope(FTR);
     TIBQuery q(&FDB, &FTR);

@@ -17,19 +17,24 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
 
 class MainWindowTest : public TMainWindowTest {};
@@ -87,15 +92,106 @@ TEST(StartupTest, QtsOwnDialogsSpeakRussian) {
     delete translator;
 }
 
+// The file list of the program's file dialog shows sizes and dates whole, not cut to
+// "13.12.2…6 02:27", at the usual font and at a large one.
+TEST(StartupTest, FileDialogShowsSizesAndDatesWhole) {
+    QTranslator* translator = InstallQtTranslations();
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Qt's file dialog keeps its column widths in the user's settings: these start empty.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("склад.fdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1024 * 1024 - 10) * 1024)); // "1 023,99 MiB", sparse
+    // Day, month and hour of two digits each.
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 28), QTime(20, 48)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    {
+        // A dialog of another run left narrow columns in the settings.
+        QFileDialog narrow(nullptr, QString(), dir.path());
+        narrow.setOption(QFileDialog::DontUseNativeDialog);
+        auto* view = narrow.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        view->header()->resizeSection(1, 20);
+        view->header()->resizeSection(3, 20);
+    }
+    ASSERT_TRUE(QFileInfo::exists(settings.filePath(QStringLiteral("QtProject.conf"))));
+    const QFont font = QApplication::font();
+    for (const int points : {font.pointSize(), 16}) {
+        SCOPED_TRACE(points);
+        QFont large = font;
+        large.setPointSize(points);
+        QApplication::setFont(large);
+        AnswerModal<QFileDialog>([&](QFileDialog* ADialog) {
+            auto* model = ADialog->findChild<QFileSystemModel*>();
+            auto* view = ADialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_NE(model, nullptr);
+            EXPECT_NE(view, nullptr);
+            const QModelIndex source = model ? model->index(file.fileName()) : QModelIndex();
+            if (view && QTest::qWaitFor([&] { return model->size(source) > 0; }, 5000)) {
+                // The style cuts a text that does not fit its cell less a margin on either side.
+                const int margins =
+                    2 *
+                    (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+                for (const int column : {1, 3}) {
+                    const QString shown = ADialog->proxyModel()
+                                              ->mapFromSource(source.siblingAtColumn(column))
+                                              .data()
+                                              .toString();
+                    EXPECT_TRUE(shown.contains(column == 1 ? QStringLiteral("023,99")
+                                                           : QStringLiteral("28.12.2026")))
+                        << shown.toStdString();
+                    EXPECT_GE(view->header()->sectionSize(column),
+                              view->fontMetrics().horizontalAdvance(shown) + margins)
+                        << shown.toStdString();
+                    // Nor is the column's title cut short.
+                    EXPECT_GE(view->header()->sectionSize(column),
+                              view->header()->sectionSizeHint(column))
+                        << column;
+                }
+            } else {
+                ADD_FAILURE() << "the file was not listed";
+            }
+            ADialog->reject();
+        });
+        QString chosen;
+        EXPECT_FALSE(KVOpenFileDialog(nullptr, QStringLiteral("Открыть"),
+                                      QStringLiteral("Korvant DataBase (*.fdb)"), dir.path(),
+                                      chosen));
+    }
+    QApplication::setFont(font);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QLocale::setDefault(locale);
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+// The program's own exceptions are told as they tell themselves; any other in a Russian sentence,
+// with its own words, or that its type is unknown, in the details.
 TEST(StartupTest, ExceptionLeavingAnEventHandlerIsShownInTheErrorBox) {
     TTestUserInterface ui;
     TKVApplication::ReportException(std::make_exception_ptr(EConvertError("Нет символа")));
     TKVApplication::ReportException(std::make_exception_ptr(std::runtime_error("boom")));
-    ASSERT_EQ(ui.Errors.size(), 2u);
-    EXPECT_EQ(ui.Errors[0].Caption, QStringLiteral("Ошибка"));
+    TKVApplication::ReportException(std::make_exception_ptr(42));
+    ASSERT_EQ(ui.Errors.size(), 3u);
+    for (const auto& error : ui.Errors) {
+        EXPECT_EQ(error.Caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(error.OwnedByApp);
+    }
     EXPECT_EQ(ui.Errors[0].Text, QStringLiteral("Нет символа"));
-    EXPECT_TRUE(ui.Errors[0].OwnedByApp);
-    EXPECT_EQ(ui.Errors[1].Text, QStringLiteral("boom"));
+    EXPECT_EQ(ui.Errors[0].Details, QString());
+    const QString unexpected = QStringLiteral("Действие прервано непредвиденной ошибкой "
+                                              "программы.\nПрограмма продолжает работу.");
+    EXPECT_EQ(ui.Errors[1].Text, unexpected);
+    EXPECT_EQ(ui.Errors[1].Details, QStringLiteral("boom"));
+    EXPECT_EQ(ui.Errors[2].Text, unexpected);
+    EXPECT_EQ(ui.Errors[2].Details, QStringLiteral("Исключение неизвестного типа."));
 }
 
 TEST(MainWindowSizeTest, SavedSizeIsKeptWithinTheMinimumAndTheScreenAndCentred) {

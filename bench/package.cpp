@@ -7,17 +7,23 @@
 // of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
+//   bench_package --import TARGET PACKAGE   (one import through the dialog in a process of its
+//                                            own; the benchmark runs itself so for the first
+//                                            import after the program starts)
 //
 // Each of 9 rounds runs, in turn, the bare copy of the package into an empty database, the
-// import of the large package, the import of the small one, the bare copy of the catalogue
-// into an empty package and the export of the large catalogue, each into a fresh file.
+// import of the large package in a process of its own (the first import after the program
+// starts), the import of the large package and of the small one in this process, the bare copy
+// of the catalogue into an empty package and the export of the large catalogue, each into a
+// fresh file. Takes some 15 minutes on a quiet machine.
 // Prints the times and last four lines, with the load average the rounds ran at:
 //   ratio package-import: X   rows per second of the import / of the bare copy
 //   ratio package-export: X   rows per second of the export / of the bare copy
 //   ratio package-growth: X   import time per row at 30,000 element types / at 3,000
+//   each the median of the rounds' ratios;
 //   ratio import-longest-wait: X   the longest time in seconds the program left an event
-//                             unanswered during the import of the large package (TEventProbe)
-// each the median of the rounds' ratios or figures.
+//                             unanswered during the first import of a process, the worst of the
+//                             rounds (TEventProbe)
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
@@ -60,9 +66,9 @@ int main(int argc, char* argv[]) {
         Check(ExportCatalogue(module, package, monitor), monitor, "export");
 
         const QString emptyPackage = EnsureEmptyPackage(folder);
-        std::vector<double> importRatios, exportRatios, growthRatios, longestWaits;
-        std::printf("round  copy-in(s)  import(s)  import-small(s)  copy-out(s)  export(s)  "
-                    "longest-wait(s)\n");
+        std::vector<double> importRatios, exportRatios, growthRatios, firstWaits, warmWaits;
+        std::printf("round  copy-in(s)  first(s)  first-wait(s)  import(s)  wait(s)  "
+                    "import-small(s)  copy-out(s)  export(s)\n");
         for (int round = 0; round < KRounds; ++round) {
             SampleLoad();
             int error = 0;
@@ -73,6 +79,11 @@ int main(int argc, char* argv[]) {
                 Seconds([&] { copied = CopyCatalogueBare(package, plainFile, true); });
             if (copied != large.Rows())
                 throw Exception(QStringLiteral("the bare copy wrote %1 rows").arg(copied));
+
+            // The first import after the program starts: the engine loads what it needs for the
+            // first time there.
+            const TProcessImport first =
+                ImportInOwnProcess(FreshCopy(empty, work, QStringLiteral("first.fdb")), package);
 
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
             const TDialogImport imported = ImportThroughDialog(package);
@@ -95,14 +106,16 @@ int main(int argc, char* argv[]) {
             const double exportTime = Seconds(
                 [&] { Check(ExportCatalogue(module, exported, monitor), monitor, "export"); });
 
-            std::printf("%5d  %10.2f  %9.2f  %15.2f  %11.2f  %9.2f  %15.3f\n", round + 1, copyIn,
-                        import, importSmall, copyOut, exportTime, imported.LongestWait);
+            std::printf("%5d  %10.2f  %8.2f  %13.3f  %9.2f  %7.3f  %15.2f  %11.2f  %9.2f\n",
+                        round + 1, copyIn, first.Seconds, first.LongestWait, import,
+                        imported.LongestWait, importSmall, copyOut, exportTime);
             std::fflush(stdout);
             importRatios.push_back(copyIn / import);
             exportRatios.push_back(copyOut / exportTime);
             growthRatios.push_back((import / double(large.Rows())) /
                                    (importSmall / double(small.Rows())));
-            longestWaits.push_back(imported.LongestWait);
+            firstWaits.push_back(first.LongestWait);
+            warmWaits.push_back(imported.LongestWait);
         }
         int error = 0;
         module.DataBaseDisconnect(error);
@@ -111,7 +124,10 @@ int main(int argc, char* argv[]) {
         PrintRatio("package-import", Median(importRatios));
         PrintRatio("package-export", Median(exportRatios));
         PrintRatio("package-growth", Median(growthRatios));
-        PrintRatio("import-longest-wait", Median(longestWaits));
+        std::printf("longest wait of an import in a process that imported before: %.3f s "
+                    "(median), %.3f s (worst)\n",
+                    Median(warmWaits), Largest(warmWaits));
+        PrintRatio("import-longest-wait", Largest(firstWaits));
         return 0;
     });
 }

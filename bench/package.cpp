@@ -13,9 +13,10 @@
 //
 // Each of 9 rounds runs, in turn, the bare copy of the package into an empty database, the
 // import of the large package in a process of its own (the first import after the program
-// starts), the import of the large package and of the small one in this process, the bare copy
-// of the catalogue into an empty package and the export of the large catalogue, each into a
-// fresh file. Takes some 15 minutes on a quiet machine.
+// starts, so its time includes what the engine loads once in a process, such as the character
+// set: about a second), the import of the small one in this process, the bare copy of the
+// catalogue into an empty package and the export of the large catalogue, each into a fresh
+// file. A round takes some two minutes at a load average of 15 on 8 cores.
 // Prints the times and last four lines, with the load average the rounds ran at:
 //   ratio package-import: X   rows per second of the import / of the bare copy
 //   ratio package-export: X   rows per second of the export / of the bare copy
@@ -66,9 +67,9 @@ int main(int argc, char* argv[]) {
         Check(ExportCatalogue(module, package, monitor), monitor, "export");
 
         const QString emptyPackage = EnsureEmptyPackage(folder);
-        std::vector<double> importRatios, exportRatios, growthRatios, firstWaits, warmWaits;
-        std::printf("round  copy-in(s)  first(s)  first-wait(s)  import(s)  wait(s)  "
-                    "import-small(s)  copy-out(s)  export(s)\n");
+        std::vector<double> importRatios, exportRatios, growthRatios, longestWaits;
+        std::printf("round  copy-in(s)  import(s)  longest-wait(s)  import-small(s)  copy-out(s)  "
+                    "export(s)\n");
         for (int round = 0; round < KRounds; ++round) {
             SampleLoad();
             int error = 0;
@@ -82,11 +83,8 @@ int main(int argc, char* argv[]) {
 
             // The first import after the program starts: the engine loads what it needs for the
             // first time there.
-            const TProcessImport first =
-                ImportInOwnProcess(FreshCopy(empty, work, QStringLiteral("first.fdb")), package);
-
-            Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
-            const TDialogImport imported = ImportThroughDialog(package);
+            const TProcessImport imported =
+                ImportInOwnProcess(FreshCopy(empty, work, QStringLiteral("target.fdb")), package);
             const double import = imported.Seconds;
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
             const double importSmall = ImportThroughDialog(packageSmall).Seconds;
@@ -106,16 +104,14 @@ int main(int argc, char* argv[]) {
             const double exportTime = Seconds(
                 [&] { Check(ExportCatalogue(module, exported, monitor), monitor, "export"); });
 
-            std::printf("%5d  %10.2f  %8.2f  %13.3f  %9.2f  %7.3f  %15.2f  %11.2f  %9.2f\n",
-                        round + 1, copyIn, first.Seconds, first.LongestWait, import,
-                        imported.LongestWait, importSmall, copyOut, exportTime);
+            std::printf("%5d  %10.2f  %9.2f  %15.3f  %15.2f  %11.2f  %9.2f\n", round + 1, copyIn,
+                        import, imported.LongestWait, importSmall, copyOut, exportTime);
             std::fflush(stdout);
             importRatios.push_back(copyIn / import);
             exportRatios.push_back(copyOut / exportTime);
             growthRatios.push_back((import / double(large.Rows())) /
                                    (importSmall / double(small.Rows())));
-            firstWaits.push_back(first.LongestWait);
-            warmWaits.push_back(imported.LongestWait);
+            longestWaits.push_back(imported.LongestWait);
         }
         int error = 0;
         module.DataBaseDisconnect(error);
@@ -124,10 +120,7 @@ int main(int argc, char* argv[]) {
         PrintRatio("package-import", Median(importRatios));
         PrintRatio("package-export", Median(exportRatios));
         PrintRatio("package-growth", Median(growthRatios));
-        std::printf("longest wait of an import in a process that imported before: %.3f s "
-                    "(median), %.3f s (worst)\n",
-                    Median(warmWaits), Largest(warmWaits));
-        PrintRatio("import-longest-wait", Largest(firstWaits));
+        PrintRatio("import-longest-wait", Largest(longestWaits));
         return 0;
     });
 }

@@ -71,6 +71,8 @@ public:
 
     // What the stop took; call it once the dialog's run has returned.
     TStop End() {
+        if (FMissed)
+            throw Exception(QStringLiteral("«Прервать» was not under the click"));
         if (!FProbe)
             throw Exception(QStringLiteral("the run ended before it was halfway"));
         TStop stop;
@@ -85,8 +87,10 @@ private:
         QPushButton* button = FDialog.StopButton();
         QWidget* window = button->window();
         const QPoint at = button->mapTo(window, button->rect().center());
-        if (!button->isVisible() || window->childAt(at) != button)
-            throw Exception(QStringLiteral("«Прервать» is not under the click"));
+        // Said after the run: an exception must not pass through the event loop.
+        FMissed = !button->isVisible() || window->childAt(at) != button;
+        if (FMissed)
+            return;
         FProbe.emplace();
         FClicked.start();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
@@ -94,6 +98,7 @@ private:
 
     TKVExchangeDialog& FDialog;
     bool FPosted = false;
+    bool FMissed = false;
     std::optional<TEventProbe> FProbe;
     QElapsedTimer FClicked;
 };

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The numbers 1 to 1,000,000 as the column I of N, for an INSERT ... SELECT that makes its rows
+// in the engine: a thousand times a thousand.
+const char* const kNumbersCTE =
+    "WITH RECURSIVE K AS (SELECT 0 AS K FROM RDB$DATABASE UNION ALL SELECT K + 1 FROM K WHERE K "
+    "< 999), N AS (SELECT K1.K * 1000 + K2.K + 1 AS I FROM K K1 CROSS JOIN K K2)";
+
 // Makes AFileName as a main database of DBID 1011 and fills it through AFill, with one query in
 // one transaction and the time it started.
 void FillNewDataBase(const QString& AFileName, const QString& ADescription,
@@ -80,17 +86,17 @@ void FillBenchDataBase(TIBQuery& q, TDateTime now, const TBenchDBSize& ASize) {
         q.ParamByName("T").SetAsDateTime(now);
         q.ExecSQL();
     }
-    // The element types, made by the engine: numbers 1 to N from a thousand times a thousand.
+    // The element types, made by the engine from the numbers 1 to N.
     q.SetSQL(QStringLiteral(
-        "INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, CASEDBID, CASEID, MAKERDBID, "
-        "MAKERID, S_TYPENAME, S_MARKING, S_DESCRIPTION, S_DATASHEET, V_FLAG, C_TIMESTAMP, "
-        "U_TIMESTAMP) WITH RECURSIVE K AS (SELECT 0 AS K FROM RDB$DATABASE UNION ALL SELECT K + 1 "
-        "FROM K WHERE K < 999), N AS (SELECT K1.K * 1000 + K2.K + 1 AS I FROM K K1 CROSS JOIN K "
-        "K2) SELECT 1011, I, 1011, 1 + MOD(I, :CLASSES), 1011, 1 + MOD(I, :CASES), 1011, 1 + "
-        "MOD(I, :MAKERS), 'КР' || (140 + MOD(I, 900)) || 'ЕН' || I, 'M' || LPAD(I, 6, '0'), "
-        "'Микросхема серии ' || MOD(I, 900) || ', корпус КТ-' || (1 + MOD(I, :CASES)) || ', "
-        "температура от -60 до +125 °C', 'https://docs.example/' || I || '.pdf', 0, :T - I / "
-        "1000.000, :T - I / 1000.000 FROM N WHERE I <= :COUNT ORDER BY I"));
+                 "INSERT INTO T_ELEMENT_TYPE (DBID, ID, CLASSDBID, CLASSID, CASEDBID, CASEID, "
+                 "MAKERDBID, MAKERID, S_TYPENAME, S_MARKING, S_DESCRIPTION, S_DATASHEET, V_FLAG, "
+                 "C_TIMESTAMP, U_TIMESTAMP) %1 SELECT 1011, I, 1011, 1 + MOD(I, :CLASSES), 1011, "
+                 "1 + MOD(I, :CASES), 1011, 1 + MOD(I, :MAKERS), 'КР' || (140 + MOD(I, 900)) || "
+                 "'ЕН' || I, 'M' || LPAD(I, 6, '0'), 'Микросхема серии ' || MOD(I, 900) || ', "
+                 "корпус КТ-' || (1 + MOD(I, :CASES)) || ', температура от -60 до +125 °C', "
+                 "'https://docs.example/' || I || '.pdf', 0, :T - I / 1000.000, :T - I / "
+                 "1000.000 FROM N WHERE I <= :COUNT ORDER BY I")
+                 .arg(QLatin1String(kNumbersCTE)));
     if (ASize.ElementTypes > 1000000)
         throw Exception(QStringLiteral("at most 1,000,000 element types"));
     q.ParamByName("CLASSES").SetAsInteger(std::max(ASize.Classes, 1));
@@ -233,6 +239,10 @@ double Median(std::vector<double> AValues) {
     return n % 2 == 1 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
+double Largest(const std::vector<double>& AValues) {
+    return AValues.empty() ? 0 : *std::max_element(AValues.begin(), AValues.end());
+}
+
 double TPairedTimes::MedianRatio() const {
     return Median(PairRatios(Work, Anchor));
 }
@@ -322,57 +332,31 @@ void FillStockDataBase(TIBQuery& q, TDateTime now, int ARecords) {
             else
                 q.ParamByName("P").Clear();
         });
-    run(QStringLiteral(
-            "INSERT INTO T_ELEMENT_AVAIL (ID, ELEMENTTYPEDBID, ELEMENTTYPEID, S_TYPENAME, "
-            "UNITNOMDBID, UNITNOMID, UNITCOUNTDBID, UNITCOUNTID, STORAGEID, V_COUNT_FLOAT, "
-            "V_NEED_FLOAT, V_NOMINAL, S_MARKING, S_CELL, S_TEXT, V_FLAG, C_TIMESTAMP, "
-            "U_TIMESTAMP) VALUES (:ID, :TDB, :T, :NAME, :UDB, :U, 1011, 1, :S, :C, :NEED, :NOM, "
-            ":M, :CELL, :TEXT, :F, :CT, :UT)"),
-        ARecords, [&](int i) {
-            const bool free = i % 5 == 0;
-            q.ParamByName("ID").SetAsInteger(i);
-            if (free) {
-                q.ParamByName("TDB").Clear();
-                q.ParamByName("T").Clear();
-                q.ParamByName("NAME").SetAsString(QStringLiteral("Плата %1").arg(i));
-            } else {
-                q.ParamByName("TDB").SetAsInteger(1011);
-                q.ParamByName("T").SetAsInteger(1 + i % 1000);
-                q.ParamByName("NAME").Clear();
-            }
-            if (i % 2) {
-                q.ParamByName("UDB").SetAsInteger(1011);
-                q.ParamByName("U").SetAsInteger(2);
-                q.ParamByName("NOM").SetAsDouble((i % 97) / 10.0);
-            } else {
-                q.ParamByName("UDB").Clear();
-                q.ParamByName("U").Clear();
-                q.ParamByName("NOM").Clear();
-            }
-            q.ParamByName("S").SetAsInteger(1 + i % 20);
-            q.ParamByName("C").SetAsDouble(i % 50);
-            if (i % 7 == 0)
-                q.ParamByName("NEED").SetAsDouble(5);
-            else
-                q.ParamByName("NEED").Clear();
-            q.ParamByName("M").SetAsString(QStringLiteral("%1").arg(i % 1000));
-            q.ParamByName("CELL").SetAsString(QStringLiteral("А%1").arg(i % 30));
-            q.ParamByName("TEXT").SetAsString(i % 3 ? QString() : QStringLiteral("Примечание"));
-            q.ParamByName("F").SetAsInteger(i % 11 == 0 ? 1 : 0);
-            q.ParamByName("CT").SetAsDateTime(now - i / 100.0);
-            if (i % 4 == 0)
-                q.ParamByName("UT").SetAsDateTime(now - i / 200.0);
-            else
-                q.ParamByName("UT").Clear();
-        });
-    run(QStringLiteral("INSERT INTO T_PROJECT_ITEM (ID, PROJECTID, ELEMENTAVAILID, V_COUNT_FLOAT, "
-                       "V_FLAG) VALUES (:ID, :P, :A, :C, 0)"),
-        ARecords / 3, [&](int i) {
-            q.ParamByName("ID").SetAsInteger(i);
-            q.ParamByName("P").SetAsInteger(1 + i % 200);
-            q.ParamByName("A").SetAsInteger(3 * i);
-            q.ParamByName("C").SetAsDouble(1 + i % 4);
-        });
+    // The records and the project items that reserve every third of them, made by the engine
+    // from the numbers 1 to N.
+    if (ARecords > 1000000)
+        throw Exception(QStringLiteral("at most 1,000,000 stock records"));
+    q.SetSQL(QStringLiteral(
+                 "INSERT INTO T_ELEMENT_AVAIL (ID, ELEMENTTYPEDBID, ELEMENTTYPEID, S_TYPENAME, "
+                 "UNITNOMDBID, UNITNOMID, UNITCOUNTDBID, UNITCOUNTID, STORAGEID, V_COUNT_FLOAT, "
+                 "V_NEED_FLOAT, V_NOMINAL, S_MARKING, S_CELL, S_TEXT, V_FLAG, C_TIMESTAMP, "
+                 "U_TIMESTAMP) %1 SELECT I, IIF(MOD(I, 5) = 0, NULL, 1011), IIF(MOD(I, 5) = 0, "
+                 "NULL, 1 + MOD(I, 1000)), IIF(MOD(I, 5) = 0, 'Плата ' || I, NULL), IIF(MOD(I, "
+                 "2) = 1, 1011, NULL), IIF(MOD(I, 2) = 1, 2, NULL), 1011, 1, 1 + MOD(I, 20), "
+                 "MOD(I, 50), IIF(MOD(I, 7) = 0, 5, NULL), IIF(MOD(I, 2) = 1, MOD(I, 97) / 10.0, "
+                 "NULL), MOD(I, 1000), 'А' || MOD(I, 30), IIF(MOD(I, 3) = 0, 'Примечание', ''), "
+                 "IIF(MOD(I, 11) = 0, 1, 0), :T - I / 100.000, IIF(MOD(I, 4) = 0, :T - I / "
+                 "200.000, NULL) FROM N WHERE I <= :COUNT ORDER BY I")
+                 .arg(QLatin1String(kNumbersCTE)));
+    q.ParamByName("T").SetAsDateTime(now);
+    q.ParamByName("COUNT").SetAsInteger(ARecords);
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("INSERT INTO T_PROJECT_ITEM (ID, PROJECTID, ELEMENTAVAILID, "
+                            "V_COUNT_FLOAT, V_FLAG) %1 SELECT I, 1 + MOD(I, 200), 3 * I, 1 + "
+                            "MOD(I, 4), 0 FROM N WHERE I <= :COUNT ORDER BY I")
+                 .arg(QLatin1String(kNumbersCTE)));
+    q.ParamByName("COUNT").SetAsInteger(ARecords / 3);
+    q.ExecSQL();
 }
 
 } // namespace
@@ -467,6 +451,11 @@ double MedianLoad() {
 
 void PrintRatio(const char* AName, double AValue) {
     std::printf("ratio %s: %.3f (load %.2f)\n", AName, AValue, MedianLoad());
+    std::fflush(stdout);
+}
+
+void PrintNoFigure(const char* AName, const char* AWhy) {
+    std::printf("ratio %s: %s (load %.2f)\n", AName, AWhy, MedianLoad());
     std::fflush(stdout);
 }
 

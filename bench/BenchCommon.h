@@ -48,6 +48,9 @@ double TimeMilliseconds(const std::function<void()>& AWork);
 // The median of AValues (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> AValues);
 
+// The largest of AValues, the worst of the rounds of a wait; 0 for none.
+double Largest(const std::vector<double>& AValues);
+
 // The fewest pairs a goal's figure is measured with.
 constexpr int kBenchPairs = 9;
 
@@ -93,6 +96,10 @@ extern const char* const kBenchStockSelect;
 // Prints a goal's figure as the line "ratio NAME: X (load L)", L the median load average the
 // measures of this program ran at.
 void PrintRatio(const char* AName, double AValue);
+
+// Prints the line "ratio NAME: WHY (load L)" of a goal whose figure the run could not measure
+// (WHY a few words, no number), which scripts/bench counts as a goal not met.
+void PrintNoFigure(const char* AName, const char* AWhy);
 
 // The resident memory of this process now (VmRSS), in bytes; -1 when unknown.
 qint64 ResidentBytes();

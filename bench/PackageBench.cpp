@@ -4,16 +4,22 @@
 #include "exchange/KVPackageCheck.h"
 #include "exchange/KVPackageExport.h"
 #include "exchange/KVPackageFile.h"
+#include "exchange/frmExport.h"
 #include "exchange/frmImport.h"
+#include "exchange/frmImportPrice.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysDrive.h"
+#include "platform/xls/XlsWorkbook.h"
 #include "schema/MainSchema.h"
+#include "shell/KVFileDialog.h"
+#include "shell/KVWorkbookGrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -265,6 +271,48 @@ qint64 CopyCatalogueBare(const QString& ASource, const QString& ATarget, bool AR
     return rows;
 }
 
+namespace {
+
+const QLatin1String KImportOption("--import");
+
+// The import of a process of its own: prints its seconds, the longest wait, the peak resident
+// bytes of the process and the lines of the log.
+int RunImportProcess(const QString& ATarget, const QString& APackage) {
+    QTemporaryDir programFolder;
+    SysTestSeams::SetDriveType(programFolder.path(), dtFixed);
+    TdmMain module(programFolder.path());
+    Connect(module, ATarget);
+    const TDialogImport figures = ImportThroughDialog(APackage);
+    std::printf("%.3f %.4f %lld %lld\n", figures.Seconds, figures.LongestWait,
+                static_cast<long long>(PeakResidentBytes()),
+                static_cast<long long>(figures.LogLines));
+    int error = 0;
+    module.DataBaseDisconnect(error);
+    return 0;
+}
+
+} // namespace
+
+TProcessImport ImportInOwnProcess(const QString& ATarget, const QString& APackage) {
+    const QList<QByteArray> values = RunThisProgram({KImportOption, ATarget, APackage}).split(' ');
+    if (values.size() != 4)
+        throw Exception(QStringLiteral("the import run failed"));
+    TProcessImport figures;
+    figures.Seconds = values[0].toDouble();
+    figures.LongestWait = values[1].toDouble();
+    figures.PeakBytes = values[2].toDouble();
+    figures.LogLines = values[3].toLongLong();
+    return figures;
+}
+
+qint64 FetchCatalogueBare(TIBDatabase& ADataBase) {
+    qint64 rows = 0;
+    for (const TKVPackageTable table : KVPackageDataTables)
+        rows += static_cast<qint64>(
+            BareClient::FetchCommitted(ADataBase, PackageTableDesc(table).SelectSQL().toLatin1()));
+    return rows;
+}
+
 int RunPackageBenchMain(int argc, char* argv[],
                         const std::function<int(const QStringList& AArgs)>& ARun) {
     int checkResult = 0;
@@ -273,7 +321,11 @@ int RunPackageBenchMain(int argc, char* argv[],
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    return RunBench([&] { return ARun(args); });
+    return RunBench([&] {
+        if (args.size() == 3 && args[0] == KImportOption)
+            return RunImportProcess(args[1], args[2]);
+        return ARun(args);
+    });
 }
 
 QTemporaryDir NewWorkFolder(const QString& AFolder, const QString& APrefix) {
@@ -330,4 +382,79 @@ QString EnsureImported(const QString& AFolder, const TCatalogueSize& ASize) {
             record.ExecSQL();
             scope.Commit();
         });
+}
+
+QString EnsurePackage(const QString& AFolder, const TCatalogueSize& ASize) {
+    const QString package =
+        QDir(AFolder).filePath(QStringLiteral("bench-%1.pkg.fdb").arg(ASize.ElementTypes));
+    if (QFileInfo::exists(package))
+        return package;
+    const QTemporaryDir work = NewWorkFolder(AFolder, QStringLiteral("package"));
+    TdmMain module(work.path());
+    TQuietMonitor monitor;
+    Connect(module, FreshCopy(EnsureSource(AFolder, ASize), work, QStringLiteral("source.fdb")));
+    const QString part = package + QStringLiteral(".part");
+    QFile::remove(part);
+    Check(ExportCatalogue(module, part, monitor), monitor, "export");
+    int error = 0;
+    module.DataBaseDisconnect(error);
+    QFile::rename(part, package);
+    return package;
+}
+
+void Exec(TdmMain& AModule, const QString& ASQL) {
+    TIBTransactionScope scope(AModule.MainIBTransaction);
+    TIBQuery q(&AModule.MainIBDatabase, &AModule.MainIBTransaction);
+    q.SetSQL(ASQL);
+    q.ExecSQL();
+    scope.Commit();
+}
+
+qsizetype ScanNames(TdmMain& AModule) {
+    return static_cast<qsizetype>(BareClient::FetchCommitted(
+        AModule.MainIBDatabase, "SELECT S_TYPENAME FROM T_ELEMENT_TYPE"));
+}
+
+void PrepareExportDialog(TfrmExport& ADialog, const QString& AFile) {
+    for (int i = 1; i <= KClasses; ++i)
+        ADialog.AddExportClass(KSourceDBId, quint32(i),
+                               QStringLiteral("Класс элементов №%1").arg(i));
+    const TKVFileDialogResponderScope answer([&AFile](const TKVFileDialogRequest&) {
+        TKVFileDialogAnswer chosen;
+        chosen.Accepted = true;
+        chosen.FileName = AFile;
+        return chosen;
+    });
+    ADialog.Save_ButtonClick();
+    if (ADialog.CurrentPackageFile() != AFile)
+        throw Exception(QStringLiteral("the export dialog did not take %1").arg(AFile));
+}
+
+void AddSupplier(TdmMain& AModule) {
+    Exec(AModule, QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (%1, 'Поставщик')")
+                      .arg(KSupplierId));
+}
+
+void FillPriceSheet(TXlsSheet& ASheet, int AElementTypes, int ARows) {
+    ASheet.SetCellText(0, 0, QStringLiteral("Тип элемента"));
+    ASheet.SetCellText(1, 0, QStringLiteral("Цена"));
+    ASheet.SetCellText(2, 0, QStringLiteral("Примечание"));
+    const int step = std::max(AElementTypes / ARows, 1);
+    QLocale regional;
+    regional.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int r = 1; r <= ARows; ++r) {
+        const int i = r * step;
+        // The names of the catalogue's element types (see CatalogueRow).
+        ASheet.SetCellText(0, r, QStringLiteral("кр%1ен%2").arg(140 + i % 900).arg(i));
+        ASheet.SetCellText(1, r, regional.toString(r * 0.25, 'f', 2));
+        if (r % 2 == 0)
+            ASheet.SetCellText(2, r, QStringLiteral("упаковка %1 шт.").arg(r % 100 + 1));
+    }
+}
+
+void PreparePriceDialog(TfrmImportPrice& ADialog, int AElementTypes, int ARows) {
+    FillPriceSheet(ADialog.SpreadSheetBook()->Workbook().AddSheet(QStringLiteral("Прайс")),
+                   AElementTypes, ARows);
+    ADialog.SpreadSheetBook()->WorkbookChanged();
+    ADialog.SetSupplier(KSupplierId, QStringLiteral("Поставщик"));
 }

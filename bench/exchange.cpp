@@ -19,7 +19,6 @@
 //                                    (TEventProbe)
 // each the median of the rounds' ratios or figures.
 
-#include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
 #include "exchange/KVPackageDelete.h"
@@ -27,7 +26,6 @@
 #include "exchange/frmImportPrice.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/xls/XlsWorkbook.h"
-#include "shell/KVWorkbookGrid.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -38,46 +36,10 @@ namespace {
 
 constexpr int KPriceRows = 10000;
 constexpr int KDialogPriceRows = 60000;
-constexpr quint32 KSupplierId = 1;
 
 bool DeletePackage(TdmMain& AModule, TQuietMonitor& AMonitor) {
     TKVPackageDeleter deleter(AModule, AMonitor);
     return deleter.DeletePackageData(KSourceDBId);
-}
-
-// Runs ASQL on the open database and commits.
-void Exec(TdmMain& AModule, const QString& ASQL) {
-    TIBTransactionScope scope(AModule.MainIBTransaction);
-    TIBQuery q(&AModule.MainIBDatabase, &AModule.MainIBTransaction);
-    q.SetSQL(ASQL);
-    q.ExecSQL();
-    scope.Commit();
-}
-
-// Every element type's name, read once as a bare fetch through the client library.
-qsizetype ScanNames(TdmMain& AModule) {
-    return static_cast<qsizetype>(BareClient::FetchCommitted(
-        AModule.MainIBDatabase, "SELECT S_TYPENAME FROM T_ELEMENT_TYPE"));
-}
-
-// The price list of ARows rows spread over the element types of the large catalogue, each name
-// written as users write it (lower case), a price in the regional format and a note on every
-// other row.
-void FillPriceSheet(TXlsSheet& ASheet, int AElementTypes, int ARows = KPriceRows) {
-    ASheet.SetCellText(0, 0, QStringLiteral("Тип элемента"));
-    ASheet.SetCellText(1, 0, QStringLiteral("Цена"));
-    ASheet.SetCellText(2, 0, QStringLiteral("Примечание"));
-    const int step = AElementTypes / ARows;
-    QLocale regional;
-    regional.setNumberOptions(QLocale::OmitGroupSeparator);
-    for (int r = 1; r <= ARows; ++r) {
-        const int i = r * step;
-        // The names of the catalogue's element types (see CatalogueRow).
-        ASheet.SetCellText(0, r, QStringLiteral("кр%1ен%2").arg(140 + i % 900).arg(i));
-        ASheet.SetCellText(1, r, regional.toString(r * 0.25, 'f', 2));
-        if (r % 2 == 0)
-            ASheet.SetCellText(2, r, QStringLiteral("упаковка %1 шт.").arg(r % 100 + 1));
-    }
 }
 
 } // namespace
@@ -112,9 +74,9 @@ int main(int argc, char* argv[]) {
 
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         TXlsWorkbook book;
-        FillPriceSheet(book.AddSheet(QStringLiteral("Прайс")), large.ElementTypes);
+        FillPriceSheet(book.AddSheet(QStringLiteral("Прайс")), large.ElementTypes, KPriceRows);
         Connect(module, FreshCopy(imported, work, QStringLiteral("prices.fdb")));
-        Exec(module, QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (1, 'Поставщик')"));
+        AddSupplier(module);
         std::vector<double> priceRatios;
         std::printf("round  price-import(s)  name-scan(s)\n");
         for (int round = 0; round < KRounds; ++round) {
@@ -140,10 +102,7 @@ int main(int argc, char* argv[]) {
         std::vector<double> longestWaits;
         {
             TfrmImportPrice dialog;
-            FillPriceSheet(dialog.SpreadSheetBook()->Workbook().AddSheet(QStringLiteral("Прайс")),
-                           large.ElementTypes, KDialogPriceRows);
-            dialog.SpreadSheetBook()->WorkbookChanged();
-            dialog.SetSupplier(KSupplierId, QStringLiteral("Поставщик"));
+            PreparePriceDialog(dialog, large.ElementTypes, KDialogPriceRows);
             dialog.show();
             QApplication::processEvents();
             std::printf("pair  name-scan(s)  dialog-import(s)  longest-wait(s)\n");

@@ -18,9 +18,9 @@
 //                     and sort
 //   bytes-per-row     peak memory with the 100,000-row window less that with the 10,000-row one,
 //                     per row
-//   list-open-longest-wait  the longest time in seconds the program leaves an event unanswered
-//                     while the window opens on 1,000,000 units (TEventProbe), each open paired
-//                     with a bare fetch of the same rows
+//   unit-list-open-longest-wait  the longest time in seconds the program leaves an event
+//                     unanswered while the window opens on 1,000,000 units (TEventProbe), each
+//                     open paired with a bare fetch of the same rows
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
@@ -184,7 +184,7 @@ int Run(const QString& AFolder) {
     PrintRatio("filter-sorted", Median(PairRatios(large.Filter, large.Fetch)));
     PrintRatio("per-row-growth", std::max({openGrowth, sortGrowth, filterGrowth}));
     PrintRatio("bytes-per-row", Median(bytesPerRow));
-    PrintRatio("list-open-longest-wait", Median(longestWaits));
+    PrintRatio("unit-list-open-longest-wait", Median(longestWaits));
     return 0;
 }
 

@@ -7,17 +7,24 @@
 // of the package and its check by a helper process.
 //
 //   bench_package [DATA_FOLDER]
+//   bench_package --import TARGET PACKAGE   (one import through the dialog in a process of its
+//                                            own; the benchmark runs itself so for the first
+//                                            import after the program starts)
 //
 // Each of 9 rounds runs, in turn, the bare copy of the package into an empty database, the
-// import of the large package, the import of the small one, the bare copy of the catalogue
-// into an empty package and the export of the large catalogue, each into a fresh file.
+// import of the large package in a process of its own (the first import after the program
+// starts, so its time includes what the engine loads once in a process, such as the character
+// set: about a second), the import of the small one in this process, the bare copy of the
+// catalogue into an empty package and the export of the large catalogue, each into a fresh
+// file. A round takes some two minutes at a load average of 15 on 8 cores.
 // Prints the times and last four lines, with the load average the rounds ran at:
 //   ratio package-import: X   rows per second of the import / of the bare copy
 //   ratio package-export: X   rows per second of the export / of the bare copy
 //   ratio package-growth: X   import time per row at 30,000 element types / at 3,000
+//   each the median of the rounds' ratios;
 //   ratio import-longest-wait: X   the longest time in seconds the program left an event
-//                             unanswered during the import of the large package (TEventProbe)
-// each the median of the rounds' ratios or figures.
+//                             unanswered during the first import of a process, the worst of the
+//                             rounds (TEventProbe)
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
@@ -61,8 +68,8 @@ int main(int argc, char* argv[]) {
 
         const QString emptyPackage = EnsureEmptyPackage(folder);
         std::vector<double> importRatios, exportRatios, growthRatios, longestWaits;
-        std::printf("round  copy-in(s)  import(s)  import-small(s)  copy-out(s)  export(s)  "
-                    "longest-wait(s)\n");
+        std::printf("round  copy-in(s)  import(s)  longest-wait(s)  import-small(s)  copy-out(s)  "
+                    "export(s)\n");
         for (int round = 0; round < KRounds; ++round) {
             SampleLoad();
             int error = 0;
@@ -74,8 +81,10 @@ int main(int argc, char* argv[]) {
             if (copied != large.Rows())
                 throw Exception(QStringLiteral("the bare copy wrote %1 rows").arg(copied));
 
-            Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
-            const TDialogImport imported = ImportThroughDialog(package);
+            // The first import after the program starts: the engine loads what it needs for the
+            // first time there.
+            const TProcessImport imported =
+                ImportInOwnProcess(FreshCopy(empty, work, QStringLiteral("target.fdb")), package);
             const double import = imported.Seconds;
             Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
             const double importSmall = ImportThroughDialog(packageSmall).Seconds;
@@ -95,8 +104,8 @@ int main(int argc, char* argv[]) {
             const double exportTime = Seconds(
                 [&] { Check(ExportCatalogue(module, exported, monitor), monitor, "export"); });
 
-            std::printf("%5d  %10.2f  %9.2f  %15.2f  %11.2f  %9.2f  %15.3f\n", round + 1, copyIn,
-                        import, importSmall, copyOut, exportTime, imported.LongestWait);
+            std::printf("%5d  %10.2f  %9.2f  %15.3f  %15.2f  %11.2f  %9.2f\n", round + 1, copyIn,
+                        import, imported.LongestWait, importSmall, copyOut, exportTime);
             std::fflush(stdout);
             importRatios.push_back(copyIn / import);
             exportRatios.push_back(copyOut / exportTime);
@@ -111,7 +120,7 @@ int main(int argc, char* argv[]) {
         PrintRatio("package-import", Median(importRatios));
         PrintRatio("package-export", Median(exportRatios));
         PrintRatio("package-growth", Median(growthRatios));
-        PrintRatio("import-longest-wait", Median(longestWaits));
+        PrintRatio("import-longest-wait", Largest(longestWaits));
         return 0;
     });
 }

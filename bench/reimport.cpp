@@ -5,8 +5,9 @@
 //
 //   bench_reimport [DATA_FOLDER]
 //   bench_reimport --import TARGET PACKAGE   (one import through the dialog in a process of its
-//                                             own; prints its seconds, the peak resident bytes
-//                                             of the process and the lines of the log)
+//                                             own; prints its seconds, the longest wait, the
+//                                             peak resident bytes of the process and the lines
+//                                             of the log)
 //
 // Each of 9 pairs imports the package into a fresh empty database (the first import) and then
 // once more into the same database (every row present), each in a process of its own.
@@ -17,72 +18,11 @@
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
-#include "exchange/frmImport.h"
-#include "platform/sys/SysDrive.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-// The package of the large catalogue, exported once into the data folder.
-QString EnsurePackage(const QString& AFolder, const TCatalogueSize& ASize) {
-    const QString package =
-        QDir(AFolder).filePath(QStringLiteral("bench-%1.pkg.fdb").arg(ASize.ElementTypes));
-    if (QFileInfo::exists(package))
-        return package;
-    const QTemporaryDir work = NewWorkFolder(AFolder, QStringLiteral("reimport"));
-    TdmMain module(work.path());
-    TQuietMonitor monitor;
-    Connect(module, FreshCopy(EnsureSource(AFolder, ASize), work, QStringLiteral("source.fdb")));
-    const QString part = package + QStringLiteral(".part");
-    QFile::remove(part);
-    Check(ExportCatalogue(module, part, monitor), monitor, "export");
-    int error = 0;
-    module.DataBaseDisconnect(error);
-    QFile::rename(part, package);
-    return package;
-}
-
-// One import through the dialog, the log shown at its end.
-int RunImport(const QString& ATarget, const QString& APackage) {
-    QTemporaryDir work;
-    SysTestSeams::SetDriveType(work.path(), dtFixed);
-    TdmMain module(work.path());
-    Connect(module, ATarget);
-    TfrmImport dialog;
-    dialog.show();
-    QApplication::processEvents();
-    dialog.SetCurrentPackageFile(APackage);
-    bool ok = false;
-    const double seconds = Seconds([&] {
-        ok = dialog.ImportData(false);
-        QApplication::processEvents();
-    });
-    std::printf("%.3f %lld %lld\n", seconds, static_cast<long long>(PeakResidentBytes()),
-                static_cast<long long>(dialog.LogLineCount()));
-    int error = 0;
-    module.DataBaseDisconnect(error);
-    return ok ? 0 : 1;
-}
-
-struct TImportFigures {
-    double Seconds = 0;
-    double PeakBytes = 0;
-    qint64 Lines = 0;
-};
-
-TImportFigures ChildImport(const QString& ATarget, const QString& APackage) {
-    const QList<QByteArray> values =
-        RunThisProgram({QStringLiteral("--import"), ATarget, APackage}).split(' ');
-    if (values.size() != 3)
-        throw Exception(QStringLiteral("the import run failed"));
-    return {values[0].toDouble(), values[1].toDouble(), values[2].toLongLong()};
-}
 
 int Run(const QString& AFolder) {
     const TCatalogueSize size{100000};
@@ -95,8 +35,8 @@ int Run(const QString& AFolder) {
     for (int pair = 0; pair < kBenchPairs; ++pair) {
         SampleLoad();
         const QString target = FreshCopy(empty, work, QStringLiteral("target.fdb"));
-        const TImportFigures a = ChildImport(target, package);
-        const TImportFigures b = ChildImport(target, package);
+        const TProcessImport a = ImportInOwnProcess(target, package);
+        const TProcessImport b = ImportInOwnProcess(target, package);
         std::printf("%4d  %8.2f  %8.2f  %14.1f  %14.1f\n", pair + 1, a.Seconds, b.Seconds,
                     a.PeakBytes / 1048576, b.PeakBytes / 1048576);
         std::fflush(stdout);
@@ -104,7 +44,7 @@ int Run(const QString& AFolder) {
         again.push_back(b.Seconds);
         ratios.push_back(b.Seconds / a.Seconds);
         peaks.push_back(b.PeakBytes / 1048576);
-        lines = b.Lines;
+        lines = b.LogLines;
     }
     std::printf("rows: %lld; lines of the second import's log: %lld\n",
                 static_cast<long long>(size.Rows()), static_cast<long long>(lines));
@@ -117,9 +57,6 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
-        if (AArgs.size() == 3 && AArgs[0] == QLatin1String("--import"))
-            return RunImport(AArgs[1], AArgs[2]);
-        return Run(BenchDataFolder(AArgs));
-    });
+    return RunPackageBenchMain(
+        argc, argv, [](const QStringList& AArgs) { return Run(BenchDataFolder(AArgs)); });
 }

@@ -1,7 +1,8 @@
 // Times the stock window on 10,000 and on 100,000 stock records (every third of them reserved by
 // project items, every fifth a free-named record): from the request (the opener of the list of
 // all records) to the list painted in the workspace, against a bare fetch of the list's own
-// statement through the client library.
+// statement through the client library; and the longest wait of the windows while it opens on
+// 1,000,000 records.
 //
 //   bench_stock [DATA_FOLDER]
 //   bench_stock --memory N [DATA_FOLDER]   (the resident bytes of the window of N records, in a
@@ -11,7 +12,10 @@
 // "ratio NAME: X" with the median of the paired ratios and the load average they ran at:
 //   stock-list          window / bare fetch at 100,000 records;
 //   stock-list-growth   window time per record at 100,000 / at 10,000 (pairs of the two sizes);
-//   stock-list-bytes    resident bytes per record of the open window of 100,000 records.
+//   stock-list-bytes    resident bytes per record of the open window of 100,000 records;
+//   list-open-longest-wait  the longest time in seconds the program leaves an event unanswered
+//                       while the window opens on 1,000,000 records (TEventProbe), the worst of
+//                       9 opens, each paired with a bare fetch of the same rows.
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
@@ -29,22 +33,31 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
+
+constexpr int kHugeRecords = 1000000;
 
 class TStockBench {
 public:
     TStockBench(TfrmMain& AMain, QString AFile) : FMain(AMain), FFile(std::move(AFile)) {}
 
-    // The window of all records opened and painted, then closed (not timed).
-    double Window() {
+    // The window of all records opened and painted, then closed (not timed). ALongestWait (when
+    // given) receives the longest wait of the windows while it opened (TEventProbe).
+    double Window(double* ALongestWait = nullptr) {
         Connect();
         TfrmElementAvail* host = nullptr;
+        std::optional<TEventProbe> probe;
+        if (ALongestWait)
+            probe.emplace();
         const double ms = TimeMilliseconds([&] {
             host = OpenRBElementAvail();
             QApplication::processEvents(); // the workspace paints the list
         });
+        if (probe)
+            *ALongestWait = probe->Stop();
         if (!host)
             throw Exception(QStringLiteral("no stock window"));
         FRows = host->BookFrame()->Model()->Count();
@@ -162,6 +175,24 @@ int Run(const QString& AFolder) {
     std::printf("stock window at %d: %.1f ms; bare fetch: %.1f ms; window at %d: %.1f ms\n",
                 large.Rows(), Median(windows), Median(fetches), small.Rows(),
                 Median(smallWindows));
+
+    // The windows answer while the list opens on a million records.
+    TStockBench huge(main, EnsureBenchStockDataBase(AFolder, kHugeRecords));
+    huge.Fetch(); // the file into the cache
+    std::vector<double> hugeWindows, hugeFetches, longestWaits;
+    std::printf("pair  fetch(ms)  window(ms)  longest-wait(s)\n");
+    for (int pair = 0; pair < kBenchPairs; ++pair) {
+        SampleLoad();
+        hugeFetches.push_back(huge.Fetch());
+        double longest = 0;
+        hugeWindows.push_back(huge.Window(&longest));
+        if (huge.Rows() != kHugeRecords)
+            throw Exception(QStringLiteral("the stock window showed %1 records").arg(huge.Rows()));
+        longestWaits.push_back(longest);
+        std::printf("%4d  %9.0f  %10.0f  %15.3f\n", pair + 1, hugeFetches.back(),
+                    hugeWindows.back(), longest);
+        std::fflush(stdout);
+    }
     int error = 0;
     dmMain->DataBaseDisconnect(error);
     std::vector<double> bytes;
@@ -170,6 +201,7 @@ int Run(const QString& AFolder) {
     PrintRatio("stock-list", Median(listRatios));
     PrintRatio("stock-list-growth", Median(growthRatios));
     PrintRatio("stock-list-bytes", Median(bytes));
+    PrintRatio("list-open-longest-wait", Largest(longestWaits));
     return 0;
 }
 

@@ -763,7 +763,7 @@ void TfrmMain::CreateStatusBar() {
             stop->hide();
             connect(stop, &QToolButton::clicked, this, [] {
                 if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
-                    load->Stop();
+                    load->StopByUser();
             });
             FProgressStop_Button = stop;
             auto* layout = new QHBoxLayout(panel);

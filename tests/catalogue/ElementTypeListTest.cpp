@@ -426,22 +426,32 @@ TEST_F(ElementTypeListTest, EscOrTheStopButtonStopsALongLoad) {
         "TET.ID, 1011, TBP.ID, 'p', TET.ID, 0 FROM T_ELEMENT_TYPE TET JOIN T_BASE_PARAM TBP ON "
         "TBP.CLASSDBID = TET.CLASSDBID AND TBP.CLASSID = TET.CLASSID"));
     DB();
+    // The status bar shows its stop button whole: the main window is never narrower than 870
+    // pixels, the test screen is 800 wide.
+    Main().resize(1000, Main().height());
     // The windows are painted at every step of a hundred rows.
     TKVStoppableLoad::SetPaintInterval(0);
     const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    // The user's Esc or click on the status bar's button as soon as the load takes one: a step
+    // of the load that cannot be stopped (the commit after the types are read) takes none.
+    std::function<void(const std::function<void()>&)> whenStoppable =
+        [&](const std::function<void()>& AStop) {
+            QMetaObject::invokeMethod(
+                &Main(),
+                [&, AStop] {
+                    QAbstractButton* stop = Main().ProgressStopButton();
+                    if (stop->isVisible() && stop->isEnabled())
+                        AStop();
+                    else
+                        whenStoppable(AStop);
+                },
+                Qt::QueuedConnection);
+        };
     const auto pressEsc = [&] {
-        QCoreApplication::postEvent(
-            &Main(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        whenStoppable([this] { QTest::keyClick(&Main(), Qt::Key_Escape); });
     };
     const auto clickStop = [&] {
-        QMetaObject::invokeMethod(
-            &Main(),
-            [this] {
-                QAbstractButton* stop = Main().ProgressStopButton();
-                ASSERT_TRUE(stop->isVisible());
-                ClickThroughWindow(stop);
-            },
-            Qt::QueuedConnection);
+        whenStoppable([this] { ClickThroughWindow(Main().ProgressStopButton()); });
     };
     const auto loadedValues = [](const T_frmElementType* AFrame) {
         int values = 0;

@@ -544,7 +544,10 @@ TEST_F(TreeFrameTest, StoragePlacesKeyedByIdAlone) {
 TEST_F(TreeFrameTest, CountsAskedForDuringALongJobWaitForItsEnd) {
     AddSampleClasses();
     AddElementTypes(4, 1);
-    AddChildren(4, 1000, 3000);
+    // A list long enough that its load serves the windows many times (the engine recurses
+    // at most a thousand times in one statement).
+    for (const quint32 first : {1000, 2000, 3000})
+        AddChildren(4, first, 1000);
     ::ViewCountItems = true;
     TTestClassFrame* frame = OpenClassHost();
     EXPECT_EQ(IndexOf(frame, 1011, 4).data().toString(), QStringLiteral("Активные (1)"));

@@ -90,6 +90,8 @@ TEST_F(StoppableLoadTest, AClickOnTheDialogsStopButtonStopsTheLoadAndOtherClicks
 }
 
 TEST_F(StoppableLoadTest, AClickOnTheStatusBarsStopButtonStopsALoadOfTheMainWindow) {
+    // The main window is never narrower than 870 pixels; the test screen is 800 wide.
+    Main().resize(1000, 700);
     Main().show();
     QCoreApplication::processEvents();
     QAbstractButton* stop = Main().ProgressStopButton();

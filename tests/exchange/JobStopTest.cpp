@@ -322,16 +322,18 @@ TEST_F(TJobStopTest, AStopCancelsTheDeletionsStatementUnderWay) {
     TRecordingMonitor monitor;
     TKVPackageDeleter deleter(Module(), monitor);
     QElapsedTimer sinceStop;
+    // A stop still queued when the test ends goes with it.
+    QObject stopContext;
     std::thread stopper;
     // The stop comes a second after the DELETE of the parameter values began, as a click on
     // "Прервать" would.
-    deleter.SetDeleteStepHook([&sinceStop, &stopper](int AStep) {
+    deleter.SetDeleteStepHook([&](int AStep) {
         if (AStep != 0)
             return;
-        stopper = std::thread([&sinceStop] {
+        stopper = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             QMetaObject::invokeMethod(
-                qApp,
+                &stopContext,
                 [&sinceStop] {
                     sinceStop.start();
                     if (TKVStoppableLoad* load = TKVStoppableLoad::Current())

@@ -15,9 +15,12 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -291,4 +294,72 @@ TEST_F(TJobStopTest, AStopEndsTheHelperAndTheReadingOfThePackage) {
                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList());
     }
+}
+
+// A stop that comes while the deletion's DELETE runs cancels the statement: the job ends soon
+// after the stop, not when the statement would have ended. The test's database makes the DELETE
+// of the package's parameter values (the deletion's first step) spin for 40 seconds at its first
+// row, so that an uncancelled statement outlasts the bound below by far, however loaded the
+// machine.
+TEST_F(TJobStopTest, AStopCancelsTheDeletionsStatementUnderWay) {
+    ASSERT_TRUE(Import(FPackage)) << FMonitor.Lines.join('\n').toStdString();
+    FTarget->Exec(QStringLiteral(
+        "CREATE TRIGGER TEST_SLOW_PARAM_DELETE FOR T_PARAM ACTIVE BEFORE DELETE POSITION 0 AS "
+        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SLOWED INTEGER; "
+        "BEGIN "
+        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOWED') IS NULL) THEN "
+        "  BEGIN "
+        "    SLOWED = RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOWED', 1); "
+        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+        "    WHILE (CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+        "      SLOWED = SLOWED + 1; "
+        "  END "
+        "END"));
+    // The data module's connection sees the trigger from its next attach on.
+    Connect(*FTarget);
+    const TState before = State();
+
+    TRecordingMonitor monitor;
+    TKVPackageDeleter deleter(Module(), monitor);
+    QElapsedTimer sinceStop;
+    // A stop still queued when the test ends goes with it.
+    QObject stopContext;
+    std::thread stopper;
+    // The stop comes a second after the DELETE of the parameter values began, as a click on
+    // "Прервать" would.
+    deleter.SetDeleteStepHook([&](int AStep) {
+        if (AStep != 0)
+            return;
+        stopper = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            QMetaObject::invokeMethod(
+                &stopContext,
+                [&sinceStop] {
+                    sinceStop.start();
+                    if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
+                        load->Stop();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    bool result = true;
+    {
+        TKVStoppableLoad load;
+        result = deleter.DeletePackageData(1011);
+    }
+    const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    if (stopper.joinable())
+        stopper.join();
+
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(deleter.Stopped());
+    ASSERT_GE(afterStop, 0) << "the stop never came";
+    EXPECT_LT(afterStop, 10000);
+    // Cut short, the statement counted no rows removed.
+    EXPECT_EQ(monitor.Lines.filter(QStringLiteral("удалено:")), QStringList())
+        << monitor.Lines.join('\n').toStdString();
+    EXPECT_TRUE(monitor.Lines.contains(kStopped)) << monitor.Lines.join('\n').toStdString();
+    EXPECT_TRUE(State() == before);
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
 }

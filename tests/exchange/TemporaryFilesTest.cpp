@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -115,19 +116,28 @@ qint64 RunAndKill(const QString& AMode, const QString& AProgramDir, const QStrin
 } // namespace
 
 // A package that does not fit on the disk: the export fails, says why in the log under the
-// name the user chose, and leaves the folder as it was, however often it is tried again; with
-// room on the disk the same export writes the package alone.
+// name the user chose, and leaves the folder as it was, however often it is tried again, wherever
+// the disk runs full: while the engine makes the empty file, while it makes the package's tables
+// or while the rows are written; with room on the disk the same export writes the package alone.
 TEST_F(TPackageTest, AnExportOnAFullDiskLeavesTheFolderAsItWas) {
     TTestDataBase& db = NewDataBase(1011, true);
     Connect(db);
+    // Measured: the engine's empty file takes about 1.4 MB, the file with the tables 1.8 MB, the
+    // whole package 1.9 MB.
     const struct {
         const char* Name;
         qint64 Size;
+        const char* FailsAfter; // the start of the log line the failure follows; none: the first
     } disks[] = {
-        {"one page", 4096},     // not even the file can be made
-        {"64 KB", 64 * 1024},   // the engine's first pages
-        {"300 KB", 300 * 1024}, // the tables
-        {"1 MB", 1024 * 1024},  // most of the package
+        // The engine cannot make the empty file.
+        {"one page", 4096, nullptr},
+        {"64 KB", 64 * 1024, nullptr},
+        {"300 KB", 300 * 1024, nullptr},
+        {"1 MB", 1024 * 1024, nullptr},
+        // The file is made, its tables are not.
+        {"1600 KB", 1600 * 1024, "Экспорт данных в пакет из БД"},
+        // The tables are made and some of their rows written.
+        {"1840 KB", 1840 * 1024, "Всего экспортировано объектов"},
     };
     for (const auto& d : disks) {
         SCOPED_TRACE(d.Name);
@@ -147,6 +157,16 @@ TEST_F(TPackageTest, AnExportOnAFullDiskLeavesTheFolderAsItWas) {
             const QStringList errors = FMonitor.Lines.filter(QStringLiteral("No space left"));
             ASSERT_FALSE(errors.isEmpty()) << FMonitor.Lines.join('\n').toStdString();
             EXPECT_TRUE(errors.first().contains(package)) << errors.first().toStdString();
+            // The disk ran full where the case says.
+            const QStringList beforeFailure =
+                FMonitor.Lines.mid(0, FMonitor.Lines.indexOf(errors.first()));
+            EXPECT_TRUE(d.FailsAfter ? std::any_of(beforeFailure.begin(), beforeFailure.end(),
+                                                   [&d](const QString& ALine) {
+                                                       return ALine.startsWith(
+                                                           QString::fromUtf8(d.FailsAfter));
+                                                   })
+                                     : beforeFailure.isEmpty())
+                << FMonitor.Lines.join('\n').toStdString();
             EXPECT_FALSE(FMonitor.Lines.join('\n').contains(QStringLiteral("kv-")));
             EXPECT_EQ(FMonitor.Lines.last(), QStringLiteral("Экспорт данных завершен;"));
         }

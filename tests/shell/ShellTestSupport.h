@@ -65,10 +65,16 @@ inline void PrintTo(const TKVRecordChange& AChange, std::ostream* AOut) {
           << AChange.ActionType << '}';
 }
 
+// The owner of AnswerModal's timers. As every test ends, the timers there go: one that still
+// waits is a dialog the test waited for that never came, and fails the test. None answers a
+// dialog of the next test or calls an answer whose captures are gone.
+QObject& ModalAnswerTimers();
+
 // Answers the next modal dialog of class T: a timer waits until it is the active modal widget
-// and hands it to AAnswer, which must close it.
+// and hands it to AAnswer, which must close it. The dialog must come before the test ends.
 template <class T> void AnswerModal(std::function<void(T*)> AAnswer) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&ModalAnswerTimers());
+    timer->setObjectName(QLatin1String(T::staticMetaObject.className()));
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, AAnswer] {
         if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {

@@ -516,9 +516,10 @@ TEST_F(ListPatternTest, BooksFromTheKindsOfTheirRecords) {
 }
 
 // A statement that fails during a long load (the connection is shut down under it) shows its
-// error in a real box that takes the user's keys, once; the load ends there, and the list keeps
-// the records read so far and takes input again. A box that would not take the key is closed by
-// the test's guard, so that the fault fails the test instead of hanging it.
+// error in a real box that takes the user's keys, once; the load is stopped by the time the box
+// shows, so that no further statement of it runs (the records' details are not loaded), and the
+// list keeps the records read so far and takes input again. A box that would not take the key
+// is closed by the test's guard, so that the fault fails the test instead of hanging it.
 TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEndsTheLoad) {
     for (int i = 10; i < 260; ++i)
         AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
@@ -536,6 +537,7 @@ TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEnds
     // Each box that comes up is answered with Enter, as a user does; one that is still up a
     // second later did not take the key.
     int boxes = 0;
+    int boxesOfAStoppedLoad = 0;
     QStringList refused;
     QPointer<QWidget> answered;
     QElapsedTimer answeredAt;
@@ -547,6 +549,8 @@ TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEnds
             return;
         if (modal != answered) {
             ++boxes;
+            if (TKVStoppableLoad* load = TKVStoppableLoad::Current(); load && load->Stopped())
+                ++boxesOfAStoppedLoad;
             answered = modal;
             answeredAt.start();
             QTest::keyClick(modal, Qt::Key_Return);
@@ -568,12 +572,15 @@ TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEnds
             shutDown = true;
         },
         Qt::QueuedConnection);
+    const int detailLoads = frame->Loads;
     frame->RefreshData();
     answerer.stop();
 
     EXPECT_TRUE(shutDown);
     EXPECT_EQ(refused.join(QStringLiteral(", ")), QString());
     EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxesOfAStoppedLoad, 1);
+    EXPECT_EQ(frame->Loads, detailLoads);
     EXPECT_EQ(TKVStoppableLoad::Current(), nullptr);
     // The records read before the failure stay, and the window takes input again.
     EXPECT_GE(frame->Model()->Count(), 100);

@@ -13,10 +13,6 @@ std::size_t MappedBytes(std::size_t ABytes) {
     return (ABytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-} // namespace
-
-namespace {
-
 // A block of ABytes (a multiple of kHugePage) starting on a huge-page boundary; asks for huge
 // pages when AHuge.
 void* MapAligned(std::size_t ABytes, bool AHuge) {

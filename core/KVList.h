@@ -23,6 +23,7 @@
 
 #include "core/KVCommon.h"
 #include "core/KVKeyIndex.h"
+#include "platform/sys/LargePages.h"
 
 #include <QString>
 #include <QVariant>
@@ -55,8 +56,9 @@ struct TKVLocalKey {
     friend bool operator==(const TKVLocalKey&, const TKVLocalKey&) = default;
 };
 
-// Base of the rows keyed by (DBId, Id).
-class TKVDBRow {
+// Base of the rows keyed by (DBId, Id). Rows are made by the thousand in a load: they live in
+// the pool of small objects (a row is never deleted through a pointer to its base).
+class TKVDBRow : public TSmallPoolObject {
 public:
     TKVDBRow(quint32 ADBId, quint32 AId) : FDBId(ADBId), FId(AId) {}
 
@@ -77,8 +79,8 @@ protected:
     quint32 FId;
 };
 
-// Base of the rows keyed by Id alone.
-class TKVLocalRow {
+// Base of the rows keyed by Id alone, in the pool of small objects as well.
+class TKVLocalRow : public TSmallPoolObject {
 public:
     explicit TKVLocalRow(quint32 AId) : FId(AId) {}
 

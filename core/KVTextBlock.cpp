@@ -1,5 +1,6 @@
 #include "core/KVTextBlock.h"
 
+#include "platform/sys/LargePages.h"
 #include "platform/sys/Win1251.h"
 
 #include <QVarLengthArray>
@@ -83,14 +84,23 @@ void WriteHeader(std::byte* ABlock, const TLayout& ALayout, std::span<const TVie
     }
 }
 
+// Blocks are made by the thousand in a load: they come from the pool of small objects.
 std::byte* Allocate(std::size_t ASize) {
-    return static_cast<std::byte*>(::operator new(ASize));
+    return static_cast<std::byte*>(AllocateSmallObject(ASize));
+}
+
+// The size of a block of Allocate, from its header and the end of its last text.
+std::size_t SizeOf(const std::byte* ABlock) {
+    TLayout layout = LayoutOf(ABlock);
+    layout.Total = layout.Count > 0 ? EndOf(ABlock, layout, layout.Count - 1) : 0;
+    return layout.Size();
 }
 
 } // namespace
 
 void TKVTextBlock::TFree::operator()(std::byte* ABlock) const noexcept {
-    ::operator delete(ABlock);
+    if (ABlock)
+        FreeSmallObject(ABlock, SizeOf(ABlock));
 }
 
 TKVTextBlock::TKVTextBlock(const TKVTextBlock& AOther) {
@@ -108,9 +118,7 @@ TKVTextBlock& TKVTextBlock::operator=(const TKVTextBlock& AOther) {
 }
 
 std::size_t TKVTextBlock::BlockSize() const {
-    TLayout layout = LayoutOf(FBlock.get());
-    layout.Total = layout.Count > 0 ? EndOf(FBlock.get(), layout, layout.Count - 1) : 0;
-    return layout.Size();
+    return SizeOf(FBlock.get());
 }
 
 void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
@@ -120,7 +128,9 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
         return;
     }
     // Single bytes first; a character without a Windows-1251 byte turns the block to UTF-16.
+    // A block's header is written first: freeing a block reads its size from there.
     std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
+    WriteHeader(block.get(), layout, ATexts);
     char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
     for (int i = 0; i < layout.Count && !(layout.Flags & kWideChars); ++i) {
         const QStringView text = ATexts[static_cast<std::size_t>(i)];
@@ -130,6 +140,7 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
     }
     if (layout.Flags & kWideChars) {
         block.reset(Allocate(layout.Size()));
+        WriteHeader(block.get(), layout, ATexts);
         auto* chars = reinterpret_cast<char16_t*>(block.get() + layout.CharsOffset());
         for (int i = 0; i < layout.Count; ++i) {
             const QStringView text = ATexts[static_cast<std::size_t>(i)];
@@ -137,7 +148,6 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
             chars += text.size();
         }
     }
-    WriteHeader(block.get(), layout, ATexts);
     FBlock = std::move(block);
 }
 
@@ -148,13 +158,13 @@ void TKVTextBlock::AssignWin1251(std::span<const QByteArrayView> ATexts) {
         return;
     }
     std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
+    WriteHeader(block.get(), layout, ATexts);
     char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
     for (const QByteArrayView text : ATexts.first(static_cast<std::size_t>(layout.Count))) {
         if (!text.isEmpty())
             std::memcpy(bytes, text.data(), static_cast<std::size_t>(text.size()));
         bytes += text.size();
     }
-    WriteHeader(block.get(), layout, ATexts);
     FBlock = std::move(block);
 }
 

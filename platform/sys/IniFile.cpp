@@ -24,13 +24,13 @@ bool IsSectionHeader(QStringView ATrimmed) {
 // Calls AVisit with each line of AText, without its line break, with the carriage returns
 // before the line feed (stray ones too) and whether a line feed ends it. The break after the
 // last line ends it: it starts no empty line of its own.
-template <typename TVisit> void ForEachLine(const QString& AText, TVisit&& AVisit) {
+template <typename TVisit> void ForEachLine(QStringView AText, TVisit&& AVisit) {
     for (qsizetype pos = 0;;) {
-        qsizetype end = AText.indexOf(QLatin1Char('\n'), pos);
+        qsizetype end = AText.indexOf(u'\n', pos);
         const bool last = end < 0;
         if (last)
             end = AText.size();
-        QStringView line = QStringView(AText).mid(pos, end - pos);
+        QStringView line = AText.mid(pos, end - pos);
         pos = end + 1;
         quint8 returns = 0;
         while (line.endsWith(u'\r') && returns < UINT8_MAX) {
@@ -74,7 +74,22 @@ TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
 }
 
 void TIniFile::LoadFromData(const QByteArray& AData) {
-    const QString text = DecodeUtf8OrWin1251(AData, &FEncoding, &FByteOrderMark);
+    // The lines of the old text go before the text they share.
+    FSections.clear();
+    // The text, the lines and the index of a large file take megabytes: they are kept in
+    // large pages, which a few page faults fill, not thousands.
+    std::shared_ptr<char16_t> block;
+    const qsizetype length = DecodeUtf8OrWin1251(
+        AData,
+        [&](qsizetype ASize) {
+            const size_t bytes = size_t(ASize) * sizeof(char16_t);
+            block.reset(static_cast<char16_t*>(AllocateLargePages(bytes)),
+                        [bytes](char16_t* ABlock) { FreeLargePages(ABlock, bytes); });
+            return block.get();
+        },
+        &FEncoding, &FByteOrderMark);
+    FText = std::move(block);
+    const QStringView text(FText.get(), length);
     // The lines of each section are counted first, so that no long section is moved while
     // it grows.
     std::vector<size_t> lineCounts{0};
@@ -90,12 +105,12 @@ void TIniFile::LoadFromData(const QByteArray& AData) {
         else
             ++lineCounts.back();
     });
-    FSections.clear();
     FSections.reserve(lineCounts.size());
     FSections.emplace_back().Lines.reserve(lineCounts[0]);
     ForEachLine(text, [&](QStringView ALine, quint8 AReturns, bool ABreak) {
         TLine line;
-        line.Text = ALine.toString();
+        line.Text = QString::fromRawData(reinterpret_cast<const QChar*>(ALine.utf16()),
+                                         ALine.size());
         line.CarriageReturns = AReturns;
         line.Break = ABreak;
         const QStringView trimmed = ALine.trimmed();
@@ -160,7 +175,7 @@ size_t TIniFile::TName::Hash(QStringView AText) noexcept {
     return hash ^ (hash >> 33);
 }
 
-size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t AHash) const {
+size_t TIniFile::FindSlot(const TSectionIndex& AIndex, QStringView AKey, quint32 AHash) const {
     const size_t mask = AIndex.Slots.size() - 1;
     for (size_t i = AHash & mask;; i = (i + 1) & mask) {
         const TKeySlot& slot = AIndex.Slots[i];
@@ -175,7 +190,7 @@ bool TIniFile::IndexEntry(TSectionIndex& AIndex, size_t ASection, size_t ALine) 
     if ((AIndex.Count + 1) * 2 > AIndex.Slots.size()) {
         // Twice the slots; the keys in them are all different, so each goes to the first
         // empty slot from its place.
-        std::vector<TKeySlot> old(std::max<size_t>(16, AIndex.Slots.size() * 2));
+        decltype(AIndex.Slots) old(std::max<size_t>(16, AIndex.Slots.size() * 2));
         old.swap(AIndex.Slots);
         const size_t mask = AIndex.Slots.size() - 1;
         for (const TKeySlot& slot : old) {
@@ -188,7 +203,7 @@ bool TIniFile::IndexEntry(TSectionIndex& AIndex, size_t ASection, size_t ALine) 
         }
     }
     const QStringView key = FSections[ASection].Lines[ALine].Key();
-    const size_t hash = TName::Hash(key);
+    const quint32 hash = KeyHash(key);
     TKeySlot& slot = AIndex.Slots[FindSlot(AIndex, key, hash)];
     if (slot.Line != EmptySlot)
         return false;
@@ -265,7 +280,7 @@ std::optional<std::pair<size_t, size_t>> TIniFile::EntryPos(const QString& ASect
     const TSectionIndex* index = FindIndex(ASection);
     if (!index || index->Slots.empty())
         return std::nullopt;
-    const TKeySlot& slot = index->Slots[FindSlot(*index, AKey, TName::Hash(AKey))];
+    const TKeySlot& slot = index->Slots[FindSlot(*index, AKey, KeyHash(AKey))];
     if (slot.Line == EmptySlot)
         return std::nullopt;
     FLastFound = {slot.Section, slot.Line};
@@ -433,7 +448,7 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     // After the section's last key or comment, before the blank lines that end it; only
     // blank lines move, so the index of the other entries stays right.
     const size_t sectionPos = index->Sections.front();
-    std::vector<TLine>& lines = FSections[sectionPos].Lines;
+    auto& lines = FSections[sectionPos].Lines;
     auto pos = lines.end();
     while (pos != lines.begin()) {
         const TLine& before = *(pos - 1);

@@ -19,6 +19,7 @@
 // Sections and keys are found through an index, so reading or writing a key takes the same
 // time in a file of ten keys as in one of a hundred thousand.
 
+#include "platform/sys/LargePages.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
@@ -28,6 +29,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -122,7 +124,9 @@ public:
 
 private:
     struct TLine {
-        QString Text; // the line as read or written, without its line break
+        // The line as read or written, without its line break. A line as read shares the text
+        // of the file (FText) and gets its own copy only when a write changes it.
+        QString Text;
         // The line break after the line: CarriageReturns carriage returns, then a line feed
         // unless the line ends the file without one.
         quint8 CarriageReturns = 0;
@@ -142,7 +146,7 @@ private:
         QString Name; // empty for the lines before the first section
         bool Header = false;
         TLine HeaderLine; // the "[Name]" line
-        std::vector<TLine> Lines;
+        std::vector<TLine, TLargePageAllocator<TLine>> Lines;
     };
 
     // A section or key name in the index: it shares the text of the name it was made of, and
@@ -164,16 +168,17 @@ private:
     // Where the sections of one name are, and the first entry of each key among them: an
     // open-addressing table over the keys' case-folded hashes, at most half full, whose slots
     // say where the entry is (no copy of the key, so building and dropping it touches only
-    // the table).
+    // the table). A slot keeps the low half of the hash, the part that places it: twelve
+    // bytes, so that the table of a large file stays small.
     struct TKeySlot {
-        size_t Hash = 0;
+        quint32 Hash = 0;
         quint32 Section = 0;
         quint32 Line = EmptySlot;
     };
     static constexpr quint32 EmptySlot = UINT32_MAX;
     struct TSectionIndex {
         std::vector<size_t> Sections;
-        std::vector<TKeySlot> Slots;
+        std::vector<TKeySlot, TLargePageAllocator<TKeySlot>> Slots;
         size_t Count = 0;
     };
 
@@ -185,7 +190,8 @@ private:
     void NoteUnread(const QString& ASection, const QString& AKey, const QString& ATaken) const;
     void RebuildIndex();
     // The slot of a key: the one that holds it, or the empty one where it would go.
-    size_t FindSlot(const TSectionIndex& AIndex, QStringView AKey, size_t AHash) const;
+    size_t FindSlot(const TSectionIndex& AIndex, QStringView AKey, quint32 AHash) const;
+    static quint32 KeyHash(QStringView AKey) { return quint32(TName::Hash(AKey)); }
     // Adds the entry at ASection, ALine unless its key is there; returns whether it was added.
     bool IndexEntry(TSectionIndex& AIndex, size_t ASection, size_t ALine);
     const TSectionIndex* FindIndex(const QString& ASection) const;
@@ -202,6 +208,9 @@ private:
     void PrepareAppend(TLine& ANew);
 
     QString FFileName;
+    // The text of the file as read, which the lines as read share: one block for the file,
+    // none for each line. It never changes while lines point into it.
+    std::shared_ptr<const char16_t> FText;
     std::vector<TSection> FSections;
     QHash<TName, TSectionIndex> FIndex; // by section name
     // Section and line of the entry found last: keys are mostly read in the order of the file,

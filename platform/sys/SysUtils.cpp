@@ -1,5 +1,7 @@
 #include "platform/sys/SysUtils.h"
 
+#include "platform/sys/LargePages.h"
+
 #include <clocale>
 #include <cmath>
 #include <langinfo.h>
@@ -47,6 +49,7 @@ TDateTime Now() {
 }
 
 void ReleaseFreedMemory() {
+    TSmallObjectPool::Shared().ReleaseEmptyBlocks();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -127,18 +128,39 @@ QByteArray ToWin1251(const QString& AText) {
     return result;
 }
 
-QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding,
-                            bool* AByteOrderMark) {
-    QByteArrayView data(AData);
-    const bool byteOrderMark = data.startsWith("\xEF\xBB\xBF");
+qsizetype DecodeUtf8OrWin1251(QByteArrayView AData,
+                              const std::function<char16_t*(qsizetype)>& AAllocate,
+                              TTextEncoding* AEncoding, bool* AByteOrderMark) {
+    const bool byteOrderMark = AData.startsWith("\xEF\xBB\xBF");
     if (byteOrderMark)
-        data = data.sliced(3);
+        AData = AData.sliced(3);
     if (AByteOrderMark)
         *AByteOrderMark = byteOrderMark;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(data);
+    // Room for the UTF-8 text, at least a character per byte for Windows-1251.
+    char16_t* const out =
+        AAllocate(std::max(decoder.requiredSpace(AData.size()), AData.size()));
+    const qsizetype length =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(out), AData) - reinterpret_cast<QChar*>(out);
     const bool utf8 = !decoder.hasError();
     if (AEncoding)
         *AEncoding = utf8 ? teUtf8 : teWin1251;
-    return utf8 ? text : FromWin1251(data.data(), data.size());
+    if (utf8)
+        return length;
+    DecodeWin1251(AData.data(), AData.size(), out);
+    return AData.size();
+}
+
+QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding,
+                            bool* AByteOrderMark) {
+    QString text;
+    const qsizetype length = DecodeUtf8OrWin1251(
+        AData,
+        [&](qsizetype ASize) {
+            text.resize(ASize);
+            return reinterpret_cast<char16_t*>(text.data());
+        },
+        AEncoding, AByteOrderMark);
+    text.truncate(length);
+    return text;
 }

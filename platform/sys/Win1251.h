@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // Conversion between Unicode text and Windows-1251, the single-byte code page in which the
 // program's databases and package files keep their texts.
@@ -45,3 +48,8 @@ enum TTextEncoding { teUtf8, teWin1251 };
 // a UTF-8 byte-order mark led the bytes.
 QString DecodeUtf8OrWin1251(const QByteArray& AData, TTextEncoding* AEncoding = nullptr,
                             bool* AByteOrderMark = nullptr);
+// The same into memory of the caller's: AAllocate is called once with the number of characters
+// the text may take and returns room for them; returns the number of characters written.
+qsizetype DecodeUtf8OrWin1251(QByteArrayView AData,
+                              const std::function<char16_t*(qsizetype)>& AAllocate,
+                              TTextEncoding* AEncoding = nullptr, bool* AByteOrderMark = nullptr);

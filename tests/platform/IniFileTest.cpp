@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -334,6 +335,33 @@ TEST_F(IniFileTest, SectionsAndKeysAreFoundAmongManyWithoutRegardToCase) {
     }
     // New keys of a repeated section go into its first occurrence.
     EXPECT_TRUE(ini.ToData().startsWith("[Ключи]\n𝔸=первый\nN0=0\n"));
+}
+
+TEST_F(IniFileTest, CopiesKeepTheirTextWhenTheOriginalChangesOrGoes) {
+    // Lines as read share the text of the file; a copy, a write and a new load each keep
+    // what they read. Small files and one of megabytes (kept apart from the heap).
+    for (const int aliases : {2, 40000}) {
+        SCOPED_TRACE(aliases);
+        QByteArray data = "[S]\nA=1\nB = два\n[Aliases]\n";
+        for (int n = 0; n < aliases; ++n)
+            data += QStringLiteral("Name%1=База %1\n").arg(n).toUtf8();
+        std::optional<TIniFile> original(std::in_place);
+        original->LoadFromData(data);
+        TIniFile copy = *original;
+        copy.WriteString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+        EXPECT_EQ(original->ReadString(QStringLiteral("S"), QStringLiteral("A"), QString()),
+                  QStringLiteral("1"));
+        original->LoadFromData("[S]\nA=3\n");
+        EXPECT_EQ(original->ReadString(QStringLiteral("S"), QStringLiteral("B"), QString()),
+                  QString());
+        original.reset();
+        EXPECT_EQ(copy.ReadString(QStringLiteral("S"), QStringLiteral("B"), QString()),
+                  QStringLiteral("два"));
+        const QString last = QStringLiteral("Name%1").arg(aliases - 1);
+        EXPECT_EQ(copy.ReadString(QStringLiteral("Aliases"), last, QString()),
+                  QStringLiteral("База %1").arg(aliases - 1));
+        EXPECT_EQ(copy.ToData(), QByteArray(data).replace("A=1", "A=2"));
+    }
 }
 
 TEST_F(IniFileTest, MutatedSettingsFilesReadConsistently) {

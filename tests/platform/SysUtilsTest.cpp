@@ -6,11 +6,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <cstring>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstring>
+#include <thread>
+#include <utility>
 #include <vector>
 
 TEST(Win1251, EveryByteRoundTrips) {
@@ -93,6 +99,65 @@ TEST(LargePages, VectorGrowsAndShrinksKeepingItsElements) {
     for (std::uint64_t i = 0; i < 10; ++i)
         ASSERT_EQ(values[i], i * 7919);
     EXPECT_EQ(values.back(), 1u);
+}
+
+// Objects of every size, made and freed in a mixed order from several threads, keep what was
+// written into them; freed places are taken again before new blocks are made, and blocks all
+// of whose objects are gone are given back.
+TEST(LargePages, SmallObjectPoolReusesAndGivesBackItsBlocks) {
+    TSmallObjectPool pool;
+    const auto fill = [&](std::vector<std::pair<unsigned char*, std::size_t>>& AObjects,
+                          unsigned ASeed, int ACount) {
+        for (int i = 0; i < ACount; ++i) {
+            const std::size_t bytes = 1 + (ASeed + unsigned(i) * 37u) % (kSmallObjectBytes + 40);
+            auto* object = static_cast<unsigned char*>(pool.Allocate(bytes));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(object) % 16, 0u);
+            std::memset(object, int((ASeed + unsigned(i)) & 0xFF), bytes);
+            AObjects.emplace_back(object, bytes);
+        }
+    };
+    const auto check = [](const std::vector<std::pair<unsigned char*, std::size_t>>& AObjects,
+                          unsigned ASeed) {
+        for (std::size_t i = 0; i < AObjects.size(); ++i) {
+            const auto [object, bytes] = AObjects[i];
+            const auto value = static_cast<unsigned char>((ASeed + unsigned(i)) & 0xFF);
+            if (object[0] != value || object[bytes - 1] != value)
+                return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<unsigned char*, std::size_t>> objects[4];
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { fill(objects[t], t * 1000, 60000); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (unsigned t = 0; t < 4; ++t)
+        EXPECT_TRUE(check(objects[t], t * 1000)) << t;
+    const std::size_t blocks = pool.BlockCount();
+    EXPECT_GT(blocks, 16u);
+    // Every other object of two threads goes, and objects of the same sizes take their places.
+    for (unsigned t = 0; t < 2; ++t) {
+        for (std::size_t i = 1; i < objects[t].size(); i += 2) {
+            auto& [object, bytes] = objects[t][i];
+            pool.Free(object, bytes);
+            object = static_cast<unsigned char*>(pool.Allocate(bytes));
+            std::memset(object, int((t * 1000 + i) & 0xFF), bytes);
+        }
+        EXPECT_TRUE(check(objects[t], t * 1000)) << t;
+    }
+    EXPECT_EQ(pool.BlockCount(), blocks);
+    EXPECT_EQ(pool.ReleaseEmptyBlocks(), 0u);
+    threads.clear();
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (const auto& [object, bytes] : objects[t])
+                pool.Free(object, bytes);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(pool.ReleaseEmptyBlocks(), blocks);
+    EXPECT_EQ(pool.BlockCount(), 0u);
 }
 
 // The reasons of failed file work, in Russian whatever the system's texts are in.

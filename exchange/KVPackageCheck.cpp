@@ -374,6 +374,7 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
     }
     FCopy = std::make_unique<TTemporaryFile>(TemporaryFolder());
     FCopyName = FCopy->FileName();
+    AMonitor.SetStepLabel(QStringLiteral("Копирование пакета во временную папку..."));
     QByteArray hash;
     try {
         hash = CopyAndHash(AFileName, *FCopy);
@@ -394,6 +395,7 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
         run.Started = true;
         report = *known;
     } else {
+        AMonitor.SetStepLabel(QStringLiteral("Проверка пакета..."));
         run = RunHelperProcess(CheckerProgram(), {QLatin1String(KVPackageCheckArgument), FCopyName},
                                timeLimit);
         report = ParseReport(run.Output);
@@ -408,7 +410,9 @@ TKVPackageCopy::TOutcome TKVPackageCopy::Open(TIBDatabase& ADataBase, const QStr
         QStringLiteral("Error %1 in class %2")
             .arg(QString(report.ErrorText).replace(kFileMark, FOriginalName), report.ErrorClass);
 
+    AMonitor.SetStepLabel(QString());
     if (run.Started && !run.TimedOut && !run.Crashed && report.Verdict == kWhole) {
+        AMonitor.SetStepLabel(QStringLiteral("Чтение пакета..."));
         try {
             RunLongStep([&] { OpenPackageFile(ADataBase, FCopyName, AUserName); });
             return pcoOpened;

@@ -148,6 +148,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
         temp.emplace(TemporaryFolderFor(AFileName));
         FFileName = AFileName;
         FTempFileName = temp->FileName();
+        FMonitor.SetStepLabel(QStringLiteral("Создание пакета..."));
         RunLongStep([&] { CreatePackageFile(package, temp->FileName()); });
         created = true;
         FMonitor.AddLogMsg(QStringLiteral("Создание пакета \"%1\";").arg(AFileName));

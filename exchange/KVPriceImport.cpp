@@ -124,6 +124,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
             TIBTransactionScope scope(*tr);
             // Every element type under its name (the first of several with one name), and the
             // types that have a price at the supplier, each read once.
+            FMonitor.SetStepLabel(QStringLiteral("Чтение типов элементов..."));
             QHash<QString, quint64> types;
             {
                 TIBQuery select(db, tr);
@@ -161,6 +162,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     ContinueJob();
                 }
             }
+            FMonitor.SetStepLabel(QString());
 
             TIBQuery update(db, tr);
             update.SetSQL(QStringLiteral(

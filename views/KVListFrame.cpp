@@ -559,20 +559,38 @@ void TKVListFrame::FillListView() {
             // first shows them.
             keys.clear();
             VisitRecordKeys(add, step);
+            // The windows are served while the cells are read, and the sort of what was read
+            // runs beside them.
+            int read = 0;
+            const auto serve = [&] {
+                if (load && ++read % kProgressStep == 0)
+                    load->Continue();
+            };
+            TKVSortRunner beside;
+            if (load)
+                beside = [](const std::function<void()>& ASort) { RunBesideWindows(ASort, {}); };
             const int column = std::abs(FSortedType) - 1;
             const std::vector<int> order = SortedRowOrder(
                 FModel->Columns(), FSortedType, static_cast<int>(keys.size()),
                 [&](int ARow, const TKVCellUse& AUse) {
                     if (!UseRecordCell(keys[static_cast<size_t>(ARow)], column, AUse))
                         AUse(TKVListCell{});
-                });
+                },
+                serve, beside);
             std::vector<TKVDBKey> sorted;
             sorted.reserve(keys.size());
-            for (const int row : order)
+            for (const int row : order) {
                 sorted.push_back(keys[static_cast<size_t>(row)]);
+                serve();
+            }
             keys = std::move(sorted);
             if (!filtered) {
-                FOrderKeys = keys;
+                FOrderKeys.clear();
+                FOrderKeys.reserve(keys.size());
+                for (const TKVDBKey& key : keys) {
+                    FOrderKeys.push_back(key);
+                    serve();
+                }
                 FOrderSortedType = FSortedType;
             }
         }

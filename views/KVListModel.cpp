@@ -177,7 +177,8 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
 
 std::vector<int>
 SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
-               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell) {
+               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell,
+               const std::function<void()>& AStep, const TKVSortRunner& ARunSort) {
     const TKVListViewCompare compare = ColumnCompare(AColumns, ASortedType);
     // The rows are compared as rows of one text (the column's) sorted by their first column.
     const int sortedType = ASortedType > 0 ? 1 : -1;
@@ -185,32 +186,43 @@ SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int 
         return {ACell.Text ? std::span<const QString>(&*ACell.Text, 1) : std::span<const QString>(),
                 ACell.DataValue};
     };
+    const auto readCells = [&](const TKVCellUse& AUse) {
+        for (int i = 0; i < ACount; ++i) {
+            AUseCell(i, AUse);
+            if (AStep)
+                AStep();
+        }
+    };
+    const auto runSort = [&](const std::function<void()>& ASort) {
+        if (ARunSort)
+            ARunSort(ASort);
+        else
+            ASort();
+    };
+    std::vector<int> order;
     if (TKVSortKeys::Supports(compare)) {
         // The keys take what they need of each lent cell at once.
         TKVSortKeys keys(compare, sortedType, static_cast<size_t>(ACount));
-        const TKVCellUse add = [&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); };
-        for (int i = 0; i < ACount; ++i)
-            AUseCell(i, add);
-        return keys.SortedOrder();
+        readCells([&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); });
+        runSort([&] { order = keys.SortedOrder(); });
+        return order;
     }
     // The comparator reads the cells many times: each is kept, its text copied out of the
     // lender's memory.
-    std::vector<int> order;
     order.reserve(static_cast<size_t>(ACount));
     std::vector<TKVListCell> cells;
     cells.reserve(static_cast<size_t>(ACount));
-    const TKVCellUse keep = [&](const TKVListCell& ACell) {
+    readCells([&](const TKVListCell& ACell) {
         TKVListCell& kept = cells.emplace_back();
         if (ACell.Text)
             kept.Text = QString(ACell.Text->constData(), ACell.Text->size());
         kept.DataValue = ACell.DataValue;
-    };
-    for (int i = 0; i < ACount; ++i) {
-        AUseCell(i, keep);
-        order.push_back(i);
-    }
-    SortListRows(order, compare, sortedType,
-                 [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
+        order.push_back(static_cast<int>(order.size()));
+    });
+    runSort([&] {
+        SortListRows(order, compare, sortedType,
+                     [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
+    });
     return order;
 }
 

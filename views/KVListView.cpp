@@ -5,7 +5,6 @@
 #include <QTreeView>
 
 #include <bit>
-#include <cstdint>
 
 void SetUpRecordListView(QTreeView* AView, QAbstractItemModel* AModel) {
     AView->setRootIsDecorated(false);
@@ -22,8 +21,8 @@ void SetUpRecordListView(QTreeView* AView, QAbstractItemModel* AModel) {
 
 namespace {
 
-// A row's item of QTreeView's table: the row's model index, its parent's item, a word of flags
-// and child count, and one of level and height.
+// A row's item of QTreeView's table as Qt 6 lays it out: the row's model index, its parent's
+// item, a word of flags and child count, and one of level and height.
 struct TTreeViewItem {
     QModelIndex Index;
     int ParentItem;

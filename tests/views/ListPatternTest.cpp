@@ -671,3 +671,38 @@ TEST_F(ListPatternTest, ASortedListServesTheWindowsWhileItReadsTheSortedColumn) 
     EXPECT_GE(during, 5) << read << " rows read";
     EXPECT_EQ(frame->Model()->Count(), 653);
 }
+
+// A list of more rows than its view has laid out before takes memory made resident for the
+// view's table first: every row is shown, the last one too, after a first load and after one
+// with more rows.
+TEST_F(ListPatternTest, AListLargerThanItsViewHasLaidOutShowsEveryRow) {
+    const auto addUnits = [](int AFrom, int ATo) {
+        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+        ASSERT_TRUE(dmMain->ExecuteInTransaction([&] {
+            query.SetSQL(QStringLiteral(
+                "INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) VALUES (1011, "
+                ":VAR_ID, :VAR_PREFIX, 0, '2024-03-01 10:00:00')"));
+            for (int i = AFrom; i < ATo; ++i) {
+                query.ParamByName("VAR_ID").SetAsInteger(i);
+                query.ParamByName("VAR_PREFIX").SetAsString(QStringLiteral("n%1").arg(i));
+                query.ExecSQL();
+            }
+        }));
+    };
+    addUnits(100, 12100);
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    QTreeView* view = frame->ListView();
+    const auto expectShown = [&](int AUnits) {
+        const int rows = frame->Model()->Count();
+        ASSERT_EQ(rows, AUnits + 3);
+        view->scrollToBottom();
+        const QModelIndex last = frame->Model()->index(rows - 1, 0);
+        EXPECT_EQ(view->indexAt(view->visualRect(last).center()), last);
+        EXPECT_EQ(last.data().toString(),
+                  QStringLiteral("n%1").arg(frame->Model()->RowKey(rows - 1).Id));
+    };
+    expectShown(12000);
+    addUnits(12100, 25100);
+    frame->RefreshData();
+    expectShown(25000);
+}

@@ -5,6 +5,7 @@
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/HeapReserve.h"
 #include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStoppableLoad.h"
@@ -558,20 +559,38 @@ void TKVListFrame::FillListView() {
             // first shows them.
             keys.clear();
             VisitRecordKeys(add, step);
+            // The windows are served while the cells are read, and the sort of what was read
+            // runs beside them.
+            int read = 0;
+            const auto serve = [&] {
+                if (load && ++read % kProgressStep == 0)
+                    load->Continue();
+            };
+            TKVSortRunner beside;
+            if (load)
+                beside = [](const std::function<void()>& ASort) { RunBesideWindows(ASort, {}); };
             const int column = std::abs(FSortedType) - 1;
             const std::vector<int> order = SortedRowOrder(
                 FModel->Columns(), FSortedType, static_cast<int>(keys.size()),
                 [&](int ARow, const TKVCellUse& AUse) {
                     if (!UseRecordCell(keys[static_cast<size_t>(ARow)], column, AUse))
                         AUse(TKVListCell{});
-                });
+                },
+                serve, beside);
             std::vector<TKVDBKey> sorted;
             sorted.reserve(keys.size());
-            for (const int row : order)
+            for (const int row : order) {
                 sorted.push_back(keys[static_cast<size_t>(row)]);
+                serve();
+            }
             keys = std::move(sorted);
             if (!filtered) {
-                FOrderKeys = keys;
+                FOrderKeys.clear();
+                FOrderKeys.reserve(keys.size());
+                for (const TKVDBKey& key : keys) {
+                    FOrderKeys.push_back(key);
+                    serve();
+                }
                 FOrderSortedType = FSortedType;
             }
         }
@@ -579,10 +598,15 @@ void TKVListFrame::FillListView() {
     if (load) {
         // The view lays out all its rows in one piece, over a million rows for about a tenth of
         // a second. It does so here, the windows served just before and after, so that no other
-        // work adds to that wait.
+        // work adds to that wait; the memory its table takes is made resident beside the windows
+        // first.
+        std::unique_ptr<TKVHeapReserve> reserve = ReserveViewTable(keys.size());
         load->Serve();
+        if (reserve)
+            reserve->Release();
         FModel->ResetPendingRows(std::move(keys));
         FListView->doItemsLayout();
+        reserve.reset();
         load->Serve();
     } else {
         FModel->ResetPendingRows(std::move(keys));
@@ -591,6 +615,17 @@ void TKVListFrame::FillListView() {
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
     UpdateCountPanel();
+}
+
+std::unique_ptr<TKVHeapReserve> TKVListFrame::ReserveViewTable(size_t ARows) {
+    // The view keeps the room of its table when it lays out fewer rows again.
+    if (ARows < static_cast<size_t>(kLargeList) || ARows <= FViewTableRows)
+        return nullptr;
+    FViewTableRows = ARows;
+    const TKVViewTableBlock block = RecordListTableBlock(ARows);
+    auto reserve = std::make_unique<TKVHeapReserve>(block.Bytes, block.Filled);
+    RunBesideWindows([&reserve] { reserve->Touch(); }, {});
+    return reserve;
 }
 
 bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,

@@ -67,6 +67,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class TIBQuery;
+class TKVHeapReserve;
 class TKVRecordCard;
 
 // What a book states about its list frame. Name (TKVBook) is the stem of the component names:
@@ -562,6 +563,11 @@ private:
     int FOrderSortedType = 0;
     // The model holds the row of every shown record: no filter was on at the last fill.
     bool FShowsAllRows = false;
+    // The most rows the view has laid out: its table keeps room for them.
+    size_t FViewTableRows = 0;
+    // Memory for the table of the view's first layout of ARows rows, made resident beside the
+    // windows; nullptr when the view has room for them or the list is small.
+    std::unique_ptr<TKVHeapReserve> ReserveViewTable(size_t ARows);
     void DropKnownOrder() { FOrderKeys.clear(); }
     // Keeps the model's order as the known order when the model shows every record.
     void KeepModelOrder();

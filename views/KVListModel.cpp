@@ -11,18 +11,19 @@ void TKVListRows::Assign(std::vector<TKVListRow> ARows) {
     FKeys.clear();
     FMade.clear();
     FKeys.reserve(ARows.size());
-    FMade.reserve(ARows.size());
-    for (TKVListRow& row : ARows) {
+    for (TKVListRow& row : ARows)
         FKeys.push_back(row.Key);
-        FMade.push_back(row.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(row)));
-    }
+    FitMade();
+    for (size_t i = 0; i < ARows.size(); ++i)
+        if (!ARows[i].Pending)
+            PutMade(i, std::make_unique<TKVListRow>(std::move(ARows[i])));
     FIndexValid = false;
 }
 
 void TKVListRows::AssignPending(std::vector<TKVDBKey> AKeys) {
     FKeys = std::move(AKeys);
     FMade.clear();
-    FMade.resize(FKeys.size());
+    FitMade();
     FIndexValid = false;
 }
 
@@ -35,7 +36,9 @@ void TKVListRows::Clear() {
 
 void TKVListRows::Append(TKVListRow ARow) {
     FKeys.push_back(ARow.Key);
-    FMade.push_back(ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow)));
+    FitMade();
+    if (!ARow.Pending)
+        PutMade(FKeys.size() - 1, std::make_unique<TKVListRow>(std::move(ARow)));
     if (FIndexValid && FIndex.Find(FKeys.back().Packed()) == TKVKeyIndex::kNone)
         FIndex.Put(FKeys.back().Packed(), static_cast<quint32>(Count() - 1));
 }
@@ -45,12 +48,25 @@ void TKVListRows::Replace(int AIndex, TKVListRow ARow) {
     if (!(FKeys[index] == ARow.Key))
         FIndexValid = false;
     FKeys[index] = ARow.Key;
-    FMade[index] = ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow));
+    PutMade(index, ARow.Pending ? nullptr : std::make_unique<TKVListRow>(std::move(ARow)));
 }
 
 void TKVListRows::Remove(int AIndex) {
+    const size_t index = static_cast<size_t>(AIndex);
     FKeys.erase(FKeys.begin() + AIndex);
-    FMade.erase(FMade.begin() + AIndex);
+    TakeMade(index);
+    // The made rows after it move up one place, block by block; a missing block holds none.
+    for (size_t block = index >> kMadeShift; block < FMade.size(); ++block) {
+        const size_t first = block == (index >> kMadeShift) ? (index & (kMadeBlock - 1)) : 0;
+        if (FMade[block]) {
+            TMadeBlock& rows = *FMade[block];
+            std::move(rows.begin() + static_cast<std::ptrdiff_t>(first) + 1, rows.end(),
+                      rows.begin() + static_cast<std::ptrdiff_t>(first));
+        }
+        const size_t next = (block + 1) << kMadeShift;
+        PutMade(next - 1, next < FKeys.size() + 1 ? TakeMade(next) : nullptr);
+    }
+    FitMade();
     FIndexValid = false;
 }
 
@@ -62,7 +78,7 @@ void TKVListRows::Permute(const std::vector<int>& APermutation) {
         if (placed[start])
             continue;
         TKVDBKey key = FKeys[start];
-        std::unique_ptr<TKVListRow> made = std::move(FMade[start]);
+        std::unique_ptr<TKVListRow> made = TakeMade(start);
         size_t to = start;
         for (;;) {
             placed[to] = true;
@@ -70,13 +86,40 @@ void TKVListRows::Permute(const std::vector<int>& APermutation) {
             if (from == start)
                 break;
             FKeys[to] = FKeys[from];
-            FMade[to] = std::move(FMade[from]);
+            PutMade(to, TakeMade(from));
             to = from;
         }
         FKeys[to] = key;
-        FMade[to] = std::move(made);
+        PutMade(to, std::move(made));
     }
     FIndexValid = false;
+}
+
+const TKVListRow* TKVListRows::Made(size_t AIndex) const {
+    const std::unique_ptr<TMadeBlock>& block = FMade[AIndex >> kMadeShift];
+    return block ? (*block)[AIndex & (kMadeBlock - 1)].get() : nullptr;
+}
+
+std::unique_ptr<TKVListRow>& TKVListRows::MadeSlot(size_t AIndex) const {
+    std::unique_ptr<TMadeBlock>& block = FMade[AIndex >> kMadeShift];
+    if (!block)
+        block = std::make_unique<TMadeBlock>();
+    return (*block)[AIndex & (kMadeBlock - 1)];
+}
+
+std::unique_ptr<TKVListRow> TKVListRows::TakeMade(size_t AIndex) {
+    std::unique_ptr<TMadeBlock>& block = FMade[AIndex >> kMadeShift];
+    return block ? std::move((*block)[AIndex & (kMadeBlock - 1)]) : nullptr;
+}
+
+void TKVListRows::PutMade(size_t AIndex, std::unique_ptr<TKVListRow> ARow) {
+    // A pending row needs no block.
+    if (ARow || FMade[AIndex >> kMadeShift])
+        MadeSlot(AIndex) = std::move(ARow);
+}
+
+void TKVListRows::FitMade() {
+    FMade.resize((FKeys.size() + kMadeBlock - 1) >> kMadeShift);
 }
 
 std::unique_ptr<TKVListRow> TKVListRows::MakeRow(const TKVDBKey& AKey) const {
@@ -88,7 +131,7 @@ std::unique_ptr<TKVListRow> TKVListRows::MakeRow(const TKVDBKey& AKey) const {
 }
 
 void TKVListRows::UseCell(int AIndex, int AColumn, const TKVCellUse& AUse) const {
-    if (const TKVListRow* made = FMade[static_cast<size_t>(AIndex)].get()) {
+    if (const TKVListRow* made = Made(static_cast<size_t>(AIndex))) {
         AUse(made->Cell(AColumn));
         return;
     }
@@ -134,7 +177,8 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
 
 std::vector<int>
 SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
-               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell) {
+               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell,
+               const std::function<void()>& AStep, const TKVSortRunner& ARunSort) {
     const TKVListViewCompare compare = ColumnCompare(AColumns, ASortedType);
     // The rows are compared as rows of one text (the column's) sorted by their first column.
     const int sortedType = ASortedType > 0 ? 1 : -1;
@@ -142,32 +186,43 @@ SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int 
         return {ACell.Text ? std::span<const QString>(&*ACell.Text, 1) : std::span<const QString>(),
                 ACell.DataValue};
     };
+    const auto readCells = [&](const TKVCellUse& AUse) {
+        for (int i = 0; i < ACount; ++i) {
+            AUseCell(i, AUse);
+            if (AStep)
+                AStep();
+        }
+    };
+    const auto runSort = [&](const std::function<void()>& ASort) {
+        if (ARunSort)
+            ARunSort(ASort);
+        else
+            ASort();
+    };
+    std::vector<int> order;
     if (TKVSortKeys::Supports(compare)) {
         // The keys take what they need of each lent cell at once.
         TKVSortKeys keys(compare, sortedType, static_cast<size_t>(ACount));
-        const TKVCellUse add = [&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); };
-        for (int i = 0; i < ACount; ++i)
-            AUseCell(i, add);
-        return keys.SortedOrder();
+        readCells([&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); });
+        runSort([&] { order = keys.SortedOrder(); });
+        return order;
     }
     // The comparator reads the cells many times: each is kept, its text copied out of the
     // lender's memory.
-    std::vector<int> order;
     order.reserve(static_cast<size_t>(ACount));
     std::vector<TKVListCell> cells;
     cells.reserve(static_cast<size_t>(ACount));
-    const TKVCellUse keep = [&](const TKVListCell& ACell) {
+    readCells([&](const TKVListCell& ACell) {
         TKVListCell& kept = cells.emplace_back();
         if (ACell.Text)
             kept.Text = QString(ACell.Text->constData(), ACell.Text->size());
         kept.DataValue = ACell.DataValue;
-    };
-    for (int i = 0; i < ACount; ++i) {
-        AUseCell(i, keep);
-        order.push_back(i);
-    }
-    SortListRows(order, compare, sortedType,
-                 [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
+        order.push_back(static_cast<int>(order.size()));
+    });
+    runSort([&] {
+        SortListRows(order, compare, sortedType,
+                     [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
+    });
     return order;
 }
 

@@ -19,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ public:
     int Count() const { return static_cast<int>(FKeys.size()); }
     bool Empty() const { return FKeys.empty(); }
     const TKVListRow& Row(int AIndex) const {
-        std::unique_ptr<TKVListRow>& row = FMade[static_cast<size_t>(AIndex)];
+        std::unique_ptr<TKVListRow>& row = MadeSlot(static_cast<size_t>(AIndex));
         if (!row)
             row = MakeRow(FKeys[static_cast<size_t>(AIndex)]);
         return *row;
@@ -97,14 +98,30 @@ public:
     int Find(const TKVDBKey& AKey) const;
 
 private:
+    // The made rows in blocks of kMadeBlock positions; a block exists once a row in it is made.
+    static constexpr size_t kMadeShift = 10;
+    static constexpr size_t kMadeBlock = size_t(1) << kMadeShift;
+    using TMadeBlock = std::array<std::unique_ptr<TKVListRow>, kMadeBlock>;
+
     // The row of a key made by the filler.
     std::unique_ptr<TKVListRow> MakeRow(const TKVDBKey& AKey) const;
     void RebuildIndex() const;
+    // The made row at a position, nullptr while it is pending.
+    const TKVListRow* Made(size_t AIndex) const;
+    // The place of the made row at a position, its block made when it has none.
+    std::unique_ptr<TKVListRow>& MadeSlot(size_t AIndex) const;
+    // Takes the made row out of a position, which becomes pending.
+    std::unique_ptr<TKVListRow> TakeMade(size_t AIndex);
+    // Puts a row (nullptr: none) at a position.
+    void PutMade(size_t AIndex, std::unique_ptr<TKVListRow> ARow);
+    // Blocks for the positions of Count() rows: the ones past them go.
+    void FitMade();
 
-    // The rows' keys, and each row once it is made (nullptr: pending, only its key known), so
-    // that a long list of rows not shown costs little more than its keys.
+    // The rows' keys, and each row once it is made (none: pending, only its key known), so that
+    // a long list of rows not shown costs little more than its keys, and a list that takes new
+    // keys writes no table of the rows it has not made.
     std::vector<TKVDBKey> FKeys;
-    mutable std::vector<std::unique_ptr<TKVListRow>> FMade;
+    mutable std::vector<std::unique_ptr<TMadeBlock>> FMade;
     TRowFiller FFiller;
     TCellReader FCellReader;
     // Key to the position of its first row; rebuilt on the next lookup after a removal or a
@@ -124,12 +141,18 @@ struct TKVListColumn {
 void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVListColumn>& AColumns,
                        int ASortedType);
 
+// Runs the sort of values read before, which use nothing else: it may run on another thread.
+using TKVSortRunner = std::function<void(const std::function<void()>& ASort)>;
+
 // The order of ACount rows sorted by the comparator of the column |ASortedType| - 1, each row's
 // cell of that column lent once through AUseCell: position n of the sorted rows takes row
-// order[n]; equal rows keep their order, as SortListRowVector orders whole rows.
+// order[n]; equal rows keep their order, as SortListRowVector orders whole rows. AStep, when
+// given, is called after each row's cell is read, and ARunSort, when given, runs the sort of
+// what was read.
 std::vector<int>
 SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
-               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell);
+               const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell,
+               const std::function<void()>& AStep = {}, const TKVSortRunner& ARunSort = {});
 
 class TKVListModel : public QAbstractTableModel {
     Q_OBJECT

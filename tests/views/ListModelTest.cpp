@@ -1,8 +1,10 @@
 // The shared list model apart from any window: a sort of many rows not made yet, each lending
 // the sorted column's text for the call, orders them as the comparator orders the whole rows,
 // puts the rows in their new places without losing one, and moves the current row with its
-// record.
+// record. The rows made so far keep to their records through removals, sorts and replacements,
+// and a reset to a million rows not made yet writes no table of a million places.
 
+#include "platform/sys/SysUtils.h"
 #include "views/KVListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -10,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -61,6 +66,85 @@ TEST(ListModelTest, LentCellsSortManyPendingRowsAsWholeRowsAndMoveTheCurrentRow)
         EXPECT_EQ(model.Find(current), selection.currentIndex().row());
         EXPECT_EQ(model.Row(selection.currentIndex().row()).Texts, QStringList{textOf(current)});
     }
+}
+
+// Rows made (shown) on either side of the boundaries of the blocks the made rows are kept in keep
+// to their keys as rows before them go, the rows are sorted, replaced and appended.
+TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) {
+    const int count = 5000;
+    std::vector<TKVDBKey> keys;
+    for (int i = 0; i < count; ++i)
+        keys.push_back({0, static_cast<quint32>(i + 1)});
+    TKVListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
+    // A row's text is its key and the number of times rows were made, so that a row made again
+    // instead of kept shows it.
+    int made = 0;
+    model.SetRowFiller([&](TKVListRow& ARow) {
+        ARow.Texts = {QString::number(ARow.Key.Id), QString::number(++made)};
+    });
+    model.ResetPendingRows(keys);
+    std::map<quint32, QString> shown;
+    for (const int row : {0, 1022, 1023, 1024, 1025, 2047, 2048, 3000, 4095, 4096, 4999})
+        shown[model.RowKey(row).Id] = model.Row(row).Texts.value(1);
+    const auto expectKept = [&](const char* AStep) {
+        for (int row = 0; row < model.Count(); ++row) {
+            const auto found = shown.find(model.RowKey(row).Id);
+            if (found != shown.end()) {
+                ASSERT_EQ(model.Row(row).Texts,
+                          QStringList({QString::number(found->first), found->second}))
+                    << AStep << ", row " << row;
+            }
+        }
+    };
+
+    for (const int row : {1023, 0, 2046, 4990}) {
+        shown.erase(model.RowKey(row).Id);
+        model.RemoveRow(row);
+    }
+    ASSERT_EQ(model.Count(), count - 4);
+    expectKept("removed");
+    model.SortRows(-1);
+    EXPECT_EQ(model.RowKey(0).Id, quint32(count));
+    expectKept("sorted");
+    const int replaced = model.Find({0, 2048});
+    model.ReplaceRow(replaced, {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}});
+    shown[2048] = QStringLiteral("новый");
+    model.AppendRow({{0, 9999}, {QStringLiteral("9999"), QStringLiteral("в конце")}});
+    shown[9999] = QStringLiteral("в конце");
+    expectKept("replaced and appended");
+    EXPECT_EQ(model.Find({0, 9999}), model.Count() - 1);
+    model.SortRows(1);
+    expectKept("sorted back");
+    for (int row = 0; row < model.Count(); ++row)
+        ASSERT_EQ(model.Row(row).Texts.value(0), QString::number(model.RowKey(row).Id));
+}
+
+// A list of a million records shows them as rows not made yet: the reset that takes their keys
+// writes nothing a row, as writing eight megabytes of fresh memory in one piece keeps a loaded
+// machine's windows waiting.
+TEST(ListModelTest, AResetToAMillionPendingRowsWritesNoTableOfThem) {
+    const int count = 1000000;
+    std::vector<TKVDBKey> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    TKVListModel model;
+    model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
+    // Memory freed before counts as fresh, as it does once the program has handed it back.
+    ReleaseFreedMemory();
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    const long before = faults();
+    model.ResetPendingRows(std::move(keys));
+    const long written = faults() - before;
+    ASSERT_EQ(model.Count(), count);
+    // A pointer a row would fault in 8 MB, 2,048 pages.
+    EXPECT_LT(written, 256);
+    EXPECT_EQ(model.RowKey(count - 1).Id, quint32(count));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -66,6 +67,8 @@ public:
     // The loads the list ran, and the runs of the storage action.
     int Loads = 0;
     int Actions = 0;
+    // The rows made of records (shown, or read by a sort).
+    mutable int RowsMade = 0;
 
 protected:
     QString CountSQL() const override {
@@ -91,6 +94,7 @@ protected:
         SetColumns(std::move(columns));
     }
     TKVListRow MakeRow(const TKVUnit& AUnit) const override {
+        ++RowsMade;
         TKVListRow row{AUnit.PKey(), {AUnit.Prefix()}, std::nullopt};
         for (const QString& group : FGroups)
             row.Texts << (group == AUnit.NameDef() ? FloatToStrKV(AUnit.Factor()) : QString());
@@ -637,4 +641,75 @@ TEST_F(ListPatternTest, ALoadServesTheWindowsUntilItsRowsAreLaidOut) {
     EXPECT_EQ(last.Rows, 353);
     EXPECT_EQ(last.ScrollMaximum, longScroll);
     EXPECT_TRUE(last.InputHeld);
+}
+
+// A sorted list that loads again reads the sorted column of every record before it shows the
+// rows: the windows are served while it reads, as while it reads the records.
+TEST_F(ListPatternTest, ASortedListServesTheWindowsWhileItReadsTheSortedColumn) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    frame->ListViewColumnClick(0);
+    ASSERT_EQ(frame->SortedType(), 1);
+    ASSERT_EQ(frame->Model()->Count(), 653);
+
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    // Each time the windows are served, an event of the test's notes how many rows the sort
+    // has read, and posts itself again.
+    std::vector<int> made;
+    bool loading = true;
+    std::function<void()> note = [&] {
+        if (!loading)
+            return;
+        made.push_back(frame->RowsMade);
+        QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    const int before = frame->RowsMade;
+    frame->RefreshData();
+    loading = false;
+    const int read = frame->RowsMade - before;
+
+    ASSERT_GE(read, 653);
+    const auto during = std::count_if(made.begin(), made.end(), [&](int AMade) {
+        return AMade - before >= 100 && AMade - before < 653;
+    });
+    EXPECT_GE(during, 5) << read << " rows read";
+    EXPECT_EQ(frame->Model()->Count(), 653);
+}
+
+// A list of more rows than its view has laid out before takes memory made resident for the
+// view's table first: every row is shown, the last one too, after a first load and after one
+// with more rows.
+TEST_F(ListPatternTest, AListLargerThanItsViewHasLaidOutShowsEveryRow) {
+    const auto addUnits = [](int AFrom, int ATo) {
+        TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+        ASSERT_TRUE(dmMain->ExecuteInTransaction([&] {
+            query.SetSQL(QStringLiteral(
+                "INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) VALUES (1011, "
+                ":VAR_ID, :VAR_PREFIX, 0, '2024-03-01 10:00:00')"));
+            for (int i = AFrom; i < ATo; ++i) {
+                query.ParamByName("VAR_ID").SetAsInteger(i);
+                query.ParamByName("VAR_PREFIX").SetAsString(QStringLiteral("n%1").arg(i));
+                query.ExecSQL();
+            }
+        }));
+    };
+    addUnits(100, 12100);
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    QTreeView* view = frame->ListView();
+    const auto expectShown = [&](int AUnits) {
+        const int rows = frame->Model()->Count();
+        ASSERT_EQ(rows, AUnits + 3);
+        view->scrollToBottom();
+        const QModelIndex last = frame->Model()->index(rows - 1, 0);
+        EXPECT_EQ(view->indexAt(view->visualRect(last).center()), last);
+        EXPECT_EQ(last.data().toString(),
+                  QStringLiteral("n%1").arg(frame->Model()->RowKey(rows - 1).Id));
+    };
+    expectShown(12000);
+    addUnits(12100, 25100);
+    frame->RefreshData();
+    expectShown(25000);
 }

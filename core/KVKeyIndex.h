@@ -13,6 +13,15 @@
 #include <cstddef>
 #include <vector>
 
+// A slot of the table: a key in two halves (so that a slot takes 12 bytes) and its value.
+struct TKVKeyIndexSlot {
+    quint32 KeyLow = 0;
+    quint32 KeyHigh = 0;
+    quint32 Value = 0xFFFFFFFFu;
+};
+// A large table lies in large pages, so that filling it faults few pages in.
+using TKVKeyIndexSlots = std::vector<TKVKeyIndexSlot, TLargePageAllocator<TKVKeyIndexSlot>>;
+
 class TKVKeyIndex {
 public:
     // The value that marks an empty slot; it is never stored.
@@ -26,17 +35,34 @@ public:
         FSize = 0;
     }
 
+    // An empty table with room for a count of entries, made apart from the index: filling a
+    // table for a million entries takes long, so a caller may make it on another thread while
+    // the windows answer, and hand it to Reserve.
+    class TTable {
+        friend class TKVKeyIndex;
+        TKVKeyIndexSlots FSlots;
+    };
+    static TTable EmptyTable(std::size_t ACount) {
+        TTable table;
+        table.FSlots.assign(SlotsFor(ACount), TSlot{});
+        return table;
+    }
+
     // Makes room for ACount entries, so that filling it up to that does not grow the table.
-    void Reserve(std::size_t ACount) {
-        const std::size_t needed = ACount + ACount / 3 + 1;
-        if (needed > FSlots.size())
-            Rehash(needed);
+    // ATable, when made by EmptyTable for at least ACount, is taken instead of a new one.
+    void Reserve(std::size_t ACount, TTable ATable = {}) {
+        const std::size_t needed = SlotsFor(ACount);
+        if (needed <= FSlots.size())
+            return;
+        if (ATable.FSlots.size() < needed)
+            ATable = EmptyTable(ACount);
+        Rehash(std::move(ATable.FSlots));
     }
 
     // Gives back the room of a table that grew far beyond its entries (grown entry by entry
     // through a load of unknown size), so that searches keep to a table of their size.
     void Fit() {
-        const std::size_t needed = FSize + FSize / 3 + 1;
+        const std::size_t needed = SlotsFor(FSize);
         if (FSlots.size() > needed + needed / 2)
             Rehash(std::max<std::size_t>(16, needed));
     }
@@ -104,11 +130,11 @@ public:
     }
 
 private:
-    struct TSlot {
-        quint32 KeyLow = 0;
-        quint32 KeyHigh = 0;
-        quint32 Value = kNone;
-    };
+    using TSlot = TKVKeyIndexSlot;
+    using TSlots = TKVKeyIndexSlots;
+
+    // The slots a table of ACount entries takes: at most three in four used.
+    static std::size_t SlotsFor(std::size_t ACount) { return ACount + ACount / 3 + 1; }
 
     static quint64 KeyOf(const TSlot& ASlot) {
         return (quint64(ASlot.KeyHigh) << 32) | ASlot.KeyLow;
@@ -137,8 +163,14 @@ private:
     }
 
     void Rehash(std::size_t ASlots) {
+        TSlots fresh;
+        fresh.assign(ASlots, TSlot{});
+        Rehash(std::move(fresh));
+    }
+    // Moves every entry into AFresh, an empty table with room for them.
+    void Rehash(TSlots AFresh) {
         TSlots old = std::move(FSlots);
-        FSlots.assign(ASlots, TSlot{});
+        FSlots = std::move(AFresh);
         // The keys are distinct and the table has room: each goes to the first free slot from
         // its home, with no key to compare and no growth to test.
         for (const TSlot& slot : old)
@@ -150,8 +182,6 @@ private:
             }
     }
 
-    // A large table lies in large pages, so that filling it faults few pages in.
-    using TSlots = std::vector<TSlot, TLargePageAllocator<TSlot>>;
     TSlots FSlots;
     std::size_t FSize = 0;
 };

@@ -168,11 +168,12 @@ public:
     }
 
     // Makes room for ACount rows, so that a load of a known size neither regrows the list nor
-    // rehashes its index.
-    void Reserve(int ACount) {
+    // rehashes its index; AIndexTable, an empty table made apart (TKVKeyIndex::EmptyTable),
+    // becomes the index's.
+    void Reserve(int ACount, TKVKeyIndex::TTable AIndexTable = {}) {
         FRows.reserve(static_cast<std::size_t>(ACount));
         FSeqs.reserve(static_cast<std::size_t>(ACount));
-        FIndex.Reserve(static_cast<std::size_t>(ACount));
+        FIndex.Reserve(static_cast<std::size_t>(ACount), std::move(AIndexTable));
     }
 
     // After a load of unknown size: the key index takes the room its rows need.

@@ -41,6 +41,7 @@
 #include "core/KVCommon.h"
 #include "core/KVList.h"
 #include "core/KVRowReaders.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/frmOpenDataMode.h"
 #include "views/KVBook.h"
@@ -672,8 +673,14 @@ protected:
             FList->FitIndex();
     }
     void ReserveRecords(int ACount) override {
-        if (FList)
-            FList->Reserve(ACount);
+        if (!FList)
+            return;
+        // The index's table of a large list is filled beside the windows: the list itself is
+        // not touched there, since the windows may read it meanwhile.
+        TKVKeyIndex::TTable table;
+        RunBesideWindows([&] { table = TKVKeyIndex::EmptyTable(static_cast<std::size_t>(ACount)); },
+                         {});
+        FList->Reserve(ACount, std::move(table));
     }
     TKVDBKey StoreRecord(TIBQuery& AQuery) override {
         std::unique_ptr<TRecord> record = NewRowFromQuery<TRecord>(AQuery);

@@ -4,6 +4,7 @@
 #include "core/KVUserInterface.h"
 #include "exchange/KVPackageFile.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/Descriptors.h"
 #include "platform/sys/RegularFile.h"
 #include "platform/sys/SystemErrors.h"
 #include "shell/KVLongJob.h"
@@ -23,11 +24,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <ibase.h>
 #include <limits>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -125,32 +124,6 @@ int CheckPackageCopy(const QString& AFileName) {
     return 0;
 }
 
-// Closes every descriptor from 3 on, or with ACloseOnExec marks it to close when the process
-// runs another program. Only system calls, no memory taken: it runs between fork and exec too.
-void ReleaseInheritedDescriptors(bool ACloseOnExec) {
-    constexpr unsigned kFirst = 3;
-    const int savedErrno = errno;
-    if (::close_range(kFirst, ~0U, ACloseOnExec ? CLOSE_RANGE_CLOEXEC : 0) != 0) {
-        // A kernel before 5.11 knows no such call or no such flag: every descriptor the limit
-        // allows is visited.
-        rlimit limit{};
-        int last = 1024;
-        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
-            last =
-                static_cast<int>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
-        for (int fd = kFirst; fd < last; ++fd) {
-            if (!ACloseOnExec) {
-                ::close(fd);
-                continue;
-            }
-            const int flags = ::fcntl(fd, F_GETFD);
-            if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
-                ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-        }
-    }
-    errno = savedErrno;
-}
-
 QString CheckerProgram() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
@@ -165,7 +138,7 @@ bool RunPackageCheckProcess(int argc, char** argv, int& AExitCode) {
     // The program starts the helper holding none of its descriptors; one started otherwise lets
     // go at once of what it inherited (a database file, the engine's lock files), before it opens
     // anything of its own.
-    ReleaseInheritedDescriptors(false);
+    ReleaseDescriptorsFromThree(false);
     // No application object sets the locale here: the file name reaches the engine only in a
     // UTF-8 locale.
     SetProcessLocale();
@@ -198,7 +171,7 @@ TKVHelperRun RunHelperProcess(const QString& AProgram, const QStringList& AArgum
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 if (::getppid() != parent)
                     ::_exit(127);
-                ReleaseInheritedDescriptors(true);
+                ReleaseDescriptorsFromThree(true);
             });
             QElapsedTimer elapsed;
             elapsed.start();

@@ -202,8 +202,8 @@ bool TKVPackageImporter::ImportData(const QString& AFileName, bool ATestImport) 
         bool proceed = false;
         RunStepsBesideWindows(
             [&] {
-                proceed = ReadHeader() && !IsOwnPackage() &&
-                          (FHeader.SysUpdate || CheckRelations());
+                proceed =
+                    ReadHeader() && !IsOwnPackage() && (FHeader.SysUpdate || CheckRelations());
             },
             {&package, &FDataModule.MainIBDatabase});
         if (proceed)

@@ -115,7 +115,8 @@ void TKVStoppableLoad::Stop() {
     // A stop from another thread wakes the windows' thread where it waits for a step, which
     // then cancels the step.
     if (!OnWindowsThread())
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
+        if (QAbstractEventDispatcher* dispatcher =
+                QAbstractEventDispatcher::instance(qApp->thread()))
             dispatcher->wakeUp();
 }
 

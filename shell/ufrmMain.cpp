@@ -2,6 +2,7 @@
 
 #include "core/KVCommon.h"
 #include "core/udmMain.h"
+#include "platform/sys/Descriptors.h"
 #include "resources/KVResources.h"
 #include "shell/KVCard.h"
 #include "shell/KVOpeners.h"
@@ -1465,5 +1466,8 @@ void TfrmMain::ShowHelpContext() {
 
 void TfrmMain::RunCompanionProgram(const QString& AFileName) {
     const QString file = dmMain->AppFolder() + AFileName;
+    // The program started gets none of this one's descriptors (the open database, the engine's
+    // lock files): they are all marked to close when a program starts.
+    ReleaseDescriptorsFromThree(true);
     QProcess::startDetached(file, {}, dmMain->AppFolder());
 }

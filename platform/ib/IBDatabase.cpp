@@ -547,10 +547,9 @@ void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
         throw EIBError(QStringLiteral("Transaction is not active"));
     IBClient::TStatus st;
     try {
-        FDatabase->FAttachment->execute(&st.w, FTransaction,
-                                        static_cast<unsigned>(AStatement.size()),
-                                        AStatement.constData(), 3, nullptr, nullptr, nullptr,
-                                        nullptr);
+        FDatabase->FAttachment->execute(
+            &st.w, FTransaction, static_cast<unsigned>(AStatement.size()), AStatement.constData(),
+            3, nullptr, nullptr, nullptr, nullptr);
     } catch (const FbException& e) {
         IBClient::RaiseStatus(e.getStatus());
     }

@@ -2,8 +2,8 @@
 // dialogs driven as a user drives them, on a real main window and real files.
 
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "tests/support/TestComponents.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/TestComponents.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include "exchange/KVExchange.h"
@@ -678,8 +678,7 @@ TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogSta
                     this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             else
                 QMetaObject::invokeMethod(
-                    this, [this] { ClickThroughWindow(StopButton()); },
-                    Qt::QueuedConnection);
+                    this, [this] { ClickThroughWindow(StopButton()); }, Qt::QueuedConnection);
         }
         bool ByEsc = true;
         int Steps = 0;

@@ -12,8 +12,8 @@
 #include "shell/frmHelp.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
-#include "tests/support/TestUserInterface.h"
 #include "tests/support/TestComponents.h"
+#include "tests/support/TestUserInterface.h"
 #include "tests/support/XlrdSheet.h"
 
 #include <QAction>

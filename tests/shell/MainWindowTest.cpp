@@ -14,6 +14,7 @@
 #include <QAbstractProxyModel>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -394,6 +395,33 @@ TEST_F(MainWindowTest, DebugMenuFollowsOptionAndCompanionItemsTheirFiles) {
     EXPECT_TRUE(MainAction("mmiImportTool")->isVisible());
     EXPECT_TRUE(MainAction("mmiImportTool")->isEnabled());
     EXPECT_FALSE(MainAction("mmiDBExportTool")->isVisible());
+}
+
+// A companion program started from the Tools menu gets none of the program's descriptors: the
+// open database file and the engine's lock files stay the program's.
+TEST_F(MainWindowTest, ACompanionProgramHoldsNoDescriptorOfTheProgram) {
+    // The program's folder holds the companion program when the main window is made.
+    const QString listing = FProgramDir.filePath(QStringLiteral("fds.txt"));
+    QFile tool(FProgramDir.filePath(TfrmMain::ImportToolFileName));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write(QStringLiteral("#!/bin/sh\nls -l /proc/$$/fd > '%1.new' && mv '%1.new' '%1'\n")
+                   .arg(listing)
+                   .toUtf8());
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    TTestDataBase db(1011);
+    ASSERT_TRUE(ConnectThroughDialog(db.FileName()).isEmpty());
+    MainAction("mmiImportTool")->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(listing) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    QFile written(listing);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the companion program did not run";
+    const QString fds = QString::fromUtf8(written.readAll());
+    EXPECT_FALSE(fds.contains(db.FileName())) << fds.toStdString();
+    EXPECT_FALSE(fds.contains(QStringLiteral("fb_lock"))) << fds.toStdString();
+    CloseWindowsAndDisconnect();
 }
 
 TEST_F(MainWindowTest, ProgressBarShowsItsTexts) {

@@ -574,6 +574,8 @@ void TKVPackageImporter::TableStep(TKVPackageTable ATable) {
 
 void TKVPackageImporter::ReferenceStep(TKVPackageTable ATable) {
     const TKVPackageTableDesc& desc = PackageTableDesc(ATable);
+    FMonitor.SetStepLabel(
+        QStringLiteral("Проверка ссылок на объекты \" %1 \"...").arg(desc.ObjectName));
     try {
         TIBQuery keys(&FDataModule.ExchangeIBDatabase, &FDataModule.ExchangeIBTransaction);
         keys.SetSQL(ReferringKeysSQL(ATable));

@@ -242,39 +242,29 @@ QByteArray TIBDatabase::BuildDpb(bool ACreate) const {
 void TIBDatabase::Open() {
     if (Connected())
         return;
-    if (FDatabaseName.isEmpty())
-        throw EIBError(QStringLiteral("Database name is missing"));
-    const QByteArray dpb = BuildDpb(false);
-    const QByteArray name = FDatabaseName.toUtf8();
-    IAttachment* attachment = nullptr;
-    RunEngineCall(iecAttach, [&] {
-        IBClient::TStatus st;
-        try {
-            attachment = IBClient::Provider()->attachDatabase(
-                &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
-                reinterpret_cast<const unsigned char*>(dpb.constData()));
-        } catch (const FbException& e) {
-            IBClient::RaiseStatus(e.getStatus());
-        }
-    });
-    FAttachment = attachment;
-    FHeldFile.Hold(FDatabaseName);
+    Attach(false);
 }
 
 void TIBDatabase::CreateDatabase() {
     if (Connected())
         throw EIBError(QStringLiteral("Database already connected"));
+    Attach(true);
+}
+
+void TIBDatabase::Attach(bool ACreate) {
     if (FDatabaseName.isEmpty())
         throw EIBError(QStringLiteral("Database name is missing"));
-    const QByteArray dpb = BuildDpb(true);
+    const QByteArray dpb = BuildDpb(ACreate);
     const QByteArray name = FDatabaseName.toUtf8();
     IAttachment* attachment = nullptr;
-    RunEngineCall(iecCreate, [&] {
+    RunEngineCall(ACreate ? iecCreate : iecAttach, [&] {
         IBClient::TStatus st;
+        const auto length = static_cast<unsigned>(dpb.size());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(dpb.constData());
         try {
-            attachment = IBClient::Provider()->createDatabase(
-                &st.w, name.constData(), static_cast<unsigned>(dpb.size()),
-                reinterpret_cast<const unsigned char*>(dpb.constData()));
+            attachment = ACreate
+                ? IBClient::Provider()->createDatabase(&st.w, name.constData(), length, bytes)
+                : IBClient::Provider()->attachDatabase(&st.w, name.constData(), length, bytes);
         } catch (const FbException& e) {
             IBClient::RaiseStatus(e.getStatus());
         }

@@ -158,6 +158,8 @@ private:
     friend class TIBQuery;
     void CheckConnected() const;
     QByteArray BuildDpb(bool ACreate) const;
+    // Attaches to the named file, or creates it, through the engine-call runner.
+    void Attach(bool ACreate);
     void ReleaseChildren();
 
     QString FDatabaseName;

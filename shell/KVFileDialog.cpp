@@ -3,6 +3,7 @@
 #include "platform/sys/UserFile.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -10,6 +11,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QStringList>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 
@@ -66,6 +68,42 @@ QStringList WidestTexts(int AColumn, const QFontMetrics& AMetrics) {
                 c = widest;
     return texts;
 }
+
+// Widens the dialog when it first shows, as far as its screen allows, until its file list shows
+// every column without a scroll bar: the columns above outgrow the list at the dialog's first
+// width.
+class TShowEveryColumn : public QObject {
+public:
+    TShowEveryColumn(QFileDialog* ADialog, QTreeView* AView) : QObject(ADialog), FView(AView) {
+        ADialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() != QEvent::Show)
+            return false;
+        auto* dialog = static_cast<QWidget*>(AWatched);
+        dialog->removeEventFilter(this);
+        // The list's width with a vertical scroll bar, which it takes once it holds more files
+        // than it shows.
+        const int needed = FView->header()->length() + 2 * FView->frameWidth() +
+                           FView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FView);
+        const int missing = needed - FView->width();
+        if (missing > 0) {
+            int width = dialog->width() + missing;
+            if (const QScreen* screen = dialog->screen())
+                width = std::min(width, screen->availableGeometry().width() -
+                                            (dialog->frameGeometry().width() - dialog->width()));
+            if (width > dialog->width())
+                dialog->resize(width, dialog->height());
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QTreeView* FView;
+};
 
 bool RunFileDialog(const TKVFileDialogRequest& ARequest, QWidget* AParent, QString& AFileName,
                    int* AFilterIndex) {
@@ -125,6 +163,7 @@ void PrepareQtFileDialog(QFileDialog& ADialog) {
             width = std::max(width, metrics.horizontalAdvance(text) + margins);
         header->resizeSection(column, width);
     }
+    new TShowEveryColumn(&ADialog, view);
 }
 
 namespace {

@@ -40,7 +40,8 @@ using TKVFileDialogResponder = std::function<TKVFileDialogAnswer(const TKVFileDi
 
 // Makes Qt's own file dialog show its list as the rest of the program does: the sizes and dates
 // of the files in the program's locale (Qt writes them in the system's, English under the "C"
-// locale), in columns wide enough to show them whole at the dialog's font.
+// locale), in columns wide enough to show them whole at the dialog's font; the dialog opens wide
+// enough to show every column, as far as its screen allows.
 // A dialog of the desktop (a native one) shows its own list and is left as it is. The program's
 // file dialogs are made so; the function is public for tests.
 void PrepareQtFileDialog(QFileDialog& ADialog);

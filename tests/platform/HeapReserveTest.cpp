@@ -16,12 +16,14 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
 // The page faults of the calling thread so far.
 long ThreadFaults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
 }
+#endif
 
 TEST(HeapReserve, TheNextRequestOfItsSizeTakesTheBlockTouchedOnAnotherThread) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)

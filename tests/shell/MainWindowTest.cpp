@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QScreen>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -152,6 +154,14 @@ TEST(StartupTest, FileDialogShowsSizesAndDatesWhole) {
                     EXPECT_GE(view->header()->sectionSize(column),
                               view->header()->sectionSizeHint(column))
                         << column;
+                }
+                // The dialog opens wide enough to show every column, where its screen allows.
+                const int room = ADialog->screen()->availableGeometry().width();
+                if (ADialog->frameGeometry().width() < room) {
+                    EXPECT_GE(view->viewport()->width(), view->header()->length());
+                    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+                } else {
+                    EXPECT_EQ(ADialog->frameGeometry().width(), room);
                 }
             } else {
                 ADD_FAILURE() << "the file was not listed";

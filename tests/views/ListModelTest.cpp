@@ -109,9 +109,9 @@ TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) 
     EXPECT_EQ(model.RowKey(0).Id, quint32(count));
     expectKept("sorted");
     const int replaced = model.Find({0, 2048});
-    model.ReplaceRow(replaced, {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}});
+    model.ReplaceRow(replaced, {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}, std::nullopt});
     shown[2048] = QStringLiteral("новый");
-    model.AppendRow({{0, 9999}, {QStringLiteral("9999"), QStringLiteral("в конце")}});
+    model.AppendRow({{0, 9999}, {QStringLiteral("9999"), QStringLiteral("в конце")}, std::nullopt});
     shown[9999] = QStringLiteral("в конце");
     expectKept("replaced and appended");
     EXPECT_EQ(model.Find({0, 9999}), model.Count() - 1);

@@ -54,9 +54,9 @@ void SetUpMemoryAllocator() {
     // A list loaded again (a refresh, another filter, the same window reopened) takes about as
     // much memory as it has just freed. On the virtual machines the program runs on, a page the
     // system hands out afresh costs a fault of about 90 us at its first write, so memory given
-    // back after every load is paid for again at the next one. The heap keeps up to 64 MiB free
-    // at its top instead of the 128 KiB it keeps at first; what a closed list leaves goes back
-    // through ReleaseFreedMemory once the program is idle.
+    // back after every load is paid for again at the next one. The free memory at the heap's
+    // top goes back to the system once it exceeds 64 MiB instead of 128 KiB; what a closed list
+    // leaves goes back through ReleaseFreedMemory once the program is idle.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // A fixed trim threshold also fixes the size from which a block is mapped on its own, which
     // the library otherwise raises from 128 KiB to the size of each such block freed, up to

@@ -5,22 +5,29 @@
 // 1,000,000 records.
 //
 //   bench_stock [DATA_FOLDER]
-//   bench_stock --memory N [DATA_FOLDER]   (the resident bytes of the window of N records, in a
-//                                            process of its own)
+//   bench_stock --memory N [DATA_FOLDER]   (the resident bytes of the process before the window
+//                                            of N records opens, with it open, and after it
+//                                            closed and the program sat idle, in a process of
+//                                            its own)
 //
 // Runs window and fetch in turn (A B A B ..., 9 pairs at each size) and prints per goal a line
 // "ratio NAME: X" with the median of the paired ratios and the load average they ran at:
 //   stock-list          window / bare fetch at 100,000 records;
 //   stock-list-growth   window time per record at 100,000 / at 10,000 (pairs of the two sizes);
 //   stock-list-bytes    resident bytes per record of the open window of 100,000 records;
+//   stock-list-kept     the part of the resident memory that the window of 1,000,000 records
+//                       added that is still resident after it closed and the program sat idle
+//                       for a few seconds (the median of 3 runs);
 //   list-open-longest-wait  the longest time in seconds the program leaves an event unanswered
 //                       while the window opens on 1,000,000 records (TEventProbe), the worst of
 //                       9 opens, each paired with a bare fetch of the same rows.
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
+#include "bench/BenchWindow.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/SysUtils.h"
 #include "shell/ufrmMain.h"
 #include "stock/frmElementAvail.h"
 
@@ -73,18 +80,23 @@ public:
                 std::fprintf(stderr, "nothing fetched\n");
         });
     }
-    // The resident bytes of the process with the window of all records open, less those
-    // before it opened.
-    qint64 WindowBytes() {
+    // The resident bytes of the process before the window of all records opens, with it open,
+    // and after it closed and the program sat idle long enough to give the memory back.
+    struct TMemory {
+        double Before = 0, Open = 0, Closed = 0;
+    };
+    TMemory WindowMemory() {
         Connect();
-        const qint64 before = ResidentBytes();
+        TMemory memory;
+        memory.Before = double(ResidentBytes());
         TfrmElementAvail* host = OpenRBElementAvail();
         QApplication::processEvents();
-        const qint64 open = ResidentBytes();
+        memory.Open = double(ResidentBytes());
         FRows = host ? host->BookFrame()->Model()->Count() : 0;
         FMain.CloseAllWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return open - before;
+        TBenchMainWindow::Idle(3000);
+        memory.Closed = double(ResidentBytes());
+        return memory;
     }
     int Rows() const { return FRows; }
 
@@ -120,23 +132,27 @@ std::unique_ptr<TfrmMain> NewMainWindow(const QTemporaryDir& AProgramDir) {
     return main;
 }
 
-// The memory run: prints the resident bytes per record of the window of ARecords records.
+// The memory run: prints the resident bytes before, with and after the window of ARecords
+// records.
 int RunMemory(const QString& AFolder, int ARecords) {
     QTemporaryDir programDir;
     const std::unique_ptr<TfrmMain> main = NewMainWindow(programDir);
     TStockBench bench(*main, EnsureBenchStockDataBase(AFolder, ARecords));
-    const qint64 bytes = bench.WindowBytes();
+    const TStockBench::TMemory memory = bench.WindowMemory();
     if (bench.Rows() != ARecords)
         return 1;
-    std::printf("%.1f\n", static_cast<double>(bytes) / ARecords);
+    std::printf("%.0f %.0f %.0f\n", memory.Before, memory.Open, memory.Closed);
     int error = 0;
     dmMain->DataBaseDisconnect(error);
     return 0;
 }
 
-double ChildBytesPerRecord(const QString& AFolder, int ARecords) {
-    return RunThisProgram({QStringLiteral("--memory"), QString::number(ARecords), AFolder})
-        .toDouble();
+TStockBench::TMemory ChildMemory(const QString& AFolder, int ARecords) {
+    const QList<QByteArray> values =
+        RunThisProgram({QStringLiteral("--memory"), QString::number(ARecords), AFolder}).split(' ');
+    if (values.size() != 3)
+        throw Exception(QStringLiteral("the memory run failed"));
+    return {values[0].toDouble(), values[1].toDouble(), values[2].toDouble()};
 }
 
 // The window against the bare fetch at 100,000 records, and at both sizes for the growth.
@@ -195,12 +211,20 @@ int Run(const QString& AFolder) {
     }
     int error = 0;
     dmMain->DataBaseDisconnect(error);
-    std::vector<double> bytes;
-    for (int run = 0; run < 3; ++run)
-        bytes.push_back(ChildBytesPerRecord(AFolder, 100000));
+    std::vector<double> bytes, kept;
+    for (int run = 0; run < 3; ++run) {
+        const TStockBench::TMemory large = ChildMemory(AFolder, 100000);
+        bytes.push_back((large.Open - large.Before) / 100000);
+        const TStockBench::TMemory huge = ChildMemory(AFolder, kHugeRecords);
+        kept.push_back((huge.Closed - huge.Before) / (huge.Open - huge.Before));
+        std::printf("memory run %d at %d records: %.0f MB before, %.0f MB open, %.0f MB after "
+                    "the close\n",
+                    run + 1, kHugeRecords, huge.Before / 1e6, huge.Open / 1e6, huge.Closed / 1e6);
+    }
     PrintRatio("stock-list", Median(listRatios));
     PrintRatio("stock-list-growth", Median(growthRatios));
     PrintRatio("stock-list-bytes", Median(bytes));
+    PrintRatio("stock-list-kept", Median(kept));
     PrintRatio("list-open-longest-wait", Largest(longestWaits));
     return 0;
 }
@@ -208,6 +232,8 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

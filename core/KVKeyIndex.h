@@ -5,8 +5,6 @@
 // and grows so that at most three slots in four are used; Erase moves the slots that follow
 // back, so that no deleted marks pile up.
 
-#include "platform/sys/LargePages.h"
-
 #include <QtGlobal>
 
 #include <algorithm>
@@ -19,8 +17,7 @@ struct TKVKeyIndexSlot {
     quint32 KeyHigh = 0;
     quint32 Value = 0xFFFFFFFFu;
 };
-// A large table lies in large pages, so that filling it faults few pages in.
-using TKVKeyIndexSlots = std::vector<TKVKeyIndexSlot, TLargePageAllocator<TKVKeyIndexSlot>>;
+using TKVKeyIndexSlots = std::vector<TKVKeyIndexSlot>;
 
 class TKVKeyIndex {
 public:

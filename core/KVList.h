@@ -23,7 +23,6 @@
 
 #include "core/KVCommon.h"
 #include "core/KVKeyIndex.h"
-#include "platform/sys/LargePages.h"
 
 #include <QString>
 #include <QVariant>
@@ -56,9 +55,8 @@ struct TKVLocalKey {
     friend bool operator==(const TKVLocalKey&, const TKVLocalKey&) = default;
 };
 
-// Base of the rows keyed by (DBId, Id). Rows are made by the thousand in a load: they live in
-// the pool of small objects (a row is never deleted through a pointer to its base).
-class TKVDBRow : public TSmallPoolObject {
+// Base of the rows keyed by (DBId, Id).
+class TKVDBRow {
 public:
     TKVDBRow(quint32 ADBId, quint32 AId) : FDBId(ADBId), FId(AId) {}
 
@@ -79,8 +77,8 @@ protected:
     quint32 FId;
 };
 
-// Base of the rows keyed by Id alone, in the pool of small objects as well.
-class TKVLocalRow : public TSmallPoolObject {
+// Base of the rows keyed by Id alone.
+class TKVLocalRow {
 public:
     explicit TKVLocalRow(quint32 AId) : FId(AId) {}
 
@@ -499,9 +497,8 @@ private:
     }
 
     // The rows in list order, each with its sequence number.
-    // The rows of a large list lie in large pages, so that a load faults few pages in.
-    std::vector<std::unique_ptr<TRow>, TLargePageAllocator<std::unique_ptr<TRow>>> FRows;
-    std::vector<quint32, TLargePageAllocator<quint32>> FSeqs;
+    std::vector<std::unique_ptr<TRow>> FRows;
+    std::vector<quint32> FSeqs;
     TKVKeyIndex FIndex; // key -> sequence number of the first row with the key
     mutable std::size_t FPeekNext = 0; // the position PeekPosition tries first
     std::set<std::pair<quint64, quint32>> FDuplicates; // (key, sequence number) of later rows

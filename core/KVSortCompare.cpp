@@ -340,7 +340,7 @@ void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEnt
             ++counts[static_cast<size_t>(b + 8)][((entry->High >> (b * 8)) & 0xFFu) ^ flip];
         }
     }
-    std::vector<TEntry, TLargePageAllocator<TEntry>> buffer;
+    std::vector<TEntry> buffer;
     TEntry* from = ABegin;
     TEntry* to = nullptr;
     for (int b = 0; b < kBytes; ++b) {

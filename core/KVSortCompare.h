@@ -9,8 +9,6 @@
 // SortListRows, which turns a comparator into a strict weak order and keeps equal rows in the
 // order they were in.
 
-#include "platform/sys/LargePages.h"
-
 #include <QDateTime>
 #include <QString>
 
@@ -123,7 +121,7 @@ public:
     std::vector<int> SortedOrder();
 
     // A row of a text sort: eight characters of its text as two numbers, its position and
-    // the length of its text. A large sort keeps its entries in large pages.
+    // the length of its text.
     struct TTextEntry {
         quint64 High = 0;
         quint64 Low = 0;
@@ -145,7 +143,7 @@ private:
     // A text sort: each row's entry, its first eight characters read into the entry's numbers
     // as it is added, and the folded characters after them of the longer texts one after
     // another in one buffer, row n's from FTailStarts[n].
-    using TTextEntries = std::vector<TTextEntry, TLargePageAllocator<TTextEntry>>;
+    using TTextEntries = std::vector<TTextEntry>;
     TTextEntries FEntries;
     std::u16string FTails;
     std::vector<size_t> FTailStarts;

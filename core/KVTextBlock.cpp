@@ -1,6 +1,5 @@
 #include "core/KVTextBlock.h"
 
-#include "platform/sys/LargePages.h"
 #include "platform/sys/Win1251.h"
 
 #include <QVarLengthArray>
@@ -84,23 +83,14 @@ void WriteHeader(std::byte* ABlock, const TLayout& ALayout, std::span<const TVie
     }
 }
 
-// Blocks are made by the thousand in a load: they come from the pool of small objects.
 std::byte* Allocate(std::size_t ASize) {
-    return static_cast<std::byte*>(AllocateSmallObject(ASize));
-}
-
-// The size of a block of Allocate, from its header and the end of its last text.
-std::size_t SizeOf(const std::byte* ABlock) {
-    TLayout layout = LayoutOf(ABlock);
-    layout.Total = layout.Count > 0 ? EndOf(ABlock, layout, layout.Count - 1) : 0;
-    return layout.Size();
+    return static_cast<std::byte*>(::operator new(ASize));
 }
 
 } // namespace
 
 void TKVTextBlock::TFree::operator()(std::byte* ABlock) const noexcept {
-    if (ABlock)
-        FreeSmallObject(ABlock, SizeOf(ABlock));
+    ::operator delete(ABlock);
 }
 
 TKVTextBlock::TKVTextBlock(const TKVTextBlock& AOther) {
@@ -118,7 +108,9 @@ TKVTextBlock& TKVTextBlock::operator=(const TKVTextBlock& AOther) {
 }
 
 std::size_t TKVTextBlock::BlockSize() const {
-    return SizeOf(FBlock.get());
+    TLayout layout = LayoutOf(FBlock.get());
+    layout.Total = layout.Count > 0 ? EndOf(FBlock.get(), layout, layout.Count - 1) : 0;
+    return layout.Size();
 }
 
 void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
@@ -128,9 +120,7 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
         return;
     }
     // Single bytes first; a character without a Windows-1251 byte turns the block to UTF-16.
-    // A block's header is written first: freeing a block reads its size from there.
     std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
-    WriteHeader(block.get(), layout, ATexts);
     char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
     for (int i = 0; i < layout.Count && !(layout.Flags & kWideChars); ++i) {
         const QStringView text = ATexts[static_cast<std::size_t>(i)];
@@ -140,7 +130,6 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
     }
     if (layout.Flags & kWideChars) {
         block.reset(Allocate(layout.Size()));
-        WriteHeader(block.get(), layout, ATexts);
         auto* chars = reinterpret_cast<char16_t*>(block.get() + layout.CharsOffset());
         for (int i = 0; i < layout.Count; ++i) {
             const QStringView text = ATexts[static_cast<std::size_t>(i)];
@@ -148,6 +137,7 @@ void TKVTextBlock::Assign(std::span<const QStringView> ATexts) {
             chars += text.size();
         }
     }
+    WriteHeader(block.get(), layout, ATexts);
     FBlock = std::move(block);
 }
 
@@ -158,13 +148,13 @@ void TKVTextBlock::AssignWin1251(std::span<const QByteArrayView> ATexts) {
         return;
     }
     std::unique_ptr<std::byte[], TFree> block(Allocate(layout.Size()));
-    WriteHeader(block.get(), layout, ATexts);
     char* bytes = reinterpret_cast<char*>(block.get() + layout.CharsOffset());
     for (const QByteArrayView text : ATexts.first(static_cast<std::size_t>(layout.Count))) {
         if (!text.isEmpty())
             std::memcpy(bytes, text.data(), static_cast<std::size_t>(text.size()));
         bytes += text.size();
     }
+    WriteHeader(block.get(), layout, ATexts);
     FBlock = std::move(block);
 }
 

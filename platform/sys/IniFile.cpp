@@ -76,15 +76,12 @@ TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
 void TIniFile::LoadFromData(const QByteArray& AData) {
     // The lines of the old text go before the text they share.
     FSections.clear();
-    // The text, the lines and the index of a large file take megabytes: they are kept in
-    // large pages, which a few page faults fill, not thousands.
-    std::shared_ptr<char16_t> block;
+    // One block holds the whole text; the lines share it.
+    std::shared_ptr<char16_t[]> block;
     const qsizetype length = DecodeUtf8OrWin1251(
         AData,
         [&](qsizetype ASize) {
-            const size_t bytes = size_t(ASize) * sizeof(char16_t);
-            block.reset(static_cast<char16_t*>(AllocateLargePages(bytes)),
-                        [bytes](char16_t* ABlock) { FreeLargePages(ABlock, bytes); });
+            block.reset(new char16_t[static_cast<size_t>(ASize)]);
             return block.get();
         },
         &FEncoding, &FByteOrderMark);

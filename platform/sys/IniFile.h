@@ -19,7 +19,6 @@
 // Sections and keys are found through an index, so reading or writing a key takes the same
 // time in a file of ten keys as in one of a hundred thousand.
 
-#include "platform/sys/LargePages.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/sys/UserFile.h"
 #include "platform/sys/Win1251.h"
@@ -146,7 +145,7 @@ private:
         QString Name; // empty for the lines before the first section
         bool Header = false;
         TLine HeaderLine; // the "[Name]" line
-        std::vector<TLine, TLargePageAllocator<TLine>> Lines;
+        std::vector<TLine> Lines;
     };
 
     // A section or key name in the index: it shares the text of the name it was made of, and
@@ -178,7 +177,7 @@ private:
     static constexpr quint32 EmptySlot = UINT32_MAX;
     struct TSectionIndex {
         std::vector<size_t> Sections;
-        std::vector<TKeySlot, TLargePageAllocator<TKeySlot>> Slots;
+        std::vector<TKeySlot> Slots;
         size_t Count = 0;
     };
 
@@ -210,7 +209,7 @@ private:
     QString FFileName;
     // The text of the file as read, which the lines as read share: one block for the file,
     // none for each line. It never changes while lines point into it.
-    std::shared_ptr<const char16_t> FText;
+    std::shared_ptr<const char16_t[]> FText;
     std::vector<TSection> FSections;
     QHash<TName, TSectionIndex> FIndex; // by section name
     // Section and line of the entry found last: keys are mostly read in the order of the file,

@@ -339,7 +339,7 @@ TEST_F(IniFileTest, SectionsAndKeysAreFoundAmongManyWithoutRegardToCase) {
 
 TEST_F(IniFileTest, CopiesKeepTheirTextWhenTheOriginalChangesOrGoes) {
     // Lines as read share the text of the file; a copy, a write and a new load each keep
-    // what they read. Small files and one of megabytes (kept apart from the heap).
+    // what they read. Small files and one of megabytes.
     for (const int aliases : {2, 40000}) {
         SCOPED_TRACE(aliases);
         QByteArray data = "[S]\nA=1\nB = два\n[Aliases]\n";

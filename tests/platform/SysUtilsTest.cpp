@@ -1,23 +1,14 @@
 #include "platform/sys/SysUtils.h"
-#include "platform/sys/LargePages.h"
 #include "platform/sys/SystemErrors.h"
 #include "platform/sys/Win1251.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <thread>
-#include <cstring>
-#include <utility>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <clocale>
-#include <cstdint>
-#include <cstring>
-#include <thread>
-#include <utility>
-#include <vector>
 
 TEST(Win1251, EveryByteRoundTrips) {
     QByteArray all;
@@ -81,83 +72,6 @@ TEST(DateTime, DaysSince1899) {
     const QDateTime back = QDateTimeFromDateTime(EncodeDateTime(2026, 12, 10, 23, 59, 59, 999));
     EXPECT_EQ(back, QDateTime(QDate(2026, 12, 10), QTime(23, 59, 59, 999)));
     EXPECT_EQ(QDateTimeFromDateTime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
-}
-
-// A vector over large pages keeps its elements as it grows from the ordinary heap into blocks
-// of their own (starting on a 2 MiB boundary) and shrinks back.
-TEST(LargePages, VectorGrowsAndShrinksKeepingItsElements) {
-    std::vector<std::uint64_t, TLargePageAllocator<std::uint64_t>> values;
-    for (std::uint64_t i = 0; i < 1000000; ++i) {
-        values.push_back(i * 7919);
-        if (values.capacity() * sizeof(std::uint64_t) >= kLargePageBlockBytes) {
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (2u << 20), 0u);
-        }
-    }
-    values.resize(10);
-    values.shrink_to_fit();
-    values.resize(2000000, 1);
-    for (std::uint64_t i = 0; i < 10; ++i)
-        ASSERT_EQ(values[i], i * 7919);
-    EXPECT_EQ(values.back(), 1u);
-}
-
-// Objects of every size, made and freed in a mixed order from several threads, keep what was
-// written into them; freed places are taken again before new blocks are made, and blocks all
-// of whose objects are gone are given back.
-TEST(LargePages, SmallObjectPoolReusesAndGivesBackItsBlocks) {
-    TSmallObjectPool pool;
-    const auto fill = [&](std::vector<std::pair<unsigned char*, std::size_t>>& AObjects,
-                          unsigned ASeed, int ACount) {
-        for (int i = 0; i < ACount; ++i) {
-            const std::size_t bytes = 1 + (ASeed + unsigned(i) * 37u) % (kSmallObjectBytes + 40);
-            auto* object = static_cast<unsigned char*>(pool.Allocate(bytes));
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(object) % 16, 0u);
-            std::memset(object, int((ASeed + unsigned(i)) & 0xFF), bytes);
-            AObjects.emplace_back(object, bytes);
-        }
-    };
-    const auto check = [](const std::vector<std::pair<unsigned char*, std::size_t>>& AObjects,
-                          unsigned ASeed) {
-        for (std::size_t i = 0; i < AObjects.size(); ++i) {
-            const auto [object, bytes] = AObjects[i];
-            const auto value = static_cast<unsigned char>((ASeed + unsigned(i)) & 0xFF);
-            if (object[0] != value || object[bytes - 1] != value)
-                return false;
-        }
-        return true;
-    };
-    std::vector<std::pair<unsigned char*, std::size_t>> objects[4];
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] { fill(objects[t], t * 1000, 60000); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (unsigned t = 0; t < 4; ++t)
-        EXPECT_TRUE(check(objects[t], t * 1000)) << t;
-    const std::size_t blocks = pool.BlockCount();
-    EXPECT_GT(blocks, 16u);
-    // Every other object of two threads goes, and objects of the same sizes take their places.
-    for (unsigned t = 0; t < 2; ++t) {
-        for (std::size_t i = 1; i < objects[t].size(); i += 2) {
-            auto& [object, bytes] = objects[t][i];
-            pool.Free(object, bytes);
-            object = static_cast<unsigned char*>(pool.Allocate(bytes));
-            std::memset(object, int((t * 1000 + i) & 0xFF), bytes);
-        }
-        EXPECT_TRUE(check(objects[t], t * 1000)) << t;
-    }
-    EXPECT_EQ(pool.BlockCount(), blocks);
-    EXPECT_EQ(pool.ReleaseEmptyBlocks(), 0u);
-    threads.clear();
-    for (unsigned t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (const auto& [object, bytes] : objects[t])
-                pool.Free(object, bytes);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(pool.ReleaseEmptyBlocks(), blocks);
-    EXPECT_EQ(pool.BlockCount(), 0u);
 }
 
 // The reasons of failed file work, in Russian whatever the system's texts are in.

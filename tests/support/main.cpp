@@ -1,9 +1,10 @@
-// The main of every test program: one offscreen QApplication for the whole run, the Russian
-// locale the program is written for, and UTC as the time zone, so that results do not depend
-// on the machine. A run of the program as a helper process of the code under test
-// (TestProcessEntry.h) does only that.
+// The main of every test program: the memory allocator set up as the program sets it up, one
+// offscreen QApplication for the whole run, the Russian locale the program is written for, and
+// UTC as the time zone, so that results do not depend on the machine. A run of the program as a
+// helper process of the code under test (TestProcessEntry.h) does only that.
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/sys/SysUtils.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ bool RegisterTestProcessEntry(TTestProcessEntry AEntry) {
 }
 
 int main(int argc, char** argv) {
+    // The allocator set up as the program sets it up, in helper runs too.
+    SetUpMemoryAllocator();
     int helperResult = 0;
     for (int i = 0; i < gProcessEntryCount; ++i)
         if (gProcessEntries[i](argc, argv, helperResult))

@@ -696,7 +696,9 @@ TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogSta
         EXPECT_TRUE(dlg.Answered);
         EXPECT_TRUE(dlg.Stopped());
         EXPECT_EQ(Messages, QStringList());
-        EXPECT_TRUE(dlg.LogLines().contains(QStringLiteral("Прервано пользователем;")))
+        EXPECT_EQ(dlg.LogLines().filter(QStringLiteral("Прервано")),
+                  QStringList{QStringLiteral(
+                      "Прервано пользователем: импорт данных; база данных не изменена;")})
             << dlg.LogLines().join('\n').toStdString();
         EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
         EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());

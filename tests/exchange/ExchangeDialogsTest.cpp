@@ -19,11 +19,14 @@
 #include "refbooks/frmUnit.h"
 #include "shell/KVBookWindows.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVStoppableLoad.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -865,4 +868,59 @@ TEST_F(TExchangeDialogTest, TheButtonsARunHoldsBackAreDisabledWhileItRuns) {
         EXPECT_EQ(Messages, QStringList());
         dlg.hide();
     }
+}
+
+// A dialog that notes every step label its runs show and those the label shows cut at the
+// dialog's size.
+template <class TDialog> class TLabelWatch : public TDialog {
+public:
+    void SetStepLabel(const QString& AText) override {
+        TDialog::SetStepLabel(AText);
+        if (!OnWindowsThread() || AText.isEmpty())
+            return;
+        this->layout()->activate();
+        const QLabel* label = this->StatusLabel();
+        Shown << AText;
+        if (label->width() < label->sizeHint().width())
+            Cut << AText;
+    }
+    QStringList Shown;
+    QStringList Cut;
+};
+
+// The step labels of the import, the export and the deletion are shown whole in their dialogs at
+// the size the dialogs open with: the progress bar beside them gives way.
+TEST_F(TExchangeDialogTest, StepLabelsAreShownWholeAtTheDialogsSize) {
+    FillCatalogue(NewDB(1011).FileName(), 1011);
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+
+    TLabelWatch<TfrmImport> importDlg;
+    importDlg.show();
+    importDlg.SetCurrentPackageFile(package);
+    Find<QAction>(importDlg, "pmiImport")->trigger();
+
+    TLabelWatch<TfrmExport> exportDlg;
+    exportDlg.show();
+    exportDlg.AddExportClass(1011, 3, QStringLiteral("Счётчики"));
+    {
+        auto files = AnswerFiles(TempFile(QStringLiteral("exported.fdb")));
+        exportDlg.Save_ButtonClick();
+    }
+    exportDlg.Export_ButtonClick();
+
+    TLabelWatch<TfrmDeletePackage> deleteDlg;
+    deleteDlg.show();
+    ASSERT_TRUE(deleteDlg.SelectPackage(1050));
+    deleteDlg.DeleteButton()->click();
+
+    EXPECT_EQ(Messages, (QStringList{QStringLiteral("Импорт данных завершен успешно"),
+                                     QStringLiteral("Экспорт данных завершен успешно"),
+                                     QStringLiteral("Пакет данных удален;")}));
+    for (const QStringList* shown : {&importDlg.Shown, &exportDlg.Shown, &deleteDlg.Shown})
+        EXPECT_GT(shown->size(), 3);
+    EXPECT_EQ(importDlg.Cut, QStringList());
+    EXPECT_EQ(exportDlg.Cut, QStringList());
+    EXPECT_EQ(deleteDlg.Cut, QStringList());
 }

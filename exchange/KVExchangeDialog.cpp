@@ -51,12 +51,15 @@ TKVExchangeDialog::TKVExchangeDialog(const QString& AHelpTopic, const QString& A
     FStop_Button->setAutoDefault(false);
     FStop_Button->hide();
 
+    // The status label has the width of the log to itself, so that the longest step label
+    // ("Анализ объектов " Поставщик по типу элемента " пакета обновления...") shows whole at the
+    // dialog's size; the progress bar and "Прервать" lie under it.
     FMainColumn = new QVBoxLayout;
-    auto* status = new QHBoxLayout;
-    status->addWidget(FStatusLabel, 1);
-    status->addWidget(FProgressBar, 1);
-    status->addWidget(FStop_Button);
-    FMainColumn->addLayout(status);
+    FMainColumn->addWidget(FStatusLabel);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(FProgressBar, 1);
+    progress->addWidget(FStop_Button);
+    FMainColumn->addLayout(progress);
 
     FButtonColumn = new QVBoxLayout;
     FButtonColumn->addStretch(1);

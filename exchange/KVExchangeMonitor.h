@@ -30,8 +30,3 @@ inline QString ExceptionLogMsg(const Exception& AException) {
     return QStringLiteral("Error %1 in class %2")
         .arg(ExceptionText(AException), AException.ClassName());
 }
-
-// The log line of a run that the user stopped (EJobStopped).
-inline QString JobStoppedLogMsg() {
-    return QStringLiteral("Прервано пользователем;");
-}

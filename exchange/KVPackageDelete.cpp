@@ -164,11 +164,18 @@ TKVPackageDeleter::TKVPackageDeleter(TdmMain& ADataModule, TKVExchangeMonitor& A
     : FDataModule(ADataModule), FMonitor(AMonitor) {}
 
 void TKVPackageDeleter::LogStopped() {
-    FMonitor.AddLogMsg(JobStoppedLogMsg());
+    FMonitor.AddLogMsg(FDeleting ? JobStoppedText(QStringLiteral("удаление пакета данных"),
+                                                  QStringLiteral("база данных не изменена"))
+                                 : JobStoppedText(QStringLiteral("анализ пакета данных")));
     FStopped = true;
 }
 
 bool TKVPackageDeleter::AnalyzePackageData(quint32 ADBId) {
+    FDeleting = false;
+    return Analyze(ADBId);
+}
+
+bool TKVPackageDeleter::Analyze(quint32 ADBId) {
     FStopped = false;
     if (!FDataModule.DBConnected() || ADBId == 0)
         return false;
@@ -252,7 +259,8 @@ int TKVPackageDeleter::DeleteClasses(quint32 ADBId) {
 }
 
 bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
-    if (!AnalyzePackageData(ADBId))
+    FDeleting = true;
+    if (!Analyze(ADBId))
         return false;
     const std::vector<TKVPackageDeleteStep>& steps = PackageDeleteSteps();
     FMonitor.AddLogMsg(QStringLiteral("Удаление пакета данных %1...").arg(ADBId));

@@ -72,11 +72,16 @@ public:
     void SetDeleteStepHook(std::function<void(int)> AHook) { FDeleteStepHook = std::move(AHook); }
 
 private:
+    // The analysis, alone or as the deletion's first part.
+    bool Analyze(quint32 ADBId);
     int DeleteClasses(quint32 ADBId);
+    // Logs that the user stopped the analysis, or the deletion and that it changed nothing.
     void LogStopped();
 
     TdmMain& FDataModule;
     TKVExchangeMonitor& FMonitor;
     std::function<void(int)> FDeleteStepHook;
     bool FStopped = false;
+    // The run is a deletion, not an analysis alone.
+    bool FDeleting = false;
 };

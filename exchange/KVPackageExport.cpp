@@ -71,7 +71,8 @@ void TKVPackageExporter::LogError(const Exception& AException) {
 }
 
 void TKVPackageExporter::LogStopped() {
-    FMonitor.AddLogMsg(JobStoppedLogMsg());
+    FMonitor.AddLogMsg(JobStoppedText(QStringLiteral("экспорт данных"),
+                                      QStringLiteral("пакет \"%1\" не записан").arg(FFileName)));
     FResult = false;
     FStopped = true;
 }
@@ -134,6 +135,7 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
                                     TDateTime AExportDateTime) {
     FResult = true;
     FStopped = false;
+    FFileName = AFileName;
     if (!FDataModule.DBConnected())
         return false;
     TIBDatabase& package = FDataModule.ExchangeIBDatabase;
@@ -146,7 +148,6 @@ bool TKVPackageExporter::ExportData(const QString& AFileName,
     try {
         CheckFileTarget(AFileName);
         temp.emplace(TemporaryFolderFor(AFileName));
-        FFileName = AFileName;
         FTempFileName = temp->FileName();
         FMonitor.SetStepLabel(QStringLiteral("Создание пакета..."));
         RunLongStep([&] { CreatePackageFile(package, temp->FileName()); });

@@ -68,7 +68,8 @@ private:
     void ExportElementTypeRows(int ATable,
                                const std::vector<TKVExportItemIndexData>& AElementTypes);
     void LogError(const Exception& AException);
-    // Logs that the user stopped the export, which fails it.
+    // Logs that the user stopped the export and that the package was not written, which fails
+    // it.
     void LogStopped();
 
     TdmMain& FDataModule;

@@ -158,7 +158,9 @@ void TKVPackageImporter::SetFlag(TKVPackageTable ATable, bool AValue) {
 }
 
 void TKVPackageImporter::LogStopped() {
-    LogError(JobStoppedLogMsg());
+    LogError(JobStoppedText(FTestImport ? QStringLiteral("тестовый импорт данных")
+                                        : QStringLiteral("импорт данных"),
+                            QStringLiteral("база данных не изменена")));
     FStopped = true;
 }
 
@@ -375,7 +377,7 @@ void TKVPackageImporter::ImportTables() {
     }
     if (FResult)
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано записей: %1;").arg(FTotal));
-    else
+    else if (!FStopped)
         FMonitor.AddLogMsg(
             QStringLiteral("Ошибка: Импорт данных отменен, изменения в БД не сохранены;"));
     FMonitor.AddLogMsg(QStringLiteral("[%1] Импорт данных завершен;").arg(DateTimeToStr(Now())));

@@ -101,7 +101,7 @@ private:
     void ApplyEndRecordsToDataBase();
     void LogError(const QString& AMsg);
     void LogException(const Exception& AException);
-    // Logs that the user stopped the run, which fails it.
+    // Logs that the user stopped the run and that it changed nothing, which fails it.
     void LogStopped();
     bool Flag(TKVPackageTable ATable) const { return FFlags[static_cast<size_t>(ATable)]; }
     void SetFlag(TKVPackageTable ATable, bool AValue);

@@ -252,7 +252,10 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         } catch (const Exception& e) {
             ReportTransactionError(e, epShowError, {});
         } catch (const EJobStopped&) {
-            FMonitor.AddLogMsg(JobStoppedLogMsg());
+            FMonitor.AddLogMsg(JobStoppedText(ATestImport
+                                                  ? QStringLiteral("тестовый импорт прайса")
+                                                  : QStringLiteral("импорт прайса"),
+                                              QStringLiteral("цены в базе данных не изменены")));
             FStopped = true;
         }
         FMonitor.SetProgressPosition(0);

@@ -58,6 +58,9 @@ bool TKVWorkbookDialog::OpenWorkbook(const QString& AFileName) {
         ShowExceptionBox(e);
     } catch (const EJobStopped&) {
         SetStopped(true);
+        ShowMessageDlg(JobStoppedText(tr("загрузка книги «%1»").arg(QFileInfo(AFileName).fileName()),
+                                      tr("таблица в окне не изменена")),
+                       mdkInformation, mdbOK, 0);
     }
     return false;
 }
@@ -72,6 +75,9 @@ bool TKVWorkbookDialog::SaveWorkbook(const QString& AFileName) {
         ShowExceptionBox(e);
     } catch (const EJobStopped&) {
         SetStopped(true);
+        ShowMessageDlg(JobStoppedText(tr("сохранение книги"), tr("файл «%1» не записан")
+                                                                  .arg(QFileInfo(AFileName).fileName())),
+                       mdkInformation, mdbOK, 0);
     }
     return false;
 }

@@ -37,10 +37,11 @@ public:
 
     // Loads a workbook into the grid and shows the grid; a file that cannot be read is
     // reported and the grid keeps what it had. False then. A run of the dialog (TJob): a stop
-    // of the user keeps the grid as it was too.
+    // of the user keeps the grid as it was too, which a box tells (the log is not in sight).
     bool OpenWorkbook(const QString& AFileName);
     // Writes the grid's workbook (with the edit in progress); a file that cannot be written
-    // is reported. False then. A run of the dialog: a stop leaves the file as it was.
+    // is reported. False then. A run of the dialog: a stop leaves the file as it was, which a
+    // box tells.
     bool SaveWorkbook(const QString& AFileName);
 
 public slots:

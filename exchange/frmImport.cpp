@@ -98,7 +98,7 @@ std::optional<TKVPackageInfo> TfrmImport::ReadPackageInfo(QString* AErrorText) {
         return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
                                  FCurrentPackageFile, dmMain->CurrentUser(), *this, AErrorText);
     } catch (const EJobStopped&) {
-        AddLogMsg(JobStoppedLogMsg());
+        AddLogMsg(JobStoppedText(QStringLiteral("чтение сведений о пакете")));
         SetStopped(true);
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -20,20 +21,39 @@ namespace {
 // Set when the user stops a job whose steps run on a thread of their own.
 std::atomic<bool> GStepsStopped{false};
 
-// Cancels the call under way on each of ADataBases; Clear lets them take calls again.
+// Steps whose calls a stop of their job has cancelled, until the steps have ended.
+std::atomic<int> GStoppedSteps{0};
+
+// The engine's cancel handler: a call cancelled because its job was stopped unwinds as the stop,
+// past every handler of errors inside the job; a cancel of another's stays an error.
+void RaiseCancelledStep() {
+    if (GStoppedSteps.load() > 0)
+        throw EJobStopped();
+}
+
+// Cancels the call under way on each of ADataBases; once the step has ended (the object goes)
+// they take calls again.
 class TCancels {
 public:
     explicit TCancels(std::initializer_list<TIBDatabase*> ADataBases) : FDataBases(ADataBases) {}
+    ~TCancels() {
+        if (!FCancelled)
+            return;
+        // The cancel may have come after the call ended: it must not fail the next one.
+        for (TIBDatabase* db : FDataBases)
+            db->ClearCancel();
+        --GStoppedSteps;
+    }
+    TCancels(const TCancels&) = delete;
+    TCancels& operator=(const TCancels&) = delete;
     void Cancel() {
+        if (FCancelled)
+            return;
         FCancelled = true;
+        // Before the cancel, which the call under way meets at once.
+        ++GStoppedSteps;
         for (TIBDatabase* db : FDataBases)
             db->CancelOperation();
-    }
-    // The cancel may have come after the call ended: it must not fail the next one.
-    void Clear() {
-        if (FCancelled)
-            for (TIBDatabase* db : FDataBases)
-                db->ClearCancel();
     }
     bool Empty() const { return FDataBases.empty(); }
 
@@ -123,12 +143,7 @@ void RunLongStep(const std::function<void()>& AWork,
     std::function<void()> cancel;
     if (!cancels.Empty())
         cancel = [&cancels] { cancels.Cancel(); };
-    try {
-        RunBesideWindows(AWork, cancel);
-    } catch (...) {
-        cancels.Clear();
-        throw;
-    }
+    RunBesideWindows(AWork, cancel);
 }
 
 void RunStepsBesideWindows(const std::function<void()>& AWork,
@@ -142,17 +157,11 @@ void RunStepsBesideWindows(const std::function<void()>& AWork,
         throw EJobStopped();
     GStepsStopped.store(false);
     TCancels cancels(ADataBases);
-    try {
-        RunBesideWindows(AWork, [&cancels] {
-            GStepsStopped.store(true);
-            cancels.Cancel();
-        });
-    } catch (...) {
-        GStepsStopped.store(false);
-        cancels.Clear();
-        throw;
-    }
-    GStepsStopped.store(false);
+    const auto stepsEnded = qScopeGuard([] { GStepsStopped.store(false); });
+    RunBesideWindows(AWork, [&cancels] {
+        GStepsStopped.store(true);
+        cancels.Cancel();
+    });
 }
 
 namespace {
@@ -216,7 +225,15 @@ void FlushDataBaseWork() {
 void InstallEngineCallRunner() {
     static const bool installed = [] {
         SetIBEngineCallRunner(&RunEngineCallBesideWindows);
+        SetIBCancelHandler(&RaiseCancelledStep);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+QString JobStoppedText(const QString& AJob, const QString& AUnchanged) {
+    QString text = QCoreApplication::translate("KVLongJob", "Прервано пользователем: %1;").arg(AJob);
+    if (!AUnchanged.isEmpty())
+        text += QLatin1Char(' ') + AUnchanged + QLatin1Char(';');
+    return text;
 }

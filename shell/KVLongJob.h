@@ -16,6 +16,8 @@
 // Without a load under way (a job that a test or a benchmark runs without its window) the steps
 // only do the work.
 
+#include <QString>
+
 #include <functional>
 #include <initializer_list>
 
@@ -23,8 +25,14 @@ class QObject;
 class TIBDatabase;
 
 // Raised inside a long job that the user stopped. A stop is no error, so it is no Exception: the
-// handlers that log or show errors let it pass to the job's entry point.
+// handlers that log or show errors let it pass to the job's entry point. A call of the engine
+// that the stop cancelled raises it too, in place of the engine's error.
 class EJobStopped {};
+
+// What a job says, once, when the user stopped it, the same way for every job: what was stopped
+// (AJob, "импорт данных") and, for a job that writes, what it left as it was (AUnchanged, "база
+// данных не изменена"): "Прервано пользователем: импорт данных; база данных не изменена;".
+QString JobStoppedText(const QString& AJob, const QString& AUnchanged = QString());
 
 // Lets the windows answer (TKVStoppableLoad::Continue); raises EJobStopped once the user has
 // stopped the job.
@@ -66,5 +74,6 @@ void FlushDataBaseWork();
 
 // Has the engine's calls that cannot be cancelled (attach, detach, commit, rollback) run beside
 // the windows during a long job, as steps that cannot be stopped (TKVStoppableLoad::
-// TUnstoppableStep) that say what they do. Once is enough; later calls do nothing.
+// TUnstoppableStep) that say what they do, and the calls that a stop cancelled raise
+// EJobStopped. Once is enough; later calls do nothing.
 void InstallEngineCallRunner();

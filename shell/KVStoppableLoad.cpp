@@ -56,11 +56,15 @@ TKVStoppableLoad::TKVStoppableLoad(QAbstractButton* AStopButton, QLabel* AStateL
         frmMain->SetProgressStoppable(true);
     FStopButton = AStopButton;
     FStateLabel = AStateLabel;
+    // What an earlier load's stop left in the label is not said of this one.
+    if (StateText() == StoppedText())
+        ShowState(QString());
     if (FStopButton) {
         connect(FStopButton, &QAbstractButton::clicked, this, [this] { StopByUser(); });
         FStopButton->show();
     }
     EnableStopButtons(true);
+    HoldButtons();
 }
 
 TKVStoppableLoad::~TKVStoppableLoad() {
@@ -73,6 +77,7 @@ TKVStoppableLoad::~TKVStoppableLoad() {
         frmMain->SetProgressStoppable(false);
     if (FStopButton)
         FStopButton->hide();
+    ReleaseButtons();
     if (FStoppedByUser)
         ShowState(StoppedText());
     FlushDataBaseWork();
@@ -172,6 +177,25 @@ void TKVStoppableLoad::EnableStopButtons(bool AEnabled) {
     for (QAbstractButton* button : {StatusBarStopButton(), FStopButton.data()})
         if (button)
             button->setEnabled(AEnabled);
+}
+
+void TKVStoppableLoad::HoldButtons() {
+    if (!FStopButton)
+        return;
+    QWidget* window = FStopButton->window();
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons)
+        if (button != FStopButton && button->isEnabled() && button->isVisibleTo(window)) {
+            button->setEnabled(false);
+            FHeldButtons << button;
+        }
+}
+
+void TKVStoppableLoad::ReleaseButtons() {
+    for (const QPointer<QAbstractButton>& button : std::as_const(FHeldButtons))
+        if (button)
+            button->setEnabled(true);
+    FHeldButtons.clear();
 }
 
 void TKVStoppableLoad::ShowState(const QString& AText) {

@@ -21,10 +21,14 @@
 //
 // A load that runs in a modal dialog, whose input the status bar's button cannot take, names a
 // button of the dialog that stops it as that button does; the button shows while the load lives.
+// The dialog's other buttons, whose clicks the load holds back, look so: those enabled when the
+// load begins are disabled while it lives and enabled again when it ends, before the dialog sets
+// their states for what the job left.
 
 #include "core/KVTransaction.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -113,6 +117,10 @@ private:
     bool OnStopButton(QObject* AObject, const QMouseEvent* AEvent) const;
     // The stop buttons take clicks, or not.
     void EnableStopButtons(bool AEnabled);
+    // Disables the enabled buttons of the stop button's window but the stop button, or enables
+    // again those it disabled.
+    void HoldButtons();
+    void ReleaseButtons();
     void ShowState(const QString& AText);
     QString StateText() const;
 
@@ -121,6 +129,8 @@ private:
     QPointer<QWidget> FModalAtStart;
     TKVFailureListener FOuterListener;
     QPointer<QAbstractButton> FStopButton;
+    // The buttons the load disabled.
+    QList<QPointer<QAbstractButton>> FHeldButtons;
     QPointer<QLabel> FStateLabel;
     std::atomic<bool> FStopped{false};
     bool FStoppedByUser = false;

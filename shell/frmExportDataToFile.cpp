@@ -550,6 +550,9 @@ void TfrmExportDataToFile::Save_ToolButtonClick() {
     } catch (const Exception& e) {
         ShowExceptionBox(e);
     } catch (const EJobStopped&) {
+        ShowMessageDlg(JobStoppedText(tr("экспорт списка"), tr("файл «%1» не записан")
+                                                             .arg(QFileInfo(fileName).fileName())),
+                       mdkInformation, mdbOK, 0);
     }
 }
 
@@ -576,6 +579,8 @@ int ShowExportWindow(const QString& ADataSetName, const QString& AFileName,
         const TKVExportData data = AData();
         dialog.LoadDataFromTable(data.Columns, data.Items);
     } catch (const EJobStopped&) {
+        ShowMessageDlg(JobStoppedText(TfrmExportDataToFile::tr("экспорт списка")), mdkInformation,
+                       mdbOK, 0);
         return QDialog::Rejected;
     }
     return dialog.exec();

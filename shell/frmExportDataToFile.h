@@ -123,7 +123,8 @@ public:
 
 public slots:
     // Asks for a file name and type and saves the preview; reports a failure. The save is a
-    // long job that "Прервать" (StopButton) and Esc stop, leaving the file as it was.
+    // long job that "Прервать" (StopButton) and Esc stop, leaving the file as it was, which a box
+    // then tells.
     void Save_ToolButtonClick();
     void pmiHelpContextClick();
 
@@ -142,7 +143,7 @@ private:
 
 // Shows the export window modally for the columns and rows of a list; returns the modal
 // result. The filling of the preview is a long job that the status bar's "Прервать" and Esc
-// stop: then no window is shown and the result is QDialog::Rejected.
+// stop: then a box tells so instead of the window, and the result is QDialog::Rejected.
 int ShowExportDataToFileDlg(const TKVExportData& AData);
 // The same for the list AModel holds, as ExportDataFromModel takes it, the copying of its rows
 // part of the job; AFileName as TKVExportData::FileName.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -43,6 +44,9 @@ void PrepareLockFolder() {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
+
+// What a cancelled call raises instead of its EIBError (SetIBCancelHandler).
+std::atomic<TIBCancelHandler> gCancelHandler{nullptr};
 
 } // namespace
 
@@ -128,6 +132,9 @@ void RaiseStatus(const IStatus* AStatus) {
     if (operation == "read" &&
         std::find(codes.begin(), codes.end(), int(isc_io_read_err)) == codes.end())
         codes.push_back(int(isc_io_read_err));
+    if (std::find(codes.begin(), codes.end(), int(isc_cancelled)) != codes.end())
+        if (const TIBCancelHandler handler = gCancelHandler.load())
+            handler();
     QString message = DecodeIBText(QByteArray(text)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error");
@@ -169,6 +176,10 @@ void RunEngineCall(TIBEngineCall AKind, const std::function<void()>& AWork) {
 
 void SetIBEngineCallRunner(TIBEngineCallRunner ARunner) {
     gEngineCallRunner = ARunner;
+}
+
+void SetIBCancelHandler(TIBCancelHandler AHandler) {
+    gCancelHandler.store(AHandler);
 }
 
 // ---------------------------------------------------------------------------- TIBDatabase
@@ -280,7 +291,7 @@ void TIBDatabase::ReleaseChildren() {
         if (t->InTransaction()) {
             try {
                 t->Rollback();
-            } catch (const Exception&) {
+            } catch (...) {
             }
         }
     }

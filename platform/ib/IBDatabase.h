@@ -115,6 +115,14 @@ using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<vo
 // installs a runner that keeps them answering meanwhile; nullptr restores the default.
 void SetIBEngineCallRunner(TIBEngineCallRunner ARunner);
 
+// Called, on the thread of the call, when the engine reports that a call was cancelled
+// (TIBDatabase::CancelOperation), before the EIBError is raised: it may raise an exception of
+// its own instead. A program that cancels calls to stop its own work raises its stop for those,
+// so that no handler of errors between the call and the program takes the cancel for a failure;
+// other cancels stay errors. nullptr (the default): every cancel is an EIBError.
+using TIBCancelHandler = void (*)();
+void SetIBCancelHandler(TIBCancelHandler AHandler);
+
 class TIBDatabase {
 public:
     TIBDatabase();
@@ -145,9 +153,10 @@ public:
     QStringList GetTableNames();
 
     // Called from another thread while a call on this connection runs (a statement, a fetch):
-    // the call ends soon with the engine's EIBError "operation was cancelled". A cancel that
-    // comes when no call runs stays pending and fails the next call, so whoever cancels calls
-    // ClearCancel once the call it meant has ended. Neither raises.
+    // the call ends soon with the engine's EIBError "operation was cancelled", or with what the
+    // cancel handler raises instead (SetIBCancelHandler). A cancel that comes when no call runs
+    // stays pending and fails the next call, so whoever cancels calls ClearCancel once the call
+    // it meant has ended. Neither raises.
     void CancelOperation();
     void ClearCancel();
 

@@ -19,11 +19,14 @@
 #include "refbooks/frmUnit.h"
 #include "shell/KVBookWindows.h"
 #include "shell/KVFileDialog.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVStoppableLoad.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 class TExchangeDialogTest : public TViewsTest {
@@ -696,7 +700,9 @@ TEST_F(TExchangeDialogTest, EscOrTheStopButtonStopsAnImportMidwayAndTheDialogSta
         EXPECT_TRUE(dlg.Answered);
         EXPECT_TRUE(dlg.Stopped());
         EXPECT_EQ(Messages, QStringList());
-        EXPECT_TRUE(dlg.LogLines().contains(QStringLiteral("Прервано пользователем;")))
+        EXPECT_EQ(dlg.LogLines().filter(QStringLiteral("Прервано")),
+                  QStringList{QStringLiteral(
+                      "Прервано пользователем: импорт данных; база данных не изменена;")})
             << dlg.LogLines().join('\n').toStdString();
         EXPECT_EQ(DumpDataBase(NewDB().FileName()), before);
         EXPECT_TRUE(dmMain->DataBase().PackageImportedEmpty());
@@ -753,4 +759,168 @@ TEST_F(TExchangeDialogTest, TheRowsReportsReachTheLogInTheOrderTheyWereMade) {
     EXPECT_GE(tables, 4);
     EXPECT_GT(present, 10);
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Импорт данных завершен;")));
+}
+
+// Runs ACheck once inside the run of ADialog that starts next, at a moment when the run can be
+// stopped (its "Прервать" shown and enabled).
+static void DuringRun(TKVExchangeDialog& ADialog, std::function<void()> ACheck) {
+    QMetaObject::invokeMethod(
+        &ADialog,
+        [&ADialog, ACheck] {
+            if (TKVStoppableLoad::Current() && ADialog.StopButton()->isVisible() &&
+                ADialog.StopButton()->isEnabled())
+                ACheck();
+            else
+                DuringRun(ADialog, ACheck);
+        },
+        Qt::QueuedConnection);
+}
+
+// While a run of a dialog goes, the buttons whose clicks it holds back look so: all but
+// "Прервать" are disabled. After the run they are enabled again, as far as the dialog does not
+// disable them for what the run left. Each run is started and stopped by clicks that take the way
+// of real ones; the log says once what the stop left, and no box follows.
+TEST_F(TExchangeDialogTest, TheButtonsARunHoldsBackAreDisabledWhileItRuns) {
+    FillCatalogue(NewDB(1011).FileName(), 1011);
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+    {
+        TRecordingMonitor monitor;
+        ASSERT_TRUE(TKVPackageImporter(*dmMain, monitor).ImportData(package, false))
+            << monitor.Lines.join('\n').toStdString();
+    }
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    TfrmImport importDlg;
+    importDlg.SetCurrentPackageFile(package);
+    TfrmExport exportDlg;
+    exportDlg.AddExportClass(1011, 3, QStringLiteral("Счётчики"));
+    const QString exported = TempFile(QStringLiteral("exported.fdb"));
+    {
+        auto files = AnswerFiles(exported);
+        exportDlg.Save_ButtonClick();
+    }
+    TfrmDeletePackage deleteDlg;
+    ASSERT_TRUE(deleteDlg.SelectPackage(1050));
+
+    struct TCase {
+        const char* Name;
+        TKVExchangeDialog* Dialog;
+        QStringList Held;         // the buttons the run holds back
+        const char* Start;        // the button whose click starts the run
+        QStringList EnabledAfter; // the held buttons the dialog enables after the stopped run
+        QString StopLine;
+    };
+    const TCase cases[] = {
+        {"import dialog",
+         &importDlg,
+         {"Open_Button", "PackageInfo_Button", "Import_Button"},
+         "PackageInfo_Button",
+         {"Open_Button", "PackageInfo_Button", "Import_Button"},
+         QStringLiteral("Прервано пользователем: чтение сведений о пакете;")},
+        {"export dialog",
+         &exportDlg,
+         {"AddClass_Button", "Save_Button", "Export_Button"},
+         "Export_Button",
+         {"AddClass_Button", "Save_Button"},
+         QStringLiteral("Прервано пользователем: экспорт данных; пакет \"%1\" не записан;")
+             .arg(exported)},
+        {"deletion dialog",
+         &deleteDlg,
+         {"Analyze_Button", "Delete_Button"},
+         "Delete_Button",
+         {"Analyze_Button", "Delete_Button"},
+         QStringLiteral(
+             "Прервано пользователем: удаление пакета данных; база данных не изменена;")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKVExchangeDialog& dlg = *c.Dialog;
+        dlg.show();
+        const auto button = [&dlg](const QString& AName) {
+            return dlg.findChild<QPushButton*>(AName);
+        };
+        for (const QString& name : c.Held)
+            ASSERT_TRUE(button(name) && button(name)->isEnabled()) << name.toStdString();
+        QStringList enabledDuring;
+        bool checked = false;
+        DuringRun(dlg, [&] {
+            checked = true;
+            for (const QString& name : c.Held)
+                if (button(name)->isEnabled())
+                    enabledDuring << name;
+            ClickThroughWindow(dlg.StopButton());
+        });
+        Messages.clear();
+        ClickThroughWindow(button(QLatin1String(c.Start)));
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(enabledDuring, QStringList());
+        EXPECT_TRUE(dlg.Stopped());
+        QStringList enabledAfter;
+        for (const QString& name : c.Held)
+            if (button(name)->isEnabled())
+                enabledAfter << name;
+        EXPECT_EQ(enabledAfter, c.EnabledAfter);
+        EXPECT_EQ(dlg.LogLines().filter(QStringLiteral("Прервано")), QStringList{c.StopLine})
+            << dlg.LogLines().join('\n').toStdString();
+        EXPECT_EQ(Messages, QStringList());
+        dlg.hide();
+    }
+}
+
+// A dialog that notes every step label its runs show and those the label shows cut at the
+// dialog's size.
+template <class TDialog> class TLabelWatch : public TDialog {
+public:
+    void SetStepLabel(const QString& AText) override {
+        TDialog::SetStepLabel(AText);
+        if (!OnWindowsThread() || AText.isEmpty())
+            return;
+        this->layout()->activate();
+        const QLabel* label = this->StatusLabel();
+        Shown << AText;
+        if (label->width() < label->sizeHint().width())
+            Cut << AText;
+    }
+    QStringList Shown;
+    QStringList Cut;
+};
+
+// The step labels of the import, the export and the deletion are shown whole in their dialogs at
+// the size the dialogs open with: the progress bar beside them gives way.
+TEST_F(TExchangeDialogTest, StepLabelsAreShownWholeAtTheDialogsSize) {
+    FillCatalogue(NewDB(1011).FileName(), 1011);
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+
+    TLabelWatch<TfrmImport> importDlg;
+    importDlg.show();
+    importDlg.SetCurrentPackageFile(package);
+    Find<QAction>(importDlg, "pmiImport")->trigger();
+
+    TLabelWatch<TfrmExport> exportDlg;
+    exportDlg.show();
+    exportDlg.AddExportClass(1011, 3, QStringLiteral("Счётчики"));
+    {
+        auto files = AnswerFiles(TempFile(QStringLiteral("exported.fdb")));
+        exportDlg.Save_ButtonClick();
+    }
+    exportDlg.Export_ButtonClick();
+
+    TLabelWatch<TfrmDeletePackage> deleteDlg;
+    deleteDlg.show();
+    ASSERT_TRUE(deleteDlg.SelectPackage(1050));
+    deleteDlg.DeleteButton()->click();
+
+    EXPECT_EQ(Messages, (QStringList{QStringLiteral("Импорт данных завершен успешно"),
+                                     QStringLiteral("Экспорт данных завершен успешно"),
+                                     QStringLiteral("Пакет данных удален;")}));
+    for (const QStringList* shown : {&importDlg.Shown, &exportDlg.Shown, &deleteDlg.Shown})
+        EXPECT_GT(shown->size(), 3);
+    EXPECT_EQ(importDlg.Cut, QStringList());
+    EXPECT_EQ(exportDlg.Cut, QStringList());
+    EXPECT_EQ(deleteDlg.Cut, QStringList());
 }

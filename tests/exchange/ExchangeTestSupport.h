@@ -105,6 +105,7 @@ public:
     TMessageAnswers()
         : FScope([this](const TMessageDlgRequest& ARequest) {
               Messages << ARequest.Text;
+              Kinds.push_back(ARequest.Kind);
               if (Answers.empty())
                   return int(mrOk);
               const int answer = Answers.front();
@@ -113,6 +114,7 @@ public:
           }) {}
 
     QStringList Messages;
+    std::vector<TMessageDlgKind> Kinds; // the kinds of the boxes, in the order of Messages
     std::deque<int> Answers;
 
 private:

@@ -1,8 +1,9 @@
 // The long jobs of the data exchange stopped by the user midway: the database, the files and
-// the data module are as before, the log says that the user stopped the job, and no error box
-// follows. Each job runs inside a stoppable load, as its dialog runs it, the windows served at
-// every step; the stop comes from the job's progress, or as an event while a long statement runs
-// beside the windows (which cancels the statement).
+// the data module are as before, the log says once that the user stopped the job and what it left
+// unchanged, no line calls the stop an error, and no error box follows. Each job runs inside a
+// stoppable load, as its dialog runs it, the windows served at every step; the stop comes from the
+// job's progress, or as an event while a long statement runs beside the windows (which cancels
+// the statement).
 
 #include "tests/exchange/ExchangeTestSupport.h"
 
@@ -17,6 +18,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 
+#include <ibase.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -24,21 +27,30 @@
 
 namespace {
 
-const QString kStopped = QStringLiteral("Прервано пользователем;");
+const QString kImportStopped =
+    QStringLiteral("Прервано пользователем: импорт данных; база данных не изменена;");
+const QString kDeletionStopped =
+    QStringLiteral("Прервано пользователем: удаление пакета данных; база данных не изменена;");
 
-// Stops the load under way when the run moves its progress bar for the StopAt-th time (0:
-// never).
-class TStoppingMonitor : public TRecordingMonitor {
-public:
-    void SetProgressPosition(int) override {
-        if (++FSteps == StopAt)
-            TKVStoppableLoad::Current()->Stop();
+// The log of a stopped job: it says AStopLine once, and no line speaks of an error or a failure.
+void ExpectStoppedLog(const QStringList& ALines, const QString& AStopLine) {
+    SCOPED_TRACE(ALines.join('\n').toStdString());
+    EXPECT_EQ(ALines.filter(QStringLiteral("Прервано")), QStringList{AStopLine});
+    for (const QString& line : ALines) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Error "))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("Ошибка"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("с ошибками"))) << line.toStdString();
     }
-    int StopAt = 0;
+}
 
-private:
-    int FSteps = 0;
-};
+// A statement of the engine that runs for 40 seconds, far longer than any bound below, however
+// loaded the machine, unless it is cancelled.
+const QString kSpin = QStringLiteral("DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
+                                     "BEGIN "
+                                     "  UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+                                     "  WHILE (CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+                                     "    SPUN = SPUN + 1; "
+                                     "END");
 
 // Stops the load under way as soon as the event loop runs, as a click on "Прервать" would.
 void StopSoon() {
@@ -50,6 +62,26 @@ void StopSoon() {
         },
         Qt::QueuedConnection);
 }
+
+// Stops the load under way when the run moves its progress bar for the StopAt-th time (0:
+// never), or soon after it shows the step label StopAtLabel.
+class TStoppingMonitor : public TRecordingMonitor {
+public:
+    void SetProgressPosition(int) override {
+        if (++FSteps == StopAt)
+            TKVStoppableLoad::Current()->Stop();
+    }
+    void SetStepLabel(const QString& AText) override {
+        TRecordingMonitor::SetStepLabel(AText);
+        if (!StopAtLabel.isEmpty() && AText == StopAtLabel)
+            StopSoon();
+    }
+    int StopAt = 0;
+    QString StopAtLabel;
+
+private:
+    int FSteps = 0;
+};
 
 // Every file under AFolder with the hash of its bytes.
 QMap<QString, QByteArray> FolderState(const QString& AFolder) {
@@ -215,21 +247,32 @@ TEST_F(TJobStopTest, AStoppedJobLeavesTheDataBaseAndTheFilesAsBefore) {
         FTarget->Exec(QStringLiteral("UPDATE T_ELEMENT_SUPPLIER SET V_PRICE = 99"));
     };
 
+    const QString exportStopped =
+        QStringLiteral("Прервано пользователем: экспорт данных; пакет \"%1\" не записан;")
+            .arg(exported);
+    const QString pricesStopped =
+        QStringLiteral("Прервано пользователем: импорт прайса; цены в базе данных не изменены;");
+
     struct TCase {
         const char* Name;
         std::function<void()> Before; // brings the database where the job starts from
         TJob Job;
         int StopAt; // the progress step the stop comes at; 0 for none, -1 as soon as it can
+        QString StopLine;
+        QString StopAtLabel = QString(); // or the step label the stop comes after
+        bool StopLineOnly = false;       // the log holds the stop line alone
     };
     const TCase cases[] = {
-        {"import at the copy of the package", {}, import(FPackage), -1},
-        {"import among the classes", {}, import(FPackage), 4},
-        {"import while the cases are counted", {}, import(FPackage, ptCase), 0},
-        {"import of newer rows", importFirst, import(newer), 12},
-        {"deletion of the package", importFirst, deletion, 0},
-        {"price import", pricesFirst, prices, 3},
-        {"export among the element types", {}, exportTo, 16},
-        {"export at its start", {}, exportTo, -1},
+        {"import at the copy of the package", {}, import(FPackage), -1, kImportStopped, {}, true},
+        {"import during the check of the package", {}, import(FPackage), 0, kImportStopped,
+         QStringLiteral("Проверка пакета..."), true},
+        {"import among the classes", {}, import(FPackage), 4, kImportStopped},
+        {"import while the cases are counted", {}, import(FPackage, ptCase), 0, kImportStopped},
+        {"import of newer rows", importFirst, import(newer), 12, kImportStopped},
+        {"deletion of the package", importFirst, deletion, 0, kDeletionStopped},
+        {"price import", pricesFirst, prices, 3, pricesStopped},
+        {"export among the element types", {}, exportTo, 16, exportStopped},
+        {"export at its start", {}, exportTo, -1, exportStopped},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -238,6 +281,7 @@ TEST_F(TJobStopTest, AStoppedJobLeavesTheDataBaseAndTheFilesAsBefore) {
         const TState before = State();
         TStoppingMonitor monitor;
         monitor.StopAt = c.StopAt;
+        monitor.StopAtLabel = c.StopAtLabel;
         bool result = true;
         {
             TKVStoppableLoad load;
@@ -246,7 +290,13 @@ TEST_F(TJobStopTest, AStoppedJobLeavesTheDataBaseAndTheFilesAsBefore) {
             result = c.Job(monitor);
         }
         EXPECT_FALSE(result);
-        EXPECT_TRUE(monitor.Lines.contains(kStopped)) << monitor.Lines.join('\n').toStdString();
+        ExpectStoppedLog(monitor.Lines, c.StopLine);
+        if (c.StopLineOnly) {
+            EXPECT_EQ(monitor.Lines, QStringList{c.StopLine});
+        }
+        if (!c.StopAtLabel.isEmpty()) {
+            EXPECT_TRUE(monitor.Labels.contains(c.StopAtLabel));
+        }
         EXPECT_TRUE(State() == before);
         EXPECT_TRUE(FUI.Errors.empty());
         EXPECT_FALSE(Module().ExchangeIBDatabase.Connected());
@@ -296,44 +346,26 @@ TEST_F(TJobStopTest, AStopEndsTheHelperAndTheReadingOfThePackage) {
     }
 }
 
-// A stop that comes while the deletion's DELETE runs cancels the statement: the job ends soon
-// after the stop, not when the statement would have ended. The test's database makes the DELETE
-// of the package's parameter values (the deletion's first step) spin for 40 seconds at its first
-// row, so that an uncancelled statement outlasts the bound below by far, however loaded the
-// machine.
-TEST_F(TJobStopTest, AStopCancelsTheDeletionsStatementUnderWay) {
-    ASSERT_TRUE(Import(FPackage)) << FMonitor.Lines.join('\n').toStdString();
-    FTarget->Exec(QStringLiteral(
-        "CREATE TRIGGER TEST_SLOW_PARAM_DELETE FOR T_PARAM ACTIVE BEFORE DELETE POSITION 0 AS "
-        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SLOWED INTEGER; "
-        "BEGIN "
-        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOWED') IS NULL) THEN "
-        "  BEGIN "
-        "    SLOWED = RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOWED', 1); "
-        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
-        "    WHILE (CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
-        "      SLOWED = SLOWED + 1; "
-        "  END "
-        "END"));
-    // The data module's connection sees the trigger from its next attach on.
-    Connect(*FTarget);
-    const TState before = State();
-
-    TRecordingMonitor monitor;
-    TKVPackageDeleter deleter(Module(), monitor);
+// A stop that comes while a statement runs cancels it: the job ends soon after the stop, not when
+// the statement would have ended, and the cancelled statement unwinds as the stop, also through
+// the handlers of errors inside the job (a table step of the import logs every error of its
+// statements and goes on): no error line, only the stop's. The test's database makes the statement
+// spin for 40 seconds at its first row, so that an uncancelled statement outlasts the bound below
+// by far, however loaded the machine. The stop comes a second after the step began, as a click on
+// "Прервать" would.
+TEST_F(TJobStopTest, AStopCancelsTheStatementUnderWayAndIsNoError) {
+    // Starts a thread that stops the load under way a second later, once.
     QElapsedTimer sinceStop;
-    // A stop still queued when the test ends goes with it.
-    QObject stopContext;
+    // A stop still queued when a case ends goes with it.
+    std::optional<QObject> stopContext;
     std::thread stopper;
-    // The stop comes a second after the DELETE of the parameter values began, as a click on
-    // "Прервать" would.
-    deleter.SetDeleteStepHook([&](int AStep) {
-        if (AStep != 0)
+    const auto stopInASecond = [&] {
+        if (stopper.joinable())
             return;
         stopper = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             QMetaObject::invokeMethod(
-                &stopContext,
+                &*stopContext,
                 [&sinceStop] {
                     sinceStop.start();
                     if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
@@ -341,25 +373,128 @@ TEST_F(TJobStopTest, AStopCancelsTheDeletionsStatementUnderWay) {
                 },
                 Qt::QueuedConnection);
         });
-    });
-    bool result = true;
-    {
-        TKVStoppableLoad load;
-        result = deleter.DeletePackageData(1011);
-    }
-    const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-    if (stopper.joinable())
-        stopper.join();
+    };
+    // A trigger that spins at the first row of the statement AEvent on ATable in a transaction.
+    const auto slowTrigger = [](const char* ATable, const char* AEvent) {
+        return QStringLiteral("CREATE TRIGGER TEST_SLOW FOR %1 ACTIVE BEFORE %2 POSITION 0 AS "
+                              "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SLOWED INTEGER; "
+                              "BEGIN "
+                              "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOWED') IS NULL) THEN "
+                              "  BEGIN "
+                              "    SLOWED = RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOWED', 1); "
+                              "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+                              "    WHILE (CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+                              "      SLOWED = SLOWED + 1; "
+                              "  END "
+                              "END")
+            .arg(QLatin1String(ATable), QLatin1String(AEvent));
+    };
 
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(deleter.Stopped());
-    ASSERT_GE(afterStop, 0) << "the stop never came";
-    EXPECT_LT(afterStop, 10000);
-    // Cut short, the statement counted no rows removed.
-    EXPECT_EQ(monitor.Lines.filter(QStringLiteral("удалено:")), QStringList())
-        << monitor.Lines.join('\n').toStdString();
-    EXPECT_TRUE(monitor.Lines.contains(kStopped)) << monitor.Lines.join('\n').toStdString();
-    EXPECT_TRUE(State() == before);
-    EXPECT_TRUE(FUI.Errors.empty());
-    EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
+    struct TCase {
+        const char* Name;
+        bool ImportFirst;
+        QString Trigger;
+        std::function<bool(TRecordingMonitor&, bool&)> Job; // the result; the second: stopped
+        QString StopLine;
+    };
+    const TCase cases[] = {
+        // An element type's INSERT, in a table step beside the windows.
+        {"import", false, slowTrigger("T_ELEMENT_TYPE", "INSERT"),
+         [&](TRecordingMonitor& AMonitor, bool& AStopped) {
+             TKVPackageImporter importer(Module(), AMonitor);
+             importer.SetTableStepHook([&](TKVPackageTable ATable) {
+                 if (ATable == ptElementType)
+                     stopInASecond();
+             });
+             const bool result = importer.ImportData(FPackage, false);
+             AStopped = importer.Stopped();
+             return result;
+         },
+         kImportStopped},
+        // The DELETE of the package's parameter values, the deletion's first step.
+        {"deletion", true, slowTrigger("T_PARAM", "DELETE"),
+         [&](TRecordingMonitor& AMonitor, bool& AStopped) {
+             TKVPackageDeleter deleter(Module(), AMonitor);
+             deleter.SetDeleteStepHook([&](int AStep) {
+                 if (AStep == 0)
+                     stopInASecond();
+             });
+             const bool result = deleter.DeletePackageData(1011);
+             AStopped = deleter.Stopped();
+             return result;
+         },
+         kDeletionStopped},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.ImportFirst) {
+            ASSERT_TRUE(Import(FPackage)) << FMonitor.Lines.join('\n').toStdString();
+        }
+        FTarget->Exec(c.Trigger);
+        // The data module's connection sees the trigger from its next attach on.
+        Connect(*FTarget);
+        const TState before = State();
+
+        TRecordingMonitor monitor;
+        sinceStop.invalidate();
+        stopContext.emplace();
+        bool result = true;
+        bool stopped = false;
+        {
+            TKVStoppableLoad load;
+            result = c.Job(monitor, stopped);
+        }
+        const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        if (stopper.joinable())
+            stopper.join();
+        stopContext.reset();
+
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(stopped);
+        ASSERT_GE(afterStop, 0) << "the stop never came";
+        EXPECT_LT(afterStop, 10000);
+        // Cut short, the statement counted no rows.
+        EXPECT_EQ(monitor.Lines.filter(QStringLiteral("удалено:")), QStringList());
+        ExpectStoppedLog(monitor.Lines, c.StopLine);
+        EXPECT_TRUE(State() == before);
+        EXPECT_TRUE(FUI.Errors.empty());
+        EXPECT_FALSE(Module().MainIBTransaction.InTransaction());
+        EXPECT_FALSE(Module().ExchangeIBDatabase.Connected());
+        FTarget->Exec(QStringLiteral("DROP TRIGGER TEST_SLOW"));
+        Connect(*FTarget);
+    }
+}
+
+// A cancel that no stop of a job made (another's, while a job runs or not) stays the engine's
+// error, for the job to report.
+TEST_F(TJobStopTest, ACancelOfAnothersIsAnError) {
+    for (const bool inJob : {false, true}) {
+        SCOPED_TRACE(inJob ? "in a job" : "outside a job");
+        std::optional<TKVStoppableLoad> load;
+        if (inJob)
+            load.emplace();
+        TIBDatabase& db = Module().MainIBDatabase;
+        std::optional<EIBError> error;
+        bool stopped = false;
+        std::thread statement([&] {
+            try {
+                RunInTransaction(Module().MainIBTransaction, epRethrow, [&] {
+                    TIBQuery q(&db, &Module().MainIBTransaction);
+                    q.SetSQL(QStringLiteral("EXECUTE BLOCK AS ") + kSpin);
+                    q.ExecSQL();
+                });
+            } catch (const EIBError& e) {
+                error = e;
+            } catch (const EJobStopped&) {
+                stopped = true;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        db.CancelOperation();
+        statement.join();
+        db.ClearCancel();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(stopped);
+        EXPECT_TRUE(error->HasIBErrorCode(isc_cancelled)) << error->Message().toStdString();
+    }
 }

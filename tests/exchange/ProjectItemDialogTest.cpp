@@ -441,7 +441,8 @@ TEST_F(TProjectItemDialogTest, CellsOfASpreadsheetKeepTheirTypesThroughASave) {
 }
 
 // Reading and writing a workbook are runs of the dialog: "Прервать" or Esc stops them, the grid
-// and the files stay as they were, no box follows, and the dialog stays open.
+// and the files stay as they were, an information box says so (the log is not in sight), and the
+// dialog stays open.
 TEST_F(TProjectItemDialogTest, AStoppedReadingOrWritingKeepsTheGridAndTheFile) {
     TKVStoppableLoad::SetPaintInterval(0);
     const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
@@ -482,18 +483,27 @@ TEST_F(TProjectItemDialogTest, AStoppedReadingOrWritingKeepsTheGridAndTheFile) {
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.Name);
         stop.Stop();
+        Messages.clear();
+        Kinds.clear();
         OpenThrough(second);
         EXPECT_TRUE(Dlg().Stopped());
         EXPECT_EQ(Book().Sheet(0).CellText(0, 1), QStringLiteral("К561ИЕ1"));
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Прервано пользователем: загрузка книги "
+                                                       "«second.xls»; таблица в окне не изменена;")});
+        EXPECT_EQ(Kinds, std::vector<TMessageDlgKind>{mdkInformation});
         stop.Stop();
         Messages.clear();
+        Kinds.clear();
         Answers.push_back(mrYes);
         SaveAs(first);
         EXPECT_TRUE(Dlg().Stopped());
         EXPECT_EQ(FileBytes(first), firstBytes);
-        // Only the question before replacing the file.
+        // The question before replacing the file, and what the stop left.
         EXPECT_EQ(Messages,
-                  QStringList{QStringLiteral("Файл first.xls уже существует. Заменить его?")});
+                  (QStringList{QStringLiteral("Файл first.xls уже существует. Заменить его?"),
+                               QStringLiteral("Прервано пользователем: сохранение книги; файл "
+                                              "«first.xls» не записан;")}));
+        EXPECT_EQ(Kinds.back(), mdkInformation);
         EXPECT_TRUE(Dlg().isVisible());
         EXPECT_FALSE(Dlg().StopButton()->isVisible());
     }

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -474,7 +475,8 @@ TEST_F(ExportDataToFileTest, SaveAddsExtensionAndAsksBeforeReplacing) {
 }
 
 // A save is a long job: Esc or the window's "Прервать" stops it, and the file is as it was (none
-// when it was not there), with no box but the replace question; the window stays open.
+// when it was not there); after the replace question only an information box says so, and the
+// window stays open.
 TEST_F(ExportDataToFileTest, AStoppedSaveLeavesTheFileAsItWas) {
     TKVStoppableLoad::SetPaintInterval(0);
     const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
@@ -507,7 +509,12 @@ TEST_F(ExportDataToFileTest, AStoppedSaveLeavesTheFileAsItWas) {
                     ClickThroughWindow(FForm.StopButton());
                 },
                 Qt::QueuedConnection);
-        EXPECT_EQ(Save(fileName, c.Type).size(), c.Exists ? 1u : 0u);
+        const std::vector<TMessageDlgRequest> boxes = Save(fileName, c.Type);
+        ASSERT_EQ(boxes.size(), c.Exists ? 2u : 1u);
+        EXPECT_EQ(boxes.back().Text,
+                  QStringLiteral("Прервано пользователем: экспорт списка; файл «%1» не записан;")
+                      .arg(QFileInfo(fileName).fileName()));
+        EXPECT_EQ(boxes.back().Kind, mdkInformation);
         EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), before);
         EXPECT_EQ(ReadFile(fileName), c.Exists ? QByteArray("old") : QByteArray());
         EXPECT_TRUE(FForm.isVisible());
@@ -520,7 +527,8 @@ TEST_F(ExportDataToFileTest, AStoppedSaveLeavesTheFileAsItWas) {
     EXPECT_TRUE(ReadFile(Path("list.html")).startsWith("<!DOCTYPE"));
 }
 
-// Filling the preview is a long job too: stopped, no window is shown.
+// Filling the preview is a long job too: stopped, no window is shown, and an information box says
+// so.
 TEST(ExportDataToFileStop, AStoppedPreviewShowsNoWindow) {
     TKVStoppableLoad::SetPaintInterval(0);
     const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
@@ -536,14 +544,23 @@ TEST(ExportDataToFileStop, AStoppedPreviewShowsNoWindow) {
         }
     });
     guard.start(10);
+    std::vector<TMessageDlgRequest> boxes;
+    TMessageDlgResponderScope messages([&boxes](const TMessageDlgRequest& ARequest) {
+        boxes.push_back(ARequest);
+        return int(mrOk);
+    });
     const std::function<int()> shows[] = {
         [] { return ShowExportDataToFileDlg(SampleData()); },
         [&model] { return ShowExportDataToFileDlg(model, nullptr, QStringLiteral("Резисторы")); }};
     for (const auto& show : shows) {
         QMetaObject::invokeMethod(
             qApp, [] { TKVStoppableLoad::Current()->Stop(); }, Qt::QueuedConnection);
+        boxes.clear();
         EXPECT_EQ(show(), QDialog::Rejected);
         EXPECT_FALSE(shown);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, QStringLiteral("Прервано пользователем: экспорт списка;"));
+        EXPECT_EQ(boxes[0].Kind, mdkInformation);
     }
 }
 

@@ -63,10 +63,16 @@ protected:
 TEST_F(StoppableLoadTest, AClickOnTheDialogsStopButtonStopsTheLoadAndOtherClicksWait) {
     TLoadDialog dlg;
     dlg.State->setText(QStringLiteral("Импорт объектов..."));
+    // A button the dialog disabled before the load.
+    auto* off = new QPushButton(QStringLiteral("Выключена"), &dlg);
+    off->setEnabled(false);
+    off->show();
     {
         TKVStoppableLoad load(dlg.Stop, dlg.State);
         EXPECT_TRUE(dlg.Stop->isVisible());
         EXPECT_TRUE(dlg.Stop->isEnabled());
+        // The button whose clicks the load holds back looks so.
+        EXPECT_FALSE(dlg.Other->isEnabled());
         ClickSoon(dlg.Other);
         EXPECT_TRUE(load.Continue());
         EXPECT_EQ(dlg.OtherClicks, 0);
@@ -84,9 +90,14 @@ TEST_F(StoppableLoadTest, AClickOnTheDialogsStopButtonStopsTheLoadAndOtherClicks
     EXPECT_EQ(dlg.State->text(), TKVStoppableLoad::StoppedText());
     EXPECT_FALSE(dlg.Stop->isVisible());
     EXPECT_EQ(dlg.OtherClicks, 0);
-    // After the load the other button takes clicks again.
+    // After the load the other button takes clicks again; the one disabled before stays so.
+    EXPECT_TRUE(dlg.Other->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
     ClickThroughWindow(dlg.Other);
     EXPECT_EQ(dlg.OtherClicks, 1);
+    // The next load does not start under the word of the last one's stop.
+    TKVStoppableLoad next(dlg.Stop, dlg.State);
+    EXPECT_EQ(dlg.State->text(), QString());
 }
 
 TEST_F(StoppableLoadTest, AClickOnTheStatusBarsStopButtonStopsALoadOfTheMainWindow) {

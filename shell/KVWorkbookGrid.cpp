@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -333,11 +335,36 @@ private:
 
 TKVSheetView::TKVSheetView(QWidget* AParent) : QTableView(AParent) {
     setItemDelegate(new TKVSheetDelegate(this));
+    UseNormalRowHeight();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TKVSheetView::FitRowsInView);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (FRowsFitTexts)
             RefitRows();
     });
+}
+
+int TKVSheetView::NormalRowHeight() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("0");
+    // The line of text and, as a row's height holds it, the grid line under it.
+    const int line =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height() +
+        (showGrid() ? 1 : 0);
+    return std::max(TXlsSheet::DefaultRowHeight, line);
+}
+
+void TKVSheetView::UseNormalRowHeight() {
+    // The rows a model reset or a paste brings in take the header's default height, which the
+    // style sets far above a spreadsheet's row.
+    verticalHeader()->setDefaultSectionSize(NormalRowHeight());
+}
+
+void TKVSheetView::changeEvent(QEvent* AEvent) {
+    QTableView::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+        UseNormalRowHeight();
 }
 
 void TKVSheetView::SetRowsFitTexts(bool AOn) {

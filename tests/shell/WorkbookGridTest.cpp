@@ -248,6 +248,26 @@ TEST_F(WorkbookGridTest, RowsAreInsertedAndDeletedByKeysAndThePopUp) {
     EXPECT_EQ(ModelRows(), 6);
 }
 
+// Rows pasted in bulk (a price list of 40,000 rows) are drawn at the normal height of a row, a
+// spreadsheet's standard row or what their one line of text needs, as is the empty row under
+// them; a row the sheet gives a height of its own keeps it.
+TEST_F(WorkbookGridTest, PastedRowsTakeTheNormalRowHeight) {
+    constexpr int kRows = 40000;
+    constexpr int kHeaderHeight = 30;
+    Sheet().SetRowHeight(0, kHeaderHeight);
+    FGrid->WorkbookChanged();
+    QString block;
+    for (int r = 0; r < kRows; ++r)
+        block += QStringLiteral("Тип %1\t%2,5\tпримечание\n").arg(r).arg(r % 500);
+    Go(0, 1);
+    FGrid->PasteText(block);
+    ASSERT_EQ(Sheet().RowCount(), kRows + 1);
+    EXPECT_EQ(View()->rowHeight(0), kHeaderHeight);
+    const int normal = std::max(TXlsSheet::DefaultRowHeight, View()->sizeHintForRow(1));
+    for (const int row : {1, kRows / 2, kRows, kRows + 1})
+        EXPECT_EQ(View()->rowHeight(row), normal) << row;
+}
+
 TEST_F(WorkbookGridTest, ABlockCopiedFromASpreadsheetIsPastedWithItsTypes) {
     Go(0, 1);
     TGridKeys::Paste(

@@ -17,8 +17,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -344,15 +342,9 @@ TKVSheetView::TKVSheetView(QWidget* AParent) : QTableView(AParent) {
 }
 
 int TKVSheetView::NormalRowHeight() const {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.features |= QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("0");
-    // The line of text and, as a row's height holds it, the grid line under it.
-    const int line =
-        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height() +
-        (showGrid() ? 1 : 0);
-    return std::max(TXlsSheet::DefaultRowHeight, line);
+    // The header's least section is what a row's number needs at the grid's font, more than a
+    // line of the cells' texts.
+    return std::max(TXlsSheet::DefaultRowHeight, verticalHeader()->minimumSectionSize());
 }
 
 void TKVSheetView::UseNormalRowHeight() {

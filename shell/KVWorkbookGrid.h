@@ -121,8 +121,8 @@ private:
     // Fits the rows in view that were not fitted yet.
     void FitRowsInView();
     // The height of a row for which the sheet gives none (a pasted or typed row, the empty row
-    // at the end): a spreadsheet's standard row (TXlsSheet::DefaultRowHeight), or what one line
-    // of the grid's font needs when that is more.
+    // at the end): a spreadsheet's standard row (TXlsSheet::DefaultRowHeight), or what the row's
+    // number and a line of text need at the grid's font when that is more.
     int NormalRowHeight() const;
     // Rows without a height of the sheet's are NormalRowHeight high.
     void UseNormalRowHeight();

@@ -50,7 +50,8 @@ void CancelModalWindow(QWidget* AWindow) {
     QMetaObject::invokeMethod(
         qApp,
         [window = QPointer<QWidget>(AWindow)] {
-            if (!window)
+            // One already closed (cancelled twice before its loop ran) is left alone.
+            if (!window || !window->isVisible())
                 return;
             if (auto* dialog = qobject_cast<QDialog*>(window.data()))
                 dialog->reject();
@@ -121,6 +122,10 @@ void BeginProgramEnd() {
         return;
     gEnding = true;
     qApp->installEventFilter(new TModalCanceller(qApp));
+    CancelModalWindows();
+}
+
+void CancelModalWindows() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && IsModalWindow(window))
             CancelModalWindow(window);

@@ -23,6 +23,9 @@ void InstallTerminationHandler(std::function<void()> ATerminate);
 // program's own boxes (ShowMessageDlg, the error boxes) do not show at all: they answer at once
 // as if cancelled, their texts going to the standard error stream (TellWhileEnding).
 void BeginProgramEnd();
+// Cancels the boxes and dialogs open now: BeginProgramEnd does so once, and a dialog that
+// refused (as one does while its job winds down) is cancelled again.
+void CancelModalWindows();
 // Whether the program ends (BeginProgramEnd was called).
 bool ProgramEnding();
 // Writes the text of a box that did not show because the program ends to the standard error

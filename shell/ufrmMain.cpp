@@ -377,12 +377,16 @@ void TfrmMain::Terminate() {
     BeginProgramEnd();
     if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
         load->Stop();
-    // Once only the event loop of the program runs, the window closes.
+    // Once only the event loop of the program runs, the window closes; a dialog that is still
+    // open refused its cancel (its job winding down) and is cancelled again.
     auto* step = new QTimer(this);
     step->setInterval(20);
     connect(step, &QTimer::timeout, this, [this, step] {
-        if (QApplication::activeModalWidget() || TKVStoppableLoad::Current() ||
-            QThread::currentThread()->loopLevel() > 1)
+        if (QApplication::activeModalWidget()) {
+            CancelModalWindows();
+            return;
+        }
+        if (TKVStoppableLoad::Current() || QThread::currentThread()->loopLevel() > 1)
             return;
         step->stop();
         close();

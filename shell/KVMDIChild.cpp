@@ -67,11 +67,27 @@ void TKVMDIChild::closeEvent(QCloseEvent* AEvent) {
     AEvent->accept();
     FClosing = true;
     FormClose();
+    ActivatePreviousWindow();
     Unregister();
     // Asked to close directly rather than through its sub-window: the sub-window goes too
     // (it asks the child again, which now agrees at once).
     if (QMdiSubWindow* sub = SubWindow(); sub && sub->isVisible())
         sub->close();
+}
+
+void TKVMDIChild::ActivatePreviousWindow() {
+    QMdiSubWindow* sub = SubWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || area->activeSubWindow() != sub)
+        return;
+    // Left alone, the hidden window would pass its focus on along the focus chain, which runs in
+    // the order the windows were made: the window opened first would come up.
+    const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = history.crbegin(); window != history.crend(); ++window)
+        if (*window != sub && (*window)->isVisible()) {
+            area->setActiveSubWindow(*window);
+            return;
+        }
 }
 
 void TKVMDIChild::Unregister() {

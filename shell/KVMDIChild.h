@@ -11,7 +11,8 @@
 // hears the record notice (KVRecordNotice.h): while it is registered, a child bound to a
 // deleted record (BoundToRecord) closes, unless the delete was made inside it, and a child that
 // shows records of its own (not through a list frame, which hears the notice itself) reads
-// again what changed (FollowRecordChanges).
+// again what changed (FollowRecordChanges). When the active child closes, the child that was
+// active before it (the window the user came from) comes to the front.
 
 #include "core/KVCommon.h"
 #include "shell/KVRecordNotice.h"
@@ -73,6 +74,9 @@ protected:
     void closeEvent(QCloseEvent* AEvent) override;
 
 private:
+    // The active window is closing: the window active before it comes to the front, as the
+    // window the user came from.
+    void ActivatePreviousWindow();
     void Unregister();
     // The record notice: a registered window bound to a deleted record closes, unless ASource
     // (the widget that deleted it) lies inside the window; one that stays follows the changes.

@@ -1,5 +1,6 @@
 #include "shell/KVShellUserInterface.h"
 
+#include "shell/KVTermination.h"
 #include "shell/frmInputText.h"
 #include "shell/uHelpContext.h"
 #include "shell/uMessage.h"
@@ -29,11 +30,20 @@ std::unique_ptr<QMessageBox> TKVShellUserInterface::CreateSystemErrorBox(const Q
 
 void TKVShellUserInterface::ShowSystemError(const QString& ACaption, const QString& AText,
                                             bool AOwnedByApp) {
+    // Nobody answers while the program ends.
+    if (ProgramEnding()) {
+        TellWhileEnding(ACaption, AText);
+        return;
+    }
     CreateSystemErrorBox(ACaption, AText, AOwnedByApp)->exec();
 }
 
 void TKVShellUserInterface::ShowSystemErrorDetails(const QString& ACaption, const QString& AText,
                                                    const QString& ADetails, bool AOwnedByApp) {
+    if (ProgramEnding()) {
+        TellWhileEnding(ACaption, AText + QLatin1Char('\n') + ADetails);
+        return;
+    }
     const auto box = CreateSystemErrorBox(ACaption, AText, AOwnedByApp);
     box->setDetailedText(ADetails);
     box->exec();

@@ -333,11 +333,30 @@ private:
 
 TKVSheetView::TKVSheetView(QWidget* AParent) : QTableView(AParent) {
     setItemDelegate(new TKVSheetDelegate(this));
+    UseNormalRowHeight();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TKVSheetView::FitRowsInView);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (FRowsFitTexts)
             RefitRows();
     });
+}
+
+int TKVSheetView::NormalRowHeight() const {
+    // The header's least section is what a row's number needs at the grid's font, more than a
+    // line of the cells' texts.
+    return std::max(TXlsSheet::DefaultRowHeight, verticalHeader()->minimumSectionSize());
+}
+
+void TKVSheetView::UseNormalRowHeight() {
+    // The rows a model reset or a paste brings in take the header's default height, which the
+    // style sets far above a spreadsheet's row.
+    verticalHeader()->setDefaultSectionSize(NormalRowHeight());
+}
+
+void TKVSheetView::changeEvent(QEvent* AEvent) {
+    QTableView::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+        UseNormalRowHeight();
 }
 
 void TKVSheetView::SetRowsFitTexts(bool AOn) {

@@ -114,11 +114,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     // Fits the rows in view that were not fitted yet.
     void FitRowsInView();
+    // The height of a row for which the sheet gives none (a pasted or typed row, the empty row
+    // at the end): a spreadsheet's standard row (TXlsSheet::DefaultRowHeight), or what the row's
+    // number and a line of text need at the grid's font when that is more.
+    int NormalRowHeight() const;
+    // Rows without a height of the sheet's are NormalRowHeight high.
+    void UseNormalRowHeight();
 
     bool FEnterMovesDown = false;
     bool FRowsFitTexts = false;

@@ -1,5 +1,6 @@
 #include "shell/uMessage.h"
 
+#include "shell/KVTermination.h"
 #include "shell/KVWidgets.h"
 
 #include <QApplication>
@@ -243,6 +244,11 @@ TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder AResponder) {
 
 int ShowMessageDlg(const QString& AText, TMessageDlgKind AKind, TMessageDlgButtons AButtons,
                    qint32 AHelpCtx) {
+    // Nobody answers while the program ends: the box answers as its caption's close button does.
+    if (ProgramEnding()) {
+        TellWhileEnding(MessageDlgCaption(AKind), AText);
+        return mrCancel;
+    }
     TMessageDlg dlg(AText, AKind, AButtons, QApplication::activeWindow());
     if (gResponder) {
         TMessageDlgRequest request;

@@ -176,6 +176,8 @@ private:
 };
 
 // Shows the box modally and returns the modal result of the button pressed (mrCancel when
-// the box is closed by its caption's close button). AHelpCtx is accepted and not used.
+// the box is closed by its caption's close button). AHelpCtx is accepted and not used. While
+// the program ends (shell/KVTermination.h) no box shows: the text goes to the error stream and
+// the result is mrCancel.
 int ShowMessageDlg(const QString& AText, TMessageDlgKind AKind, TMessageDlgButtons AButtons,
                    qint32 AHelpCtx = 0);

@@ -7,6 +7,7 @@
 #include "shell/KVCard.h"
 #include "shell/KVOpeners.h"
 #include "shell/KVStoppableLoad.h"
+#include "shell/KVTermination.h"
 #include "shell/KVWidgets.h"
 #include "shell/frmAbout.h"
 #include "shell/frmConnect.h"
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -372,18 +372,18 @@ void TfrmMain::Terminate() {
     if (FTerminating)
         return;
     FTerminating = true;
+    // The boxes and dialogs open are cancelled, and none opens any more: neither what their
+    // callers show next nor what the closing windows would.
+    BeginProgramEnd();
     if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
         load->Stop();
-    // Boxes and dialogs, and whatever their callers show next, are cancelled until only the
-    // event loop of the program runs; then the window closes.
+    // Once only the event loop of the program runs, the window closes; a dialog that is still
+    // open refused its cancel (its job winding down) and is cancelled again.
     auto* step = new QTimer(this);
     step->setInterval(20);
     connect(step, &QTimer::timeout, this, [this, step] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+        if (QApplication::activeModalWidget()) {
+            CancelModalWindows();
             return;
         }
         if (TKVStoppableLoad::Current() || QThread::currentThread()->loopLevel() > 1)

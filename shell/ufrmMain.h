@@ -79,8 +79,9 @@ public:
     const TVersionInfo& VersionInfo() const { return FVersionInfo; }
     void SetVersionInfo(const TVersionInfo& AVersionInfo) { FVersionInfo = AVersionInfo; }
     // Ends the program without a question, as the system asks at log-out: a load under way
-    // stops, open boxes and dialogs are cancelled, the windows close (cards without their save
-    // question), the database is detached (its lock file goes) and the event loop ends.
+    // stops, open boxes and dialogs are cancelled and none opens any more (BeginProgramEnd), the
+    // windows close (cards without their save question), the database is detached (its lock file
+    // goes) and the event loop ends.
     void Terminate();
 
     // --- Connect and disconnect

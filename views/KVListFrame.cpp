@@ -445,7 +445,8 @@ void TKVListFrame::LoadData() {
     PostponeMemoryRelease();
     // The user may stop a long load: the list keeps the records read so far.
     TKVStoppableLoad load;
-    dmMain->ExecuteInTransaction([&] {
+    FLoadState = lsWhole;
+    const bool read = dmMain->ExecuteInTransaction([&] {
         query.Close();
         LoadContext(query);
         InitProgress(0, witLoading);
@@ -485,6 +486,11 @@ void TKVListFrame::LoadData() {
     });
     if (!load.Stopped())
         LoadRecordDetails();
+    // A failed statement of the load, its details' included, stops it without the user.
+    if (load.StoppedByUser())
+        FLoadState = lsStopped;
+    else if (!read || load.Stopped())
+        FLoadState = lsFailed;
     if (load.Stopped())
         LoadStopped();
 }
@@ -834,7 +840,19 @@ int TKVListFrame::ShownRowCount() const {
 
 void TKVListFrame::UpdateCountPanel() {
     const int count = ShownRowCount();
-    const QString countText = count > 0 ? tr("Записей %1 ").arg(count) : tr("Нет записей ");
+    QString countText;
+    switch (FLoadState) {
+    case lsWhole:
+        countText = count > 0 ? tr("Записей %1 ").arg(count) : tr("Нет записей ");
+        break;
+    case lsStopped:
+        countText = tr("Загрузка прервана, список неполный: записей %1 ").arg(count);
+        break;
+    case lsFailed:
+        countText = tr("Ошибка чтения, список неполный: записей %1 ").arg(count);
+        break;
+    }
+    const bool whole = FLoadState == lsWhole;
     QFont font = FCountPanel->font();
     if (IsFiltered()) {
         QString tags;
@@ -845,9 +863,17 @@ void TKVListFrame::UpdateCountPanel() {
         font.setBold(true);
     } else {
         FCountPanel->setText(countText);
-        font.setBold(false);
+        font.setBold(!whole);
     }
     FCountPanel->setFont(font);
+    // A list that is not whole stands out until it is read again.
+    QPalette palette;
+    if (!whole)
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+    FCountPanel->setPalette(palette);
+    FCountPanel->setToolTip(whole ? QString()
+                                  : tr("Список прочитан не полностью. Обновите список, чтобы "
+                                       "прочитать его заново."));
 }
 
 // ------------------------------------------------------------------- selection and sort

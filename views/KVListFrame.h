@@ -214,8 +214,13 @@ public:
     void SaveRBLocalConfig();
     // Reloads the records from the database; the rows shown do not change (FillListView). The
     // user may stop a long load (Esc, or the status bar's button), which keeps the records read
-    // so far (LoadStopped).
+    // so far (LoadStopped); a failed read keeps them too. Either way the list is not whole until
+    // it is read again, and its count panel says so (LoadState).
     void LoadData();
+    // How the last load ended: every record read, stopped by the user, or broken off by a
+    // failed read.
+    enum TLoadState { lsWhole, lsStopped, lsFailed };
+    TLoadState LoadState() const { return FLoadState; }
     // Loads the records and shows them as rows (LoadData, BuildDataColumns, FillListView), the
     // progress bar shown meanwhile.
     void LoadAndShowRows();
@@ -474,6 +479,9 @@ protected:
         return {FBook.KeyHasDBId ? ADBId : 0, AId};
     }
 
+    // Shows the number of shown rows, after the tags of the filters that are on (in bold); a
+    // list that is not whole (LoadState) says that its load was stopped or failed, in bold red,
+    // until it is read again.
     void UpdateCountPanel();
     // The shown rows: a frame that shows its records otherwise (a tree) replaces these and
     // SelectedRow, ShownRowCount.
@@ -506,6 +514,7 @@ private:
     void SetSelectionCommands(bool ASelected);
 
     TKVListBook FBook;
+    TLoadState FLoadState = lsWhole;
     QString FFilterStr;
     int FFilterStrLen = 0;
     // The filter text case-folded once, for the test of every record; empty when it holds a

@@ -485,7 +485,8 @@ TEST_F(ElementTypeListTest, EscOrTheStopButtonStopsALongLoad) {
     pressEsc();
     TfrmElementType* search = OpenRBElementTypeOnParamSearch(profile);
     EXPECT_EQ(search->BookFrame()->Model()->Count(), 0);
-    EXPECT_EQ(search->BookFrame()->CountPanel()->text(), QStringLiteral("Нет записей "));
+    EXPECT_EQ(search->BookFrame()->CountPanel()->text(),
+              QStringLiteral("Загрузка прервана, список неполный: записей 0 "));
     search->BookFrame()->RefreshData();
     EXPECT_EQ(search->BookFrame()->Model()->Count(), 50);
     EXPECT_EQ(Messages, QStringList());

@@ -114,6 +114,33 @@ TEST_F(MDIRegistryTest, CtrlEnterClosesTheChild) {
     ExpectRegistry({});
 }
 
+// A closing window hands the front to the window that was active before it, the window the
+// user came from, and not to the one opened first: a card opened from the second of two lists
+// leaves that list in front when it closes, with its editor focused as a user leaves it, whether
+// it closes through its sub-window or directly.
+TEST_F(MDIRegistryTest, ClosingTheActiveWindowBringsUpTheWindowActiveBeforeIt) {
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    TTestChild* classes = OpenChild<TTestChild>(ckListWindow, QStringLiteral("Классы элементов"));
+    TTestChild* types = OpenChild<TTestChild>(ckListWindow, QStringLiteral("Типы элементов"));
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "closed directly" : "closed through its sub-window");
+        types->Edit()->setFocus();
+        TTestCard* card = OpenChild<TTestCard>(QStringLiteral("Резистор"));
+        card->Edit()->setFocus();
+        ASSERT_EQ(Main().MDIArea()->activeSubWindow(), card->SubWindow());
+        ASSERT_TRUE(direct ? card->close() : card->CloseWindow());
+        Settle();
+        EXPECT_EQ(Main().MDIArea()->activeSubWindow(), types->SubWindow());
+        EXPECT_TRUE(types->isAncestorOf(QApplication::focusWidget()));
+        ExpectRegistry({{"Классы элементов", false}, {"Типы элементов", true}});
+    }
+    // The list closed, the one left comes up.
+    ASSERT_TRUE(types->CloseWindow());
+    Settle();
+    EXPECT_EQ(Main().MDIArea()->activeSubWindow(), classes->SubWindow());
+}
+
 TEST_F(MDIRegistryTest, FindsOpenChildrenByClassAndKey) {
     OpenChild<TTestChild>(ckListWindow, QStringLiteral("a"), 1);
     OpenChild<TTestChild>(ckListWindow, QStringLiteral("b"), 2);

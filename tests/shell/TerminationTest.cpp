@@ -1,7 +1,9 @@
 // The program asked to end by the system (SIGTERM at log-out or shutdown) ends in order: the
-// database engine does not shut the connection down under it, an open box is cancelled, the
-// database is detached with its lock file removed, and the process exits. The program runs in a
-// child process of the test, as the user's program would.
+// database engine does not shut the connection down under it, an open box is cancelled and no
+// other box opens while the program ends (neither the one its caller shows next nor those of
+// windows that fail as they close, as a list on a damaged file does), the database is detached
+// with its lock file removed, the settings are saved, and the process exits. The program runs in
+// a child process of the test, as the user's program would.
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestProcessEntry.h"
@@ -10,10 +12,14 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/LockFile.h"
+#include "shell/KVShellUserInterface.h"
 #include "shell/KVTermination.h"
 
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -42,10 +48,38 @@ void Say(const char* ALine) {
     std::fflush(stdout);
 }
 
+// A window whose closing fails as a list's on a damaged file does: the save of its layout
+// reports the engine's error, and a question follows.
+class TFailingChild : public TKVMDIChild {
+public:
+    TKVChildKind ChildKind() const override { return ckListWindow; }
+
+protected:
+    void FormClose() override {
+        KVUserInterface().ShowSystemErrorDetails(QStringLiteral("EIBError"),
+                                                 QStringLiteral("Не удалось прочитать файл"),
+                                                 QStringLiteral("I/O error"), true);
+        ShowMessageDlg(QStringLiteral("Закрыть окно?"), mdkConfirmation, mdbYes | mdbNo);
+    }
+};
+
+// Says "box shown" for every box or dialog that the window system shows once the end has
+// begun.
+class TBoxWatch : public QObject {
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Show && AObject->isWindowType() &&
+            static_cast<QWindow*>(AObject)->modality() != Qt::NonModal)
+            Say("box shown");
+        return false;
+    }
+};
+
 // The child: the main window of the program folder argv[2] on the database argv[3] (its folder
-// taken as a network drive, so that the connection holds a lock file), with a question open.
-// It says "ready" once the question is up, and "alive" or "dead" for its connection when the
-// end begins.
+// taken as a network drive, so that the connection holds a lock file), with a window whose
+// closing fails and a question open; the caller of the question asks another and then runs a
+// dialog. It says "ready" once the question is up, and "alive" or "dead" for its connection when
+// the end begins.
 bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
     if (argc < 4 || std::strcmp(argv[1], kChildArgument) != 0)
         return false;
@@ -54,24 +88,34 @@ bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
     const QString programDir = QString::fromLocal8Bit(argv[2]);
     const QString dataBase = QString::fromLocal8Bit(argv[3]);
     SysTestSeams::SetDriveType(QFileInfo(dataBase).path(), dtRemote);
+    // The program's own boxes, not a test's recorder.
+    TKVShellUserInterface userInterface;
+    SetKVUserInterface(&userInterface);
     AExitCode = 2;
     {
         TfrmMain window(programDir);
-        InstallTerminationHandler([&window] {
+        TBoxWatch watch;
+        InstallTerminationHandler([&window, &watch] {
             Say(ConnectionAlive() ? "alive" : "dead");
             window.Terminate();
+            QApplication::instance()->installEventFilter(&watch);
         });
         window.show();
         int error = 0;
         if (dmMain->DataBaseConnect(dataBase, dmMain->CurrentUser(), error) != crOk)
             return true;
         window.MainFormInit();
+        (new TFailingChild)->ShowMDIChild();
         QTimer::singleShot(0, [] {
             Say("ready");
             ShowMessageDlg(QStringLiteral("Продолжить?"), mdkConfirmation, mdbYes | mdbNo);
+            ShowMessageDlg(QStringLiteral("Точно продолжить?"), mdkConfirmation, mdbYes | mdbNo);
+            QDialog dialog;
+            dialog.exec();
         });
         AExitCode = QApplication::exec();
     }
+    SetKVUserInterface(nullptr);
     IBClient::Shutdown();
     return true;
 }
@@ -82,7 +126,7 @@ class TerminationTest : public TMainWindowTest {};
 
 } // namespace
 
-TEST_F(TerminationTest, SigTermDetachesTheDataBaseRemovesItsLockFileAndEnds) {
+TEST_F(TerminationTest, SigTermClosesTheBoxesOpensNoneAndEndsInOrder) {
     ASSERT_TRUE(kChildRegistered);
     TTestDataBase db;
     const QString lockFile = LockFileNameOf(db.FileName());
@@ -107,7 +151,14 @@ TEST_F(TerminationTest, SigTermDetachesTheDataBaseRemovesItsLockFileAndEnds) {
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_TRUE(output.contains("alive\n")) << output.toStdString();
+    EXPECT_FALSE(output.contains("box shown")) << output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockFile));
+    // The settings were saved whole, through a temporary file that is gone.
+    QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("LocalConfig="));
+    EXPECT_EQ(QDir(FProgramDir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
+              QStringList());
     // The file opens again at once.
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
 }

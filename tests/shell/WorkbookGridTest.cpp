@@ -12,12 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,6 +38,16 @@ QString Typed(const TXlsSheet& ASheet, int AColumn, int ARow) {
         break;
     }
     return QString();
+}
+
+// The height the texts of a row need, as the table view itself measures it.
+int RowContentHeight(const QTableView* AView, int ARow) {
+    struct TMeasure : QTableView {
+        static int Of(const QTableView* AView, int ARow) {
+            return (AView->*&TMeasure::sizeHintForRow)(ARow);
+        }
+    };
+    return TMeasure::Of(AView, ARow);
 }
 
 class WorkbookGridTest : public ::testing::Test {
@@ -246,6 +258,28 @@ TEST_F(WorkbookGridTest, RowsAreInsertedAndDeletedByKeysAndThePopUp) {
     Find<QAction>(*FGrid, "pmiDeleteRow")->trigger();
     EXPECT_EQ(Sheet().RowCount(), 5);
     EXPECT_EQ(ModelRows(), 6);
+}
+
+// Rows pasted in bulk (a price list of 40,000 rows) are drawn at the normal height of a row, a
+// spreadsheet's standard row or what their line of text and their number need, as is the empty
+// row under them; a row the sheet gives a height of its own keeps it.
+TEST_F(WorkbookGridTest, PastedRowsTakeTheNormalRowHeight) {
+    constexpr int kRows = 40000;
+    constexpr int kHeaderHeight = 30;
+    Sheet().SetRowHeight(0, kHeaderHeight);
+    FGrid->WorkbookChanged();
+    QString block;
+    for (int r = 0; r < kRows; ++r)
+        block += QStringLiteral("Тип %1\t%2,5\tпримечание\n").arg(r).arg(r % 500);
+    Go(0, 1);
+    FGrid->PasteText(block);
+    ASSERT_EQ(Sheet().RowCount(), kRows + 1);
+    EXPECT_EQ(View()->rowHeight(0), kHeaderHeight);
+    // As high as a spreadsheet's row, or as the row's texts and its number need.
+    const int normal = std::max({TXlsSheet::DefaultRowHeight, RowContentHeight(View(), 1),
+                                 View()->verticalHeader()->minimumSectionSize()});
+    for (const int row : {1, kRows / 2, kRows, kRows + 1})
+        EXPECT_EQ(View()->rowHeight(row), normal) << row;
 }
 
 TEST_F(WorkbookGridTest, ABlockCopiedFromASpreadsheetIsPastedWithItsTypes) {

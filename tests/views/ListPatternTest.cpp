@@ -17,6 +17,7 @@
 #include "stock/frmElementAvailEdit.h"
 #include "views/KVListHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -593,6 +594,63 @@ TEST_F(ListPatternTest, AFailedStatementDuringALoadShowsABoxThatTakesKeysAndEnds
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_A);
     EXPECT_EQ(filter->text(), QStringLiteral("a"));
+}
+
+// A list that was not read whole says so until it is read again, instead of counting the rows
+// it kept as the whole list: stopped with the status bar's "Прервать" it says that its load was
+// stopped, also under a filter; broken off by a failed read (the connection shut down under it)
+// it says that the read failed, and with no row read it does not say "Нет записей". Read again,
+// it counts its records as before.
+TEST_F(ListPatternTest, AListNotReadWholeSaysSoUntilItIsReadAgain) {
+    for (int i = 10; i < 260; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    ASSERT_EQ(frame->CountPanel()->text(), QStringLiteral("Записей 253 "));
+    const QColor plainColour = frame->CountPanel()->palette().color(QPalette::WindowText);
+    // The status bar shows its stop button whole; the windows are painted at every step.
+    Main().resize(1000, Main().height());
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    const auto expectPanel = [&](const QString& AText, bool AWhole) {
+        const QLabel* panel = frame->CountPanel();
+        EXPECT_EQ(panel->text(), AText);
+        EXPECT_EQ(panel->font().bold(), !AWhole || frame->IsFiltered());
+        EXPECT_EQ(panel->palette().color(QPalette::WindowText) == plainColour, AWhole);
+        EXPECT_EQ(panel->toolTip().isEmpty(), AWhole);
+    };
+
+    // The user's click on "Прервать" as soon as the load takes one.
+    std::function<void()> clickStop = [&] {
+        QAbstractButton* stop = Main().ProgressStopButton();
+        if (stop->isVisible() && stop->isEnabled())
+            ClickThroughWindow(stop);
+        else
+            QMetaObject::invokeMethod(&Main(), clickStop, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&Main(), clickStop, Qt::QueuedConnection);
+    frame->RefreshData();
+    const int kept = frame->Model()->Count();
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, 253);
+    EXPECT_EQ(frame->LoadState(), TKVListFrame::lsStopped);
+    expectPanel(QStringLiteral("Загрузка прервана, список неполный: записей %1 ").arg(kept), false);
+    frame->FilterEdit()->setText(QStringLiteral("u1"));
+    frame->ApplyFilter();
+    expectPanel(QStringLiteral("[\"U1\"] Загрузка прервана, список неполный: записей %1 ")
+                    .arg(frame->Model()->Count()),
+                false);
+    frame->FilterButton(2)->trigger();
+    frame->RefreshData();
+    EXPECT_EQ(frame->LoadState(), TKVListFrame::lsWhole);
+    expectPanel(QStringLiteral("Записей 253 "), true);
+
+    // The connection is shut down before the first record is read.
+    DB().Exec(QStringLiteral(
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    frame->RefreshData();
+    EXPECT_EQ(frame->Model()->Count(), 0);
+    EXPECT_EQ(frame->LoadState(), TKVListFrame::lsFailed);
+    expectPanel(QStringLiteral("Ошибка чтения, список неполный: записей 0 "), false);
 }
 
 // A list that loads again serves the windows until its rows are laid out, not only while its

@@ -2,13 +2,16 @@
 // the sorted column's text for the call, orders them as the comparator orders the whole rows,
 // puts the rows in their new places without losing one, and moves the current row with its
 // record. The rows made so far keep to their records through removals, sorts and replacements,
-// and a reset to a million rows not made yet writes no table of a million places.
+// and a reset to a million rows not made yet writes no table of a million places, nor does the
+// record list view that lays them out.
 
 #include "platform/sys/SysUtils.h"
 #include "views/KVListModel.h"
+#include "views/KVListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,13 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The page faults of the calling thread so far: each first write to a fresh page is one.
+long ThreadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 TEST(ListModelTest, LentCellsSortManyPendingRowsAsWholeRowsAndMoveTheCurrentRow) {
     // Texts drawn from a small pool, so that many rows are equal and the equal ones must keep
@@ -109,7 +119,8 @@ TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) 
     EXPECT_EQ(model.RowKey(0).Id, quint32(count));
     expectKept("sorted");
     const int replaced = model.Find({0, 2048});
-    model.ReplaceRow(replaced, {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}, std::nullopt});
+    model.ReplaceRow(replaced,
+                     {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}, std::nullopt});
     shown[2048] = QStringLiteral("новый");
     model.AppendRow({{0, 9999}, {QStringLiteral("9999"), QStringLiteral("в конце")}, std::nullopt});
     shown[9999] = QStringLiteral("в конце");
@@ -133,18 +144,42 @@ TEST(ListModelTest, AResetToAMillionPendingRowsWritesNoTableOfThem) {
     model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
     // Memory freed before counts as fresh, as it does once the program has handed it back.
     ReleaseFreedMemory();
-    const auto faults = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
-    };
-    const long before = faults();
+    const long before = ThreadFaults();
     model.ResetPendingRows(std::move(keys));
-    const long written = faults() - before;
+    const long written = ThreadFaults() - before;
     ASSERT_EQ(model.Count(), count);
     // A pointer a row would fault in 8 MB, 2,048 pages.
     EXPECT_LT(written, 256);
     EXPECT_EQ(model.RowKey(count - 1).Id, quint32(count));
+}
+
+// The record list view lays out a million rows without a table of them, a row's place being its
+// number times the row height: an item a row, as a tree view keeps (about 40 bytes), would fault
+// in some 10,000 pages on the windows' thread. The last row is where the view shows it.
+TEST(ListModelTest, TheListViewLaysOutAMillionRowsWithoutATableOfThem) {
+    const int count = 1000000;
+    std::vector<TKVDBKey> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    TKVListModel model;
+    model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
+    model.SetRowFiller([](TKVListRow& ARow) { ARow.Texts = {QString::number(ARow.Key.Id)}; });
+    TKVRecordListView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    model.ResetPendingRows(std::move(keys));
+    ReleaseFreedMemory();
+    const long before = ThreadFaults();
+    view.doItemsLayout();
+    view.scrollToBottom();
+    const long written = ThreadFaults() - before;
+    EXPECT_LT(written, 256);
+    const QModelIndex last = model.index(count - 1, 0);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(last)));
+    EXPECT_EQ(view.indexAt(view.visualRect(last).center()), last);
+    EXPECT_EQ(last.data().toString(), QString::number(count));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 TKVRecordListView::TKVRecordListView(QWidget* AParent) : QAbstractItemView(AParent) {
@@ -32,8 +31,8 @@ TKVRecordListView::TKVRecordListView(QWidget* AParent) : QAbstractItemView(APare
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The scroll bars count pixels: a row's place is its number times the row height.
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The vertical scroll bar counts rows, the top one shown whole; the horizontal one pixels.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
@@ -86,6 +85,10 @@ int TKVRecordListView::RowHeight() const {
     return height;
 }
 
+int TKVRecordListView::ShownRows() const {
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
 int TKVRecordListView::RowAt(int AY) const {
     const qint64 y = qint64(AY) + verticalOffset();
     if (y < 0)
@@ -119,30 +122,29 @@ void TKVRecordListView::scrollTo(const QModelIndex& AIndex, ScrollHint AHint) {
         return;
     // The scroll range follows a change of the rows not laid out yet.
     executeDelayedItemsLayout();
-    const int height = RowHeight();
-    const int top = AIndex.row() * height;
-    const int shown = viewport()->height();
+    const int row = AIndex.row();
+    const int shown = ShownRows();
     QScrollBar* bar = verticalScrollBar();
-    int value = bar->value();
+    int top = bar->value();
     switch (AHint) {
     case EnsureVisible:
-        if (top < value)
-            value = top;
-        else if (top + height > value + shown)
-            value = top + height - shown;
+        if (row < top)
+            top = row;
+        else if (row >= top + shown)
+            top = row - shown + 1;
         break;
     case PositionAtTop:
-        value = top;
+        top = row;
         break;
     case PositionAtBottom:
-        value = top + height - shown;
+        top = row - shown + 1;
         break;
     case PositionAtCenter:
-        value = top - (shown - height) / 2;
+        top = row - (shown - 1) / 2;
         break;
     }
     // Whole rows are shown: the columns stay where the user scrolled them.
-    bar->setValue(value);
+    bar->setValue(top);
 }
 
 QModelIndex TKVRecordListView::indexAt(const QPoint& APoint) const {
@@ -200,7 +202,7 @@ QModelIndex TKVRecordListView::moveCursor(CursorAction ACursorAction, Qt::Keyboa
     const int column = current.isValid() ? current.column() : FHeader->logicalIndex(0);
     if (!current.isValid())
         return model()->index(0, std::max(column, 0), rootIndex());
-    const int page = std::max(1, viewport()->height() / RowHeight());
+    const int page = ShownRows();
     int row = current.row();
     switch (ACursorAction) {
     case MoveUp:
@@ -240,7 +242,7 @@ int TKVRecordListView::horizontalOffset() const {
 }
 
 int TKVRecordListView::verticalOffset() const {
-    return verticalScrollBar()->value();
+    return verticalScrollBar()->value() * RowHeight();
 }
 
 bool TKVRecordListView::isIndexHidden(const QModelIndex& AIndex) const {
@@ -294,13 +296,11 @@ void TKVRecordListView::updateGeometries() {
         const QRect area = viewport()->geometry();
         FHeader->setGeometry(area.left(), area.top() - height, area.width(), height);
     }
-    const int shownHeight = viewport()->height();
-    const qint64 rowsHeight = qint64(RowCount()) * RowHeight();
+    const int shown = ShownRows();
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setSingleStep(RowHeight());
-    vertical->setPageStep(shownHeight);
-    vertical->setRange(0,
-                       static_cast<int>(std::clamp<qint64>(rowsHeight - shownHeight, 0, INT_MAX)));
+    vertical->setSingleStep(1);
+    vertical->setPageStep(shown);
+    vertical->setRange(0, std::max(0, RowCount() - shown));
     const int shownWidth = viewport()->width();
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
@@ -313,8 +313,10 @@ void TKVRecordListView::updateGeometries() {
 void TKVRecordListView::scrollContentsBy(int ADx, int ADy) {
     if (ADx != 0)
         FHeader->setOffset(horizontalScrollBar()->value());
-    scrollDirtyRegion(ADx, ADy);
-    viewport()->scroll(ADx, ADy);
+    // The vertical bar moved by rows.
+    const int dy = ADy * RowHeight();
+    scrollDirtyRegion(ADx, dy);
+    viewport()->scroll(ADx, dy);
 }
 
 void TKVRecordListView::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) {
@@ -324,6 +326,16 @@ void TKVRecordListView::currentChanged(const QModelIndex& ACurrent, const QModel
         UpdateRow(APrevious.row());
     if (ACurrent.isValid())
         UpdateRow(ACurrent.row());
+}
+
+void TKVRecordListView::focusInEvent(QFocusEvent* AEvent) {
+    QAbstractItemView::focusInEvent(AEvent);
+    viewport()->update();
+}
+
+void TKVRecordListView::focusOutEvent(QFocusEvent* AEvent) {
+    QAbstractItemView::focusOutEvent(AEvent);
+    viewport()->update();
 }
 
 void TKVRecordListView::paintEvent(QPaintEvent* AEvent) {

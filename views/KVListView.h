@@ -6,8 +6,9 @@
 //
 // All rows having one height, a row's place is its number times that height: the view keeps no
 // table of its rows, so a list of a million rows is laid out as fast as one of ten, and the rows
-// it shows are the only ones whose texts it reads. A tree (QTreeView) keeps an item a row to
-// place rows of open branches; a table (QTableView) keeps one in its row header.
+// it shows are the only ones whose texts it reads. Its vertical scroll bar counts rows. A tree
+// (QTreeView) keeps an item a row to place rows of open branches; a table (QTableView) keeps one in
+// its row header.
 
 #include <QAbstractItemView>
 
@@ -51,10 +52,15 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int ADx, int ADy) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
+    // The selected row's colours and the focus frame follow the focus.
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
 
 private:
     int RowCount() const;
+    // The rows the viewport shows whole (at least one).
+    int ShownRows() const;
     // The row's band across the viewport.
     QRect RowRect(int ARow) const;
     void UpdateRow(int ARow);

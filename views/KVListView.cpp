@@ -373,7 +373,7 @@ void TKVRecordListView::paintEvent(QPaintEvent* AEvent) {
     const int rowLeft = columns.front().Left;
     const int rowRight = columns.back().Left + columns.back().Width;
     for (int row = first; row <= last; ++row) {
-        const int top = row * height - verticalOffset();
+        const int top = static_cast<int>(row * qint64(height) - offset);
         bool rowSelected = false;
         for (size_t i = 0; i < columns.size(); ++i) {
             const TColumn& column = columns[i];

@@ -29,6 +29,14 @@ long ThreadFaults() {
     return usage.ru_minflt;
 }
 
+// The keys 1 to ACount of records keyed by ID alone.
+std::vector<TKVDBKey> NumberedKeys(int ACount) {
+    std::vector<TKVDBKey> keys(static_cast<size_t>(ACount));
+    for (int i = 0; i < ACount; ++i)
+        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    return keys;
+}
+
 TEST(ListModelTest, LentCellsSortManyPendingRowsAsWholeRowsAndMoveTheCurrentRow) {
     // Texts drawn from a small pool, so that many rows are equal and the equal ones must keep
     // their load order; each text lives in a buffer of the reader's and is lent for the call.
@@ -137,9 +145,7 @@ TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) 
 // machine's windows waiting.
 TEST(ListModelTest, AResetToAMillionPendingRowsWritesNoTableOfThem) {
     const int count = 1000000;
-    std::vector<TKVDBKey> keys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    std::vector<TKVDBKey> keys = NumberedKeys(count);
     TKVListModel model;
     model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
     // Memory freed before counts as fresh, as it does once the program has handed it back.
@@ -157,29 +163,34 @@ TEST(ListModelTest, AResetToAMillionPendingRowsWritesNoTableOfThem) {
 // number times the row height: an item a row, as a tree view keeps (about 40 bytes), would fault
 // in some 10,000 pages on the windows' thread. The last row is where the view shows it.
 TEST(ListModelTest, TheListViewLaysOutAMillionRowsWithoutATableOfThem) {
-    const int count = 1000000;
-    std::vector<TKVDBKey> keys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
     TKVListModel model;
     model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
     model.SetRowFiller([](TKVListRow& ARow) { ARow.Texts = {QString::number(ARow.Key.Id)}; });
-    TKVRecordListView view;
-    view.setModel(&model);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    model.ResetPendingRows(std::move(keys));
-    ReleaseFreedMemory();
-    const long before = ThreadFaults();
-    view.doItemsLayout();
-    view.scrollToBottom();
-    const long written = ThreadFaults() - before;
-    EXPECT_LT(written, 256);
-    const QModelIndex last = model.index(count - 1, 0);
-    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(last)));
-    EXPECT_EQ(view.indexAt(view.visualRect(last).center()), last);
-    EXPECT_EQ(last.data().toString(), QString::number(count));
+    // A shown view lays out ACount rows anew and scrolls to the last; gives the page faults of
+    // that.
+    const auto layOut = [&](int ACount) {
+        model.Clear();
+        TKVRecordListView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.ResetPendingRows(NumberedKeys(ACount));
+        ReleaseFreedMemory();
+        const long before = ThreadFaults();
+        view.doItemsLayout();
+        view.scrollToBottom();
+        const long faults = ThreadFaults() - before;
+        const QModelIndex last = model.index(ACount - 1, 0);
+        EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(last)));
+        EXPECT_EQ(view.indexAt(view.visualRect(last).center()), last);
+        EXPECT_EQ(last.data().toString(), QString::number(ACount));
+        return faults;
+    };
+    // The same steps on a short list first: the count is of the layout's memory, not of code run
+    // for the first time (which a checker such as valgrind translates into memory of its own).
+    layOut(1000);
+    EXPECT_LT(layOut(1000000), 256);
 }
 
 } // namespace

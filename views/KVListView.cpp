@@ -63,24 +63,30 @@ int TKVRecordListView::RowCount() const {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
+int TKVRecordListView::LineHeight() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+}
+
 int TKVRecordListView::RowHeight() const {
     if (FRowHeight > 0)
         return FRowHeight;
-    int height = 0;
-    if (RowCount() > 0) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        for (int column = 0; column < FHeader->count(); ++column) {
-            if (FHeader->isSectionHidden(column))
-                continue;
-            const QModelIndex index = model()->index(0, column, rootIndex());
-            height =
-                std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
-        }
+    // Every row has room for a line of text beside an icon, whatever the first row holds: the
+    // height stays when a sort brings a row without an icon to the top.
+    int height = LineHeight();
+    if (RowCount() == 0)
+        return height; // not kept: the first row may ask for more
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int column = 0; column < FHeader->count(); ++column) {
+        if (FHeader->isSectionHidden(column))
+            continue;
+        const QModelIndex index = model()->index(0, column, rootIndex());
+        height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
     }
-    if (height <= 0)
-        // No row to measure: a line of text or an icon, whichever is higher; not kept.
-        return std::max(fontMetrics().height() + 4, iconSize().height());
     FRowHeight = height;
     return height;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The view of a flat list of records: one row a record, every row as high as the first, the
+// The view of a flat list of records: one row a record, every row of one height, the
 // columns under a header whose clicks sort the list. Whole rows are selected, one at a time, and
 // nothing is edited in place.
 //
@@ -25,8 +25,8 @@ public:
     // The header of the columns (a horizontal QHeaderView, a child of the view): its sections are
     // the model's columns, their widths the columns' widths; its clicks sort.
     QHeaderView* header() const { return FHeader; }
-    // The height of every row: that of the first row (the most any of its cells asks for), or
-    // of a line of text (or of an icon) while the list has no rows.
+    // The height of every row: that of a line of text beside an icon, or more when a cell of the
+    // first row asks for more.
     int RowHeight() const;
     // The row at height AY of the viewport; -1 above the first row or below the last.
     int RowAt(int AY) const;
@@ -59,6 +59,8 @@ protected:
 
 private:
     int RowCount() const;
+    // The height of a cell with a line of text and an icon.
+    int LineHeight() const;
     // The rows the viewport shows whole (at least one).
     int ShownRows() const;
     // The row's band across the viewport.

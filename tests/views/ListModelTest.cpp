@@ -10,7 +10,11 @@
 #include "views/KVListView.h"
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
 #include <QItemSelectionModel>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,6 +195,39 @@ TEST(ListModelTest, TheListViewLaysOutAMillionRowsWithoutATableOfThem) {
     // for the first time (which a checker such as valgrind translates into memory of its own).
     layOut(1000);
     EXPECT_LT(layOut(1000000), 256);
+}
+
+// Every row of the record list view is as high as a row with an icon, whichever row comes first:
+// a sort that brings a row without an icon to the top leaves the rows' height, and the icons
+// whole, as they were.
+TEST(ListModelTest, TheListViewsRowsKeepTheirHeightWhicheverRowComesFirst) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    const QIcon icon(pixmap);
+    int heights[2] = {};
+    for (const bool iconFirst : {true, false}) {
+        QStandardItemModel model;
+        for (int row = 0; row < 4; ++row) {
+            auto* item = new QStandardItem(QStringLiteral("Строка %1").arg(row));
+            if ((row == 0) == iconFirst)
+                item->setIcon(icon);
+            model.appendRow(item);
+        }
+        TKVRecordListView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        const int small = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        option.decorationSize = QSize(small, small);
+        const QModelIndex withIcon = model.index(iconFirst ? 0 : 1, 0);
+        EXPECT_GE(view.RowHeight(), view.itemDelegate()->sizeHint(option, withIcon).height())
+            << iconFirst;
+        heights[iconFirst] = view.RowHeight();
+    }
+    EXPECT_EQ(heights[0], heights[1]);
 }
 
 } // namespace

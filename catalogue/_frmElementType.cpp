@@ -14,11 +14,11 @@
 #include "shell/uMessage.h"
 #include "shell/ufrmMain.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
-#include <QTreeView>
 #include <QUrl>
 #include <QWidgetAction>
 
@@ -109,12 +109,10 @@ T_frmElementType::T_frmElementType(QWidget* AParent)
     FBPInfoLabel->setForegroundRole(QPalette::ToolTipText);
     text->setDefaultWidget(FBPInfoLabel);
     FBPInfoMenu->addAction(text);
-    ListView()->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView()->header(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) {
-                ShowBaseParamInfo(ListView()->header()->logicalIndexAt(APos),
-                                  ListView()->header()->mapToGlobal(APos));
-            });
+    ListHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        ShowBaseParamInfo(ListHeader()->logicalIndexAt(APos), ListHeader()->mapToGlobal(APos));
+    });
 }
 
 T_frmElementType::~T_frmElementType() = default;

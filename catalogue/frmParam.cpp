@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <optional>
 
@@ -151,7 +150,7 @@ void T_frmParam::FillListView() {
     TKVListFrame::FillListView();
     // The next header click goes on from the order last chosen.
     SetSortedType(sorted);
-    ListView()->header()->setSortIndicatorShown(false);
+    ListHeader()->setSortIndicatorShown(false);
 }
 
 bool T_frmParam::BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const {

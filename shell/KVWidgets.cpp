@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,8 +133,7 @@ QSize ListViewShortfall(const QAbstractItemView* AView, int ARows) {
     const int scrollBar = AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
     int headerHeight = 0;
     int columnsWidth = 0;
-    if (const auto* tree = qobject_cast<const QTreeView*>(AView)) {
-        const QHeaderView* header = tree->header();
+    if (const QHeaderView* header = ColumnsHeader(AView)) {
         if (!header->isHidden())
             headerHeight = header->sizeHint().height();
         columnsWidth = header->length();
@@ -169,25 +167,32 @@ int LastShownSection(const QHeaderView* AHeader) {
 
 } // namespace
 
-int ColumnTextsWidth(const QTreeView* AView, int AColumn) {
+QHeaderView* ColumnsHeader(const QAbstractItemView* AView) {
+    for (QHeaderView* header : AView->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+        if (header->orientation() == Qt::Horizontal)
+            return header;
+    return nullptr;
+}
+
+int ColumnTextsWidth(const QAbstractItemView* AView, int AColumn) {
     if (!AView->model() || AView->model()->rowCount() == 0)
         return 0;
-    QHeaderView* header = AView->header();
+    QHeaderView* header = ColumnsHeader(AView);
     const int precision = header->resizeContentsPrecision();
     header->setResizeContentsPrecision(ContentColumnRows);
-    // The tree's own measure (icons, indentation and margins included), reached through its base.
-    const int width = static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(AColumn);
+    // The view's own measure (icons, indentation and margins included).
+    const int width = AView->sizeHintForColumn(AColumn);
     header->setResizeContentsPrecision(precision);
     return std::max(width, 0);
 }
 
-int ColumnContentWidth(const QTreeView* AView, int AColumn) {
+int ColumnContentWidth(const QAbstractItemView* AView, int AColumn) {
     return std::min(ColumnTextsWidth(AView, AColumn), MaxContentColumnWidth);
 }
 
-QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns) {
+QMap<int, int> FitColumnsToContent(QAbstractItemView* AView, const QList<int>& AColumns) {
     QMap<int, int> needs;
-    QHeaderView* header = AView->header();
+    QHeaderView* header = ColumnsHeader(AView);
     // A last column that takes the rest of the list keeps doing so.
     const int stretched = header->stretchLastSection() ? LastShownSection(header) : -1;
     for (const int i : AColumns) {
@@ -203,8 +208,8 @@ QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns)
     return needs;
 }
 
-int ColumnsViewWidth(const QTreeView* AView) {
-    return AView->header()->length() + 2 * AView->frameWidth() +
+int ColumnsViewWidth(const QAbstractItemView* AView) {
+    return ColumnsHeader(AView)->length() + 2 * AView->frameWidth() +
            AView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AView);
 }
 
@@ -258,8 +263,8 @@ void ShareWidth(std::vector<TFitColumn>& AColumns, int AWidth, TLow ALow, THigh 
 
 } // namespace
 
-void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& ANeeds, int AWidth) {
-    QHeaderView* header = AView->header();
+void FitColumnsToWidth(QAbstractItemView* AView, const QMap<int, int>& ANeeds, int AWidth) {
+    QHeaderView* header = ColumnsHeader(AView);
     if (AWidth < 0)
         AWidth = AView->width();
     // A last column that takes the rest of the list counts with the width it needs and gets

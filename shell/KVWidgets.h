@@ -18,7 +18,6 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 class QWidget;
 
 // The rows a list shows when its window opens.
@@ -44,6 +43,11 @@ QSize ListViewShortfall(const QAbstractItemView* AView, int ARows = UsefulListRo
 // Widens every column of AHeader that is narrower than its caption.
 void FitHeaderSections(QHeaderView* AHeader);
 
+// The header of AView's columns: the horizontal header among its own children (a tree's header,
+// a table's column header, a record list's header); nullptr for a view without one. The column
+// functions below take views that have one.
+QHeaderView* ColumnsHeader(const QAbstractItemView* AView);
+
 // The widest a column grows to show its texts: a longer text (a description) is cut rather than
 // push the list past its window, unless the window has room left for it.
 constexpr int MaxContentColumnWidth = 400;
@@ -53,17 +57,17 @@ constexpr int ContentColumnRows = 250;
 
 // The width column AColumn of AView needs to show its texts whole (measured on ContentColumnRows
 // rows); 0 for a list without rows.
-int ColumnTextsWidth(const QTreeView* AView, int AColumn);
+int ColumnTextsWidth(const QAbstractItemView* AView, int AColumn);
 // ColumnTextsWidth, at most MaxContentColumnWidth.
-int ColumnContentWidth(const QTreeView* AView, int AColumn);
+int ColumnContentWidth(const QAbstractItemView* AView, int AColumn);
 // Widens each of the columns AColumns of AView that is narrower than its caption and its texts
 // need (its texts up to MaxContentColumnWidth); a column wider than that keeps its width, room
 // it gives back first when the list has too little (FitColumnsToWidth). Returns the width each
 // column needs to show its caption and texts whole, by column.
-QMap<int, int> FitColumnsToContent(QTreeView* AView, const QList<int>& AColumns);
+QMap<int, int> FitColumnsToContent(QAbstractItemView* AView, const QList<int>& AColumns);
 // The width AView must have to show all its columns without scrolling sideways (its frame and
 // a vertical scroll bar included).
-int ColumnsViewWidth(const QTreeView* AView);
+int ColumnsViewWidth(const QAbstractItemView* AView);
 // Shares AWidth (the width of AView; by default the width it has) among the columns ANeeds
 // holds, with the widths their captions and texts need (what FitColumnsToContent gave), so that
 // no column cuts its texts while another has room to spare. Where the list has room for every
@@ -71,7 +75,7 @@ int ColumnsViewWidth(const QTreeView* AView);
 // columns that were wider, up to the width they had; otherwise the widest narrow to one width,
 // each never below its caption, until the list needs no sideways scrolling. A last column that
 // takes the rest of the list counts with the width it needs and gets what the others leave.
-void FitColumnsToWidth(QTreeView* AView, const QMap<int, int>& ANeeds, int AWidth = -1);
+void FitColumnsToWidth(QAbstractItemView* AView, const QMap<int, int>& ANeeds, int AWidth = -1);
 
 // The width the window system needs to show the caption of the top-level window AWindow whole:
 // the caption as it is shown (with the program's name after it), the window's icon and the

@@ -7,10 +7,10 @@
 #include "shell/uMessage.h"
 #include "stock/frmProjectItemEdit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QToolButton>
-#include <QTreeView>
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,20 +70,19 @@ TfrmFavorites::TfrmFavorites(QWidget* AParent)
     FModel->SetColumns({{tr("Название"), 240, lckText},
                         {tr("Тип"), 160, lckText},
                         {tr("Примечание"), 160, lckText}});
-    FListView = new QTreeView(this);
+    FListView = new TKVRecordListView(this);
     FListView->setObjectName(QStringLiteral("Favorites_ListView"));
-    SetUpRecordListView(FListView, FModel);
+    FListView->setModel(FModel);
     // The columns share the list's width by their texts (showEvent), as every list does.
-    FListView->header()->setStretchLastSection(false);
     for (int i = 0; i < static_cast<int>(FModel->Columns().size()); ++i)
-        FListView->setColumnWidth(i, FModel->Columns()[static_cast<size_t>(i)].Width);
+        FListView->header()->resizeSection(i, FModel->Columns()[static_cast<size_t>(i)].Width);
     FitHeaderSections(FListView->header());
     FListView->installEventFilter(this);
     connect(FListView->header(), &QHeaderView::sectionClicked, this,
             &TfrmFavorites::ListViewColumnClick);
     connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmFavorites::ListViewSelectItem);
-    connect(FListView, &QTreeView::doubleClicked, this, [this] {
+    connect(FListView, &QAbstractItemView::doubleClicked, this, [this] {
         if (SelectedFavorite())
             done(mrOk);
     });

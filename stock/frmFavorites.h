@@ -17,9 +17,9 @@
 #include <unordered_map>
 
 class QPushButton;
-class QTreeView;
 class TIBQuery;
 class TKVListModel;
+class TKVRecordListView;
 
 class TfrmFavorites : public TKVDialog {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     void SelectFavorite(quint32 AId);
 
     // --- Components
-    QTreeView* Favorites_ListView() const { return FListView; }
+    TKVRecordListView* Favorites_ListView() const { return FListView; }
     TKVListModel* Model() const { return FModel; }
     QPushButton* Delete_Button() const { return FDeleteButton; }
     QPushButton* Open_Button() const { return FOpenButton; }
@@ -69,7 +69,7 @@ private:
     void ListViewSelectItem();
     static bool Writable();
 
-    QTreeView* FListView = nullptr;
+    TKVRecordListView* FListView = nullptr;
     TKVListModel* FModel = nullptr;
     QPushButton* FDeleteButton = nullptr;
     QPushButton* FOpenButton = nullptr;

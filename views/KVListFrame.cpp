@@ -5,7 +5,6 @@
 #include "core/KVUserInterface.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/sys/HeapReserve.h"
 #include "shell/KVLongJob.h"
 #include "shell/KVRecordNotice.h"
 #include "shell/KVStoppableLoad.h"
@@ -32,7 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -144,9 +142,9 @@ QString ReferenceProbe(const char* ATableAndCondition) {
         .arg(QLatin1String(ATableAndCondition));
 }
 
-TKVListFrame::TKVListFrame(TKVListBook ABook, QWidget* AParent)
+TKVListFrame::TKVListFrame(TKVListBook ABook, QWidget* AParent, QAbstractItemView* AView)
     : QWidget(AParent), FBook(std::move(ABook)) {
-    CreateComponents();
+    CreateComponents(AView);
 }
 
 TKVListFrame::~TKVListFrame() = default;
@@ -169,7 +167,7 @@ QAction* TKVListFrame::NewMenuItem(const char* AName, const QString& ACaption, i
     return item;
 }
 
-void TKVListFrame::CreateComponents() {
+void TKVListFrame::CreateComponents(QAbstractItemView* AView) {
     const QString name = FBook.Name;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -219,16 +217,26 @@ void TKVListFrame::CreateComponents() {
     FModel->SetCellReader([this](const TKVDBKey& AKey, int AColumn, const TKVCellUse& AUse) {
         return UseRecordCell(AKey, AColumn, AUse);
     });
-    FListView = new QTreeView(this);
+    if (AView) {
+        FListView = AView;
+        FListView->setParent(this);
+    } else {
+        FListView = new TKVRecordListView(this);
+    }
     FListView->setObjectName(name + QStringLiteral("_ListView"));
-    SetUpRecordListView(FListView, FModel);
-    FListView->header()->setStretchLastSection(false);
+    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FListView->setModel(FModel);
+    FListHeader = ColumnsHeader(FListView);
+    FListHeader->setSectionsClickable(true);
+    FListHeader->setSectionsMovable(false);
+    FListHeader->setStretchLastSection(false);
     FListView->installEventFilter(this);
-    connect(FListView->header(), &QHeaderView::sectionClicked, this,
-            &TKVListFrame::ListViewColumnClick);
+    connect(FListHeader, &QHeaderView::sectionClicked, this, &TKVListFrame::ListViewColumnClick);
     connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TKVListFrame::ListViewSelectItem);
-    connect(FListView, &QTreeView::doubleClicked, this, [this] { ListViewDblClick(); });
+    connect(FListView, &QAbstractItemView::doubleClicked, this, [this] { ListViewDblClick(); });
     layout->addWidget(FListView, 1);
 
     FCountPanel = new QLabel(this);
@@ -409,16 +417,16 @@ void TKVListFrame::SetColumns(std::vector<TKVListColumn> AColumns) {
     QHash<QString, int> widths;
     const std::vector<TKVListColumn>& old = FModel->Columns();
     for (int i = 0; i < static_cast<int>(old.size()); ++i)
-        widths.insert(old[static_cast<size_t>(i)].Caption, FListView->header()->sectionSize(i));
+        widths.insert(old[static_cast<size_t>(i)].Caption, FListHeader->sectionSize(i));
     FModel->SetColumns(std::move(AColumns));
     DropKnownOrder();
     const std::vector<TKVListColumn>& columns = FModel->Columns();
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         const TKVListColumn& column = columns[static_cast<size_t>(i)];
-        FListView->header()->resizeSection(i, widths.value(column.Caption, column.Width));
+        FListHeader->resizeSection(i, widths.value(column.Caption, column.Width));
     }
     // The given widths are the least a column takes: every caption shows whole.
-    FitHeaderSections(FListView->header());
+    FitHeaderSections(FListHeader);
 }
 
 void TKVListFrame::UnInit() {
@@ -601,37 +609,17 @@ void TKVListFrame::FillListView() {
             }
         }
     }
+    FModel->ResetPendingRows(std::move(keys));
     if (load) {
-        // The view lays out all its rows in one piece, over a million rows for about a tenth of
-        // a second. It does so here, the windows served just before and after, so that no other
-        // work adds to that wait; the memory its table takes is made resident beside the windows
-        // first.
-        std::unique_ptr<TKVHeapReserve> reserve = ReserveViewTable(keys.size());
-        load->Serve();
-        if (reserve)
-            reserve->Release();
-        FModel->ResetPendingRows(std::move(keys));
+        // The view lays the rows out at once, so that the windows, served next, show the list
+        // whole while the load still holds input.
         FListView->doItemsLayout();
-        reserve.reset();
         load->Serve();
-    } else {
-        FModel->ResetPendingRows(std::move(keys));
     }
     FShowsAllRows = !filtered;
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
     UpdateCountPanel();
-}
-
-std::unique_ptr<TKVHeapReserve> TKVListFrame::ReserveViewTable(size_t ARows) {
-    // The view keeps the room of its table when it lays out fewer rows again.
-    if (ARows < static_cast<size_t>(kLargeList) || ARows <= FViewTableRows)
-        return nullptr;
-    FViewTableRows = ARows;
-    const TKVViewTableBlock block = RecordListTableBlock(ARows);
-    auto reserve = std::make_unique<TKVHeapReserve>(block.Bytes, block.Filled);
-    RunBesideWindows([&reserve] { reserve->Touch(); }, {});
-    return reserve;
 }
 
 bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,
@@ -924,9 +912,9 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
     FSortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
     FModel->SortRows(FSortedType);
     KeepModelOrder();
-    FListView->header()->setSortIndicatorShown(true);
-    FListView->header()->setSortIndicator(
-        std::abs(FSortedType) - 1, FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    FListHeader->setSortIndicatorShown(true);
+    FListHeader->setSortIndicator(std::abs(FSortedType) - 1,
+                                  FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (const QModelIndex current = FListView->currentIndex(); current.isValid())
         FListView->scrollTo(current);
 }
@@ -1060,7 +1048,7 @@ void TKVListFrame::pmiExportDataToFileClick() {
     if (dataSetName.isEmpty())
         for (const QWidget* w = parentWidget(); w && fileName.isEmpty(); w = w->parentWidget())
             fileName = w->windowTitle();
-    ShowExportDataToFileDlg(*FModel, FListView->header(), dataSetName, fileName);
+    ShowExportDataToFileDlg(*FModel, FListHeader, dataSetName, fileName);
 }
 
 void TKVListFrame::pmiHelpContextClick() {
@@ -1344,7 +1332,7 @@ void TKVListFrame::LoadRBLocalConfig() {
             } else if (param.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0) {
                 const int column = query.FieldByName("V_PARAMID").AsInteger();
                 if (column >= 0 && column < columns) {
-                    FListView->header()->resizeSection(column, std::min(value, kMaxColumnWidth));
+                    FListHeader->resizeSection(column, std::min(value, kMaxColumnWidth));
                     FStoredColumnWidths << column;
                 }
             }
@@ -1385,7 +1373,7 @@ void TKVListFrame::SaveRBLocalConfig() {
             bindKey();
             query.ParamByName("VAR_S_PARAM").SetAsString(QStringLiteral("CW"));
             query.ParamByName("VAR_V_PARAMID").SetAsInteger(i);
-            query.ParamByName("VAR_V_INTEGER").SetAsInteger(FListView->header()->sectionSize(i));
+            query.ParamByName("VAR_V_INTEGER").SetAsInteger(FListHeader->sectionSize(i));
             query.ExecSQL();
         }
     });

@@ -60,15 +60,15 @@
 #include <unordered_set>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 class TIBQuery;
-class TKVHeapReserve;
 class TKVRecordCard;
 
 // What a book states about its list frame. Name (TKVBook) is the stem of the component names:
@@ -309,7 +309,10 @@ public:
     bool RBWinHeightStored() const { return FRBWinHeightStored; }
 
     // --- Components, for the windows that hold the frame and for tests
-    QTreeView* ListView() const { return FListView; }
+    // The view of the rows (a TKVRecordListView; a tree frame's tree view) and the header of its
+    // columns.
+    QAbstractItemView* ListView() const { return FListView; }
+    QHeaderView* ListHeader() const { return FListHeader; }
     TKVListModel* Model() const { return FModel; }
     QLineEdit* FilterEdit() const { return FFilterEdit; }
     // The filter edit's buttons: 0 "Фильтровать", 1 "Тип фильтрации", 2 "Сброс фильтра".
@@ -347,7 +350,10 @@ signals:
     void SelectedItemChanged();
 
 protected:
-    explicit TKVListFrame(TKVListBook ABook, QWidget* AParent = nullptr);
+    // The frame shows its rows in a TKVRecordListView, or in AView when given (a tree frame's
+    // tree view), which it takes.
+    explicit TKVListFrame(TKVListBook ABook, QWidget* AParent = nullptr,
+                          QAbstractItemView* AView = nullptr);
 
     // --- The book's records (TKVBookListFrame implements these over the book's list)
     virtual void CreateRecords() = 0;
@@ -506,7 +512,7 @@ private:
     // The tags of the client filters that are on, in order.
     QString ExtraFilterTags() const;
     void ClearExtraFilters();
-    void CreateComponents();
+    void CreateComponents(QAbstractItemView* AView);
     QAction* NewMenuItem(const char* AName, const QString& ACaption, int AImage,
                          const QKeySequence& AShortcut = QKeySequence());
     QToolButton* NewToolButton(const char* AName, const QString& ACaption, const QString& AHint,
@@ -537,7 +543,8 @@ private:
     QWidget* FFindPanel = nullptr;
     QLineEdit* FFilterEdit = nullptr;
     QAction* FFilterButtons[3] = {};
-    QTreeView* FListView = nullptr;
+    QAbstractItemView* FListView = nullptr;
+    QHeaderView* FListHeader = nullptr;
     TKVListModel* FModel = nullptr;
     QLabel* FCountPanel = nullptr;
     QMenu* FPopupMenu = nullptr;
@@ -573,11 +580,6 @@ private:
     int FOrderSortedType = 0;
     // The model holds the row of every shown record: no filter was on at the last fill.
     bool FShowsAllRows = false;
-    // The most rows the view has laid out: its table keeps room for them.
-    size_t FViewTableRows = 0;
-    // Memory for the table of the view's first layout of ARows rows, made resident beside the
-    // windows; nullptr when the view has room for them or the list is small.
-    std::unique_ptr<TKVHeapReserve> ReserveViewTable(size_t ARows);
     void DropKnownOrder() { FOrderKeys.clear(); }
     // Keeps the model's order as the known order when the model shows every record.
     void KeepModelOrder();

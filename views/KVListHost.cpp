@@ -20,20 +20,23 @@ namespace {
 
 // The rows AView shows one under the other (the rows of a tree's open branches too), counted up
 // to ALimit.
-int ShownRows(const QTreeView* AView, int ALimit) {
+int ShownRows(const QAbstractItemView* AView, int ALimit) {
     const QAbstractItemModel* model = AView->model();
     if (!model)
         return 0;
+    const auto* tree = qobject_cast<const QTreeView*>(AView);
+    if (!tree)
+        return std::min(model->rowCount(AView->rootIndex()), ALimit);
     int rows = 0;
     for (QModelIndex index = model->index(0, 0, AView->rootIndex());
-         index.isValid() && rows < ALimit; index = AView->indexBelow(index))
+         index.isValid() && rows < ALimit; index = tree->indexBelow(index))
         ++rows;
     return rows;
 }
 
 // The height of AWindow, laid out as it is, at which AView shows all its rows, or AMost when
 // they need more.
-int HeightForAllRows(QWidget* AWindow, const QTreeView* AView, int AMost) {
+int HeightForAllRows(QWidget* AWindow, const QAbstractItemView* AView, int AMost) {
     for (QWidget* widget = AView->parentWidget(); widget; widget = widget->parentWidget()) {
         if (QLayout* layout = widget->layout())
             layout->activate();
@@ -41,8 +44,8 @@ int HeightForAllRows(QWidget* AWindow, const QTreeView* AView, int AMost) {
             break;
     }
     int rowsArea = AView->height() - 2 * AView->frameWidth();
-    if (!AView->header()->isHidden())
-        rowsArea -= AView->header()->sizeHint().height();
+    if (const QHeaderView* header = ColumnsHeader(AView); header && !header->isHidden())
+        rowsArea -= header->sizeHint().height();
     // Everything of the window but its rows.
     const int rest = AWindow->height() - rowsArea;
     const int rowHeight = ListViewRowHeight(AView);
@@ -90,7 +93,7 @@ void TKVListHost::ShowHost() {
                               : QSize(0, 0));
     if (!FFrame)
         return;
-    const QTreeView* view = FFrame->ListView();
+    const QAbstractItemView* view = FFrame->ListView();
     if (const int more = ColumnsViewWidth(view) - view->width(); more > 0)
         FitWindowToContent(sub, FHostSize.MinSize, sub->size() + QSize(more, 0));
     FFrame->FitColumnsToView();
@@ -141,7 +144,7 @@ TKVSelectDialog::TKVSelectDialog(TKVSelectDialogSize ASize, QWidget* AParent)
 void TKVSelectDialog::SetFrame(TKVListFrame* AFrame) {
     FFrame = AFrame;
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, AFrame, 1);
-    connect(AFrame->ListView(), &QTreeView::doubleClicked, this,
+    connect(AFrame->ListView(), &QAbstractItemView::doubleClicked, this,
             &TKVSelectDialog::ListViewDblClick);
     connect(AFrame, &TKVListFrame::SelectedItemChanged, this, &TKVSelectDialog::UpdateOkBtn);
     UpdateOkBtn();

@@ -8,8 +8,8 @@
 // the rows' filler the first time the row is read, so that a long list costs only the rows
 // that are shown or sorted. TKVListRows keeps the rows in their shown order and finds a row by
 // key through an index, so that a lookup takes constant time however many rows there are.
-// TKVListModel presents the rows as a flat table to a QTreeView; the tree frame has a model of
-// its own.
+// TKVListModel presents the rows as a flat table to a record list view (KVListView.h); the tree
+// frame has a model of its own.
 
 #include "core/KVImageList.h"
 #include "core/KVKeyIndex.h"

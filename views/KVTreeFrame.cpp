@@ -39,8 +39,9 @@ TKVListBook TreeListBook(TKVListBook ABook) {
 } // namespace
 
 TKVTreeFrame::TKVTreeFrame(TKVListBook ABook, TKVTreeBook ATreeBook, QWidget* AParent)
-    : TKVListFrame(TreeListBook(std::move(ABook)), AParent), FTreeBook(std::move(ATreeBook)) {
-    QTreeView* view = ListView();
+    : TKVListFrame(TreeListBook(std::move(ABook)), AParent, new QTreeView),
+      FTreeBook(std::move(ATreeBook)) {
+    QTreeView* view = FTreeView = static_cast<QTreeView*>(ListView());
     view->setObjectName(Book().Name + QStringLiteral("_TreeView"));
     FTreeModel = new TKVTreeModel(this);
     if (dmMain && FTreeBook.Images)
@@ -59,8 +60,8 @@ TKVTreeFrame::TKVTreeFrame(TKVListBook ABook, TKVTreeBook ATreeBook, QWidget* AP
     view->setHeaderHidden(true);
     // The one column takes the view's width, so names show whole.
     view->header()->setStretchLastSection(true);
-    view->setRootIsDecorated(true);
-    view->setItemsExpandable(true);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
 
     CountPanel()->setFixedHeight(18);
     if (!FTreeBook.CountPanelBorder)
@@ -106,7 +107,7 @@ void TKVTreeFrame::SelectRecord(quint32 ADBId, quint32 AId) {
     for (const TKVTreeNode* parent = node->Parent; parent; parent = parent->Parent)
         ancestors.push_back(parent);
     for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
-        ListView()->expand(FTreeModel->IndexOf(*ancestor));
+        TreeView()->expand(FTreeModel->IndexOf(*ancestor));
     // Scrolled first, so that the node is counted before its text becomes the selection's.
     const QModelIndex index = FTreeModel->IndexOf(node);
     ListView()->scrollTo(index, QAbstractItemView::EnsureVisible);
@@ -195,7 +196,7 @@ bool TKVTreeFrame::CountsShown() const {
 
 std::vector<TKVTreeNode*> TKVTreeFrame::NodesInView() const {
     std::vector<TKVTreeNode*> nodes;
-    QTreeView* view = ListView();
+    QTreeView* view = TreeView();
     QModelIndex index = view->indexAt(QPoint(0, 0));
     if (!index.isValid())
         index = FTreeModel->index(0, 0);

@@ -32,6 +32,7 @@
 
 #include <unordered_map>
 
+class QTreeView;
 class TdmMain;
 class TKVImageList;
 
@@ -68,7 +69,7 @@ class TKVTreeFrame : public TKVListFrame {
     Q_OBJECT
 public:
     const TKVTreeBook& TreeBook() const { return FTreeBook; }
-    QTreeView* TreeView() const { return ListView(); }
+    QTreeView* TreeView() const { return FTreeView; }
     TKVTreeModel* TreeModel() const { return FTreeModel; }
 
     // The record hidden with its subtree; 0: none. Set before Init.
@@ -141,6 +142,7 @@ private:
 
     TKVTreeBook FTreeBook;
     TKVDBKey FExcludeKey;
+    QTreeView* FTreeView = nullptr; // ListView(), the frame's view
     TKVTreeModel* FTreeModel = nullptr;
     // A count failed since the last rebuild: no more are asked for.
     bool FCountFailed = false;

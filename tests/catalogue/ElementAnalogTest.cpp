@@ -131,7 +131,7 @@ TEST_F(ElementAnalogTest, TheListShowsGradeNamesFiltersOnEitherNameAndOpensOnce)
 TEST_F(ElementAnalogTest, EachTypesListKeepsItsOwnLayoutAndAMissingTypeIsTold) {
     ::LocalConfig = true;
     T_frmElementAnalog* list = OpenList(1);
-    list->ListView()->header()->resizeSection(1, 260);
+    list->ListHeader()->resizeSection(1, 260);
     list->SetRBWinWidth(640);
     list->SetRBWinHeight(320);
     list->UnInit();
@@ -145,7 +145,7 @@ TEST_F(ElementAnalogTest, EachTypesListKeepsItsOwnLayoutAndAMissingTypeIsTold) {
     QCoreApplication::processEvents();
     T_frmElementAnalog* other = OpenList(2);
     EXPECT_EQ(other->RBWinWidth(), 500); // the default: another type's rows are its own
-    EXPECT_EQ(other->ListView()->header()->sectionSize(1), 200);
+    EXPECT_EQ(other->ListHeader()->sectionSize(1), 200);
 
     // A primary type deleted meanwhile: the box, then an empty name in the caption.
     T_frmElementAnalog* gone = OpenList(77);

@@ -81,11 +81,10 @@ TEST_F(BaseParamWindowsTest, EachClassWindowKeepsItsOwnLayoutRows) {
     EXPECT_GE(defaults.height(), 180);
     EXPECT_EQ(host->SubWindow()->minimumSize(),
               QSize(300, 180).expandedTo(host->SubWindow()->minimumSizeHint()));
-    const int caption =
-        std::max(100, host->BookFrame()->ListView()->header()->sectionSizeHint(2));
+    const int caption = std::max(100, host->BookFrame()->ListHeader()->sectionSizeHint(2));
     const QSize stored = defaults + QSize(40, 30);
     host->SubWindow()->resize(stored);
-    host->BookFrame()->ListView()->header()->resizeSection(3, 60);
+    host->BookFrame()->ListHeader()->resizeSection(3, 60);
     ASSERT_TRUE(host->CloseWindow());
     Settle();
     EXPECT_EQ(Scalar(rows.arg(22)).toString(),
@@ -98,7 +97,7 @@ TEST_F(BaseParamWindowsTest, EachClassWindowKeepsItsOwnLayoutRows) {
     // The class's window opens at its size; another class's at the defaults.
     host = OpenBaseParams(1);
     EXPECT_EQ(host->SubWindow()->size(), stored);
-    EXPECT_EQ(host->BookFrame()->ListView()->header()->sectionSize(3), 60);
+    EXPECT_EQ(host->BookFrame()->ListHeader()->sectionSize(3), 60);
     TfrmBaseParam* other = OpenBaseParams(2);
     EXPECT_EQ(other->SubWindow()->size(), defaults);
 

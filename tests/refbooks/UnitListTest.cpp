@@ -245,10 +245,9 @@ TEST_F(UnitListTest, ColumnClicksSortAscendingThenDescendingKeepingTheSelection)
     EXPECT_EQ(frame->SortedType(), 3);
 
     // A header click does the same.
-    const QRect header = frame->ListView()->header()->geometry();
-    QTest::mouseClick(
-        frame->ListView()->header()->viewport(), Qt::LeftButton, Qt::NoModifier,
-        QPoint(frame->ListView()->header()->sectionPosition(0) + 5, header.height() / 2));
+    const QRect header = frame->ListHeader()->geometry();
+    QTest::mouseClick(frame->ListHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(frame->ListHeader()->sectionPosition(0) + 5, header.height() / 2));
     EXPECT_EQ(frame->SortedType(), 1);
     // The sort holds for a filter applied later.
     ApplyFilter(frame, QStringLiteral("о"), ftContaining);

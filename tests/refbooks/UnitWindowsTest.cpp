@@ -43,7 +43,7 @@ protected:
     // bar, a useful number of rows and its columns need, within the workspace.
     QSize Fitted(TfrmUnit* AHost, const QSize& ASize) {
         QMdiSubWindow* sub = AHost->SubWindow();
-        const QTreeView* view = AHost->BookFrame()->ListView();
+        const QAbstractItemView* view = AHost->BookFrame()->ListView();
         const QSize need(std::max(sub->sizeHint().width(),
                                   sub->width() - view->width() + ColumnsViewWidth(view)),
                          sub->sizeHint().height() + ListViewShortfall(view).height());
@@ -52,12 +52,12 @@ protected:
     QSize Workspace() { return Main().MDIArea()->viewport()->size(); }
     // A column's width: the book's AWidth, or what its caption needs when that is more.
     static int CaptionWidth(TfrmUnit* AHost, int AColumn, int AWidth) {
-        return std::max(AWidth, AHost->BookFrame()->ListView()->header()->sectionSizeHint(AColumn));
+        return std::max(AWidth, AHost->BookFrame()->ListHeader()->sectionSizeHint(AColumn));
     }
     static QString Widths(TKVListFrame* AFrame) {
         QStringList widths;
         for (int i = 0; i < AFrame->Model()->columnCount(); ++i)
-            widths << QString::number(AFrame->ListView()->header()->sectionSize(i));
+            widths << QString::number(AFrame->ListHeader()->sectionSize(i));
         return widths.join(u' ');
     }
     void CloseHost(TfrmUnit* AHost) {
@@ -89,7 +89,7 @@ TEST_F(UnitWindowsTest, HostLayoutRowsAreWrittenReadBackAndCapped) {
               QSize(300, 180).expandedTo(host->SubWindow()->minimumSizeHint()));
 
     host->SubWindow()->resize(760, 400);
-    host->BookFrame()->ListView()->header()->resizeSection(1, 133);
+    host->BookFrame()->ListHeader()->resizeSection(1, 133);
     CloseHost(host);
     EXPECT_EQ(LayoutRows(20),
               QStringLiteral("RBW:-1=760 RBH:-1=400 CW:0=80 CW:1=133 CW:2=120 CW:3=160 CW:4=100"));
@@ -220,7 +220,7 @@ TEST_F(UnitWindowsTest, PickerHandsBackTheChosenUnitOrSelectFalse) {
 
     // A double click on a row chooses it; without a selection the picker stays open.
     result = Pick(0, 0, [&](TfrmSelectUnit* APicker) {
-        QTreeView* view = APicker->BookFrame()->ListView();
+        QAbstractItemView* view = APicker->BookFrame()->ListView();
         APicker->ListViewDblClick();
         EXPECT_TRUE(APicker->isVisible());
         const QModelIndex first = APicker->BookFrame()->Model()->index(0, 0);
@@ -244,7 +244,7 @@ TEST_F(UnitWindowsTest, PickerSizeAndItsOwnLayoutRows) {
     const auto pickSize = [&](int AHeight) {
         Pick(0, 0, [&](TfrmSelectUnit* APicker) {
             opened = APicker->size();
-            caption = std::max(100, APicker->BookFrame()->ListView()->header()->sectionSizeHint(1));
+            caption = std::max(100, APicker->BookFrame()->ListHeader()->sectionSizeHint(1));
             APicker->resize(450, AHeight);
             APicker->reject();
         });

@@ -11,6 +11,7 @@
 #include "stock/frmNoteEdit.h"
 #include "stock/frmProjectEdit.h"
 #include "stock/frmProjectItem.h"
+#include "views/KVListView.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -2,13 +2,20 @@
 // the sorted column's text for the call, orders them as the comparator orders the whole rows,
 // puts the rows in their new places without losing one, and moves the current row with its
 // record. The rows made so far keep to their records through removals, sorts and replacements,
-// and a reset to a million rows not made yet writes no table of a million places.
+// and a reset to a million rows not made yet writes no table of a million places, nor does the
+// record list view that lays them out.
 
 #include "platform/sys/SysUtils.h"
 #include "views/KVListModel.h"
+#include "views/KVListView.h"
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
 #include <QItemSelectionModel>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QStyleOption>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +25,21 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The page faults of the calling thread so far: each first write to a fresh page is one.
+long ThreadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// The keys 1 to ACount of records keyed by ID alone.
+std::vector<TKVDBKey> NumberedKeys(int ACount) {
+    std::vector<TKVDBKey> keys(static_cast<size_t>(ACount));
+    for (int i = 0; i < ACount; ++i)
+        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    return keys;
+}
 
 TEST(ListModelTest, LentCellsSortManyPendingRowsAsWholeRowsAndMoveTheCurrentRow) {
     // Texts drawn from a small pool, so that many rows are equal and the equal ones must keep
@@ -109,7 +131,8 @@ TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) 
     EXPECT_EQ(model.RowKey(0).Id, quint32(count));
     expectKept("sorted");
     const int replaced = model.Find({0, 2048});
-    model.ReplaceRow(replaced, {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}, std::nullopt});
+    model.ReplaceRow(replaced,
+                     {{0, 2048}, {QStringLiteral("2048"), QStringLiteral("новый")}, std::nullopt});
     shown[2048] = QStringLiteral("новый");
     model.AppendRow({{0, 9999}, {QStringLiteral("9999"), QStringLiteral("в конце")}, std::nullopt});
     shown[9999] = QStringLiteral("в конце");
@@ -126,25 +149,85 @@ TEST(ListModelTest, MadeRowsKeepToTheirKeysThroughRemovalsSortsAndReplacements) 
 // machine's windows waiting.
 TEST(ListModelTest, AResetToAMillionPendingRowsWritesNoTableOfThem) {
     const int count = 1000000;
-    std::vector<TKVDBKey> keys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys[static_cast<size_t>(i)] = {0, static_cast<quint32>(i + 1)};
+    std::vector<TKVDBKey> keys = NumberedKeys(count);
     TKVListModel model;
     model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
     // Memory freed before counts as fresh, as it does once the program has handed it back.
     ReleaseFreedMemory();
-    const auto faults = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
-    };
-    const long before = faults();
+    const long before = ThreadFaults();
     model.ResetPendingRows(std::move(keys));
-    const long written = faults() - before;
+    const long written = ThreadFaults() - before;
     ASSERT_EQ(model.Count(), count);
     // A pointer a row would fault in 8 MB, 2,048 pages.
     EXPECT_LT(written, 256);
     EXPECT_EQ(model.RowKey(count - 1).Id, quint32(count));
+}
+
+// The record list view lays out a million rows without a table of them, a row's place being its
+// number times the row height: an item a row, as a tree view keeps (about 40 bytes), would fault
+// in some 10,000 pages on the windows' thread. The last row is where the view shows it.
+TEST(ListModelTest, TheListViewLaysOutAMillionRowsWithoutATableOfThem) {
+    TKVListModel model;
+    model.SetColumns({{QStringLiteral("Номер"), 100, lckInteger}});
+    model.SetRowFiller([](TKVListRow& ARow) { ARow.Texts = {QString::number(ARow.Key.Id)}; });
+    // A shown view lays out ACount rows anew and scrolls to the last; gives the page faults of
+    // that.
+    const auto layOut = [&](int ACount) {
+        model.Clear();
+        TKVRecordListView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.ResetPendingRows(NumberedKeys(ACount));
+        ReleaseFreedMemory();
+        const long before = ThreadFaults();
+        view.doItemsLayout();
+        view.scrollToBottom();
+        const long faults = ThreadFaults() - before;
+        const QModelIndex last = model.index(ACount - 1, 0);
+        EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(last)));
+        EXPECT_EQ(view.indexAt(view.visualRect(last).center()), last);
+        EXPECT_EQ(last.data().toString(), QString::number(ACount));
+        return faults;
+    };
+    // The same steps on a short list first: the count is of the layout's memory, not of code run
+    // for the first time (which a checker such as valgrind translates into memory of its own).
+    layOut(1000);
+    EXPECT_LT(layOut(1000000), 256);
+}
+
+// Every row of the record list view is as high as a row with an icon, whichever row comes first:
+// a sort that brings a row without an icon to the top leaves the rows' height, and the icons
+// whole, as they were.
+TEST(ListModelTest, TheListViewsRowsKeepTheirHeightWhicheverRowComesFirst) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    const QIcon icon(pixmap);
+    int heights[2] = {};
+    for (const bool iconFirst : {true, false}) {
+        QStandardItemModel model;
+        for (int row = 0; row < 4; ++row) {
+            auto* item = new QStandardItem(QStringLiteral("Строка %1").arg(row));
+            if ((row == 0) == iconFirst)
+                item->setIcon(icon);
+            model.appendRow(item);
+        }
+        TKVRecordListView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        const int small = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        option.decorationSize = QSize(small, small);
+        const QModelIndex withIcon = model.index(iconFirst ? 0 : 1, 0);
+        EXPECT_GE(view.RowHeight(), view.itemDelegate()->sizeHint(option, withIcon).height())
+            << iconFirst;
+        heights[iconFirst] = view.RowHeight();
+    }
+    EXPECT_EQ(heights[0], heights[1]);
 }
 
 } // namespace

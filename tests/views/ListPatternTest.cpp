@@ -22,8 +22,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -186,7 +186,7 @@ TEST_F(ListPatternTest, ModesSelectTheirRowsAndColumnsFollowTheLoadedData) {
     EXPECT_EQ(Captions(volts), QStringList({"Приставка", "В"}));
 
     // A new group after a refresh brings its column; the width the user gave a column stays.
-    volts->ListView()->header()->resizeSection(1, 123);
+    volts->ListHeader()->resizeSection(1, 123);
     AddUnit(1011, 4, QStringLiteral("МВ"), QString(), QStringLiteral("В"), QString(), 1e6);
     AddUnit(1011, 5, QStringLiteral("Ом"), QString(), QStringLiteral("Ом"), QString(), 1);
     all->RefreshData();
@@ -194,7 +194,7 @@ TEST_F(ListPatternTest, ModesSelectTheirRowsAndColumnsFollowTheLoadedData) {
     EXPECT_EQ(Column(all, 3), QStringList({"", "", "", "", "1"}));
     volts->RefreshData();
     EXPECT_EQ(Column(volts), QStringList({"мВ", "кВ", "МВ"}));
-    EXPECT_EQ(volts->ListView()->header()->sectionSize(1), 123);
+    EXPECT_EQ(volts->ListHeader()->sectionSize(1), 123);
 }
 
 TEST_F(ListPatternTest, ChangedRowLeavesTheListsWhoseCriterionItNoLongerMeets) {
@@ -756,7 +756,7 @@ TEST_F(ListPatternTest, AListLargerThanItsViewHasLaidOutShowsEveryRow) {
     };
     addUnits(100, 12100);
     TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
-    QTreeView* view = frame->ListView();
+    QAbstractItemView* view = frame->ListView();
     const auto expectShown = [&](int AUnits) {
         const int rows = frame->Model()->Count();
         ASSERT_EQ(rows, AUnits + 3);

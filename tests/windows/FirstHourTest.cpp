@@ -39,7 +39,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QTreeView>
 
 namespace {
 
@@ -82,7 +81,7 @@ protected:
 
     // Puts the list's focus on its first row, selected, as a click does.
     static void FocusFirstRow(TKVListFrame* AFrame) {
-        QTreeView* view = AFrame->ListView();
+        QAbstractItemView* view = AFrame->ListView();
         Activate(view);
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));

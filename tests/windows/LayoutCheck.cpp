@@ -1,6 +1,7 @@
 #include "tests/windows/LayoutCheck.h"
 
 #include "shell/KVWidgets.h"
+#include "views/KVListView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -45,6 +46,17 @@ QString WidgetName(const QWidget* AWidget, const QWidget* AWindow) {
     if (!text.isEmpty())
         name += QStringLiteral(" \"%1\"").arg(text.left(40).replace(u'\n', u' '));
     return name;
+}
+
+// Whether AView is a list with columns (a tree or a record list; a spreadsheet's table is none).
+bool IsColumnList(const QWidget* AView) {
+    return qobject_cast<const QTreeView*>(AView) || qobject_cast<const TKVRecordListView*>(AView);
+}
+
+// The list whose columns AHeader shows; nullptr when it belongs to no such list.
+QAbstractItemView* ColumnListOf(const QHeaderView* AHeader) {
+    QWidget* view = AHeader->parentWidget();
+    return IsColumnList(view) ? static_cast<QAbstractItemView*>(view) : nullptr;
 }
 
 QString SizeText(const QSize& ASize) {
@@ -134,7 +146,7 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
         }
         // A column cuts none of its texts (up to the widest a column grows for them) while the
         // window has room to show them.
-        if (auto* view = qobject_cast<QTreeView*>(header->parentWidget())) {
+        if (QAbstractItemView* view = ColumnListOf(header)) {
             QStringList cut;
             int more = 0;
             for (int i = 0; i < header->count(); ++i) {
@@ -155,8 +167,7 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
                 AFaults << cut;
         }
         // No column cuts its texts (whole, however long) while another has room to spare.
-        if (auto* view = qobject_cast<QTreeView*>(header->parentWidget());
-            view && ACheck.ColumnsShareWidth) {
+        if (QAbstractItemView* view = ColumnListOf(header); view && ACheck.ColumnsShareWidth) {
             QStringList cut;
             QStringList spare;
             for (int i = 0; i < header->count(); ++i) {
@@ -183,7 +194,7 @@ void CheckWidget(QWidget* AWidget, QWidget* AWindow, const TLayoutCheck& ACheck,
                                     spare.join(QStringLiteral(", ")));
         }
         // A list (not a spreadsheet) shows its columns without scrolling sideways.
-        if (auto* view = qobject_cast<QTreeView*>(header->parentWidget());
+        if (QAbstractItemView* view = ColumnListOf(header);
             view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
             header->length() > view->viewport()->width())
             AFaults << QStringLiteral("%1: the columns need %2 pixels, the list shows %3")
@@ -283,8 +294,8 @@ QStringList LayoutFaults(QWidget* AWindow, const QRect& AArea, const TLayoutChec
 
     // A list window opens at least half its area high, or shows all its list's rows.
     if (ACheck.ListWindowHeight && AArea.isValid())
-        for (const QTreeView* view : AWindow->findChildren<QTreeView*>())
-            if (view->isVisible() && AWindow->height() < AArea.height() / 2 &&
+        for (const QAbstractItemView* view : AWindow->findChildren<QAbstractItemView*>())
+            if (IsColumnList(view) && view->isVisible() && AWindow->height() < AArea.height() / 2 &&
                 view->verticalScrollBar()->maximum() > 0)
                 faults << QStringLiteral("%1: %2 high in an area %3 high, and %4 hides rows")
                               .arg(WidgetName(AWindow, AWindow))

@@ -391,7 +391,7 @@ TEST_F(WindowLayoutTest, ListsOpenAtHalfTheWorkspaceUnlessTheirLayoutIsStored) {
     ASSERT_NE(stock, nullptr);
     Settle();
     EXPECT_EQ(stock->SubWindow()->size(), QSize(1100, 420));
-    const QHeaderView* header = stock->BookFrame()->ListView()->header();
+    const QHeaderView* header = stock->BookFrame()->ListHeader();
     for (int i = 0; i < header->count(); ++i)
         EXPECT_EQ(header->sectionSize(i), 60) << i;
 }

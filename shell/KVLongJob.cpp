@@ -20,6 +20,18 @@ namespace {
 // Set when the user stops a job whose steps run on a thread of their own.
 std::atomic<bool> GStepsStopped{false};
 
+// The level of event handling (IBEventLevel) of the code whose work a thread of RunBesideWindows
+// does: the thread works for that code, at its level.
+thread_local int GWorkLevel = 0;
+
+// The windows' thread stands one level deeper in each event loop under way (a modal dialog's)
+// and in each wait of a long job or load that serves the windows (TKVStoppableLoad::TServing).
+int EventLevel() {
+    if (!OnWindowsThread())
+        return GWorkLevel;
+    return QThread::currentThread()->loopLevel() + TKVStoppableLoad::ServingLevel();
+}
+
 // Cancels the call under way on each of ADataBases; Clear lets them take calls again.
 class TCancels {
 public:
@@ -60,6 +72,7 @@ void ContinueJob() {
 }
 
 void RunBesideWindows(const std::function<void()>& AWork, const std::function<void()>& ACancel) {
+    InstallEngineCallRunner();
     TKVStoppableLoad* load = TKVStoppableLoad::Current();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {
@@ -68,8 +81,10 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
     }
     std::atomic<bool> done{false};
     std::exception_ptr error;
+    const int level = IBEventLevel();
     // A thread of Qt's, so that the work may use objects that need one (a process).
     const std::unique_ptr<QThread> worker(QThread::create([&] {
+        GWorkLevel = level;
         try {
             AWork();
         } catch (...) {
@@ -94,10 +109,11 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
                 ACancel();
             }
         }
+        worker->wait();
+        // What the work posted to the windows' thread comes before what follows it. Other
+        // queued calls may come along: they run inside the wait too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
-    worker->wait();
-    // What the work posted to the windows' thread comes before what follows it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (cancelled)
         throw EJobStopped();
     if (error)
@@ -216,6 +232,7 @@ void FlushDataBaseWork() {
 void InstallEngineCallRunner() {
     static const bool installed = [] {
         SetIBEngineCallRunner(&RunEngineCallBesideWindows);
+        SetIBEventLevel(&EventLevel);
         return true;
     }();
     Q_UNUSED(installed);

@@ -66,5 +66,8 @@ void FlushDataBaseWork();
 
 // Has the engine's calls that cannot be cancelled (attach, detach, commit, rollback) run beside
 // the windows during a long job, as steps that cannot be stopped (TKVStoppableLoad::
-// TUnstoppableStep) that say what they do. Once is enough; later calls do nothing.
+// TUnstoppableStep) that say what they do, and has the database layer count the waits that serve
+// the windows as levels of event handling (SetIBEventLevel): work that an event handled in such a
+// wait starts never joins the transaction of the code that waits. Once is enough; later calls do
+// nothing. A load and RunBesideWindows call it.
 void InstallEngineCallRunner();

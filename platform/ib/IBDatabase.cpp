@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
@@ -169,6 +170,20 @@ void RunEngineCall(TIBEngineCall AKind, const std::function<void()>& AWork) {
 
 void SetIBEngineCallRunner(TIBEngineCallRunner ARunner) {
     gEngineCallRunner = ARunner;
+}
+
+// ---------------------------------------------------------------------------- event levels
+
+namespace {
+TIBEventLevel gEventLevel = nullptr;
+} // namespace
+
+void SetIBEventLevel(TIBEventLevel ALevel) {
+    gEventLevel = ALevel;
+}
+
+int IBEventLevel() {
+    return gEventLevel ? gEventLevel() : QThread::currentThread()->loopLevel();
 }
 
 // ---------------------------------------------------------------------------- TIBDatabase
@@ -465,6 +480,7 @@ void TIBTransaction::StartTransaction() {
         throw EIBError(QStringLiteral("Transaction is active"));
     const QByteArray tpb = BuildTpb();
     FSavepoints = 0;
+    FOwnerLevel = IBEventLevel();
     IBClient::TStatus st;
     try {
         FTransaction = FDatabase->FAttachment->startTransaction(
@@ -481,9 +497,17 @@ void TIBTransaction::CloseQueries() {
         q->CloseCursor();
 }
 
+void TIBTransaction::CheckCaller() const {
+    if (InTransaction() && IBEventLevel() > FOwnerLevel)
+        throw EIBTransactionBusy(
+            QStringLiteral("Действие не выполнено: база данных занята операцией, которая еще "
+                           "идет. Повторите действие, когда она закончится."));
+}
+
 void TIBTransaction::Commit() {
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    CheckCaller();
     CloseQueries();
     ITransaction* tra = FTransaction;
     RunEngineCall(iecCommit, [tra] {
@@ -501,6 +525,7 @@ void TIBTransaction::Commit() {
 void TIBTransaction::CommitRetaining() {
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    CheckCaller();
     IBClient::TStatus st;
     try {
         FTransaction->commitRetaining(&st.w);
@@ -572,10 +597,12 @@ void TIBTransaction::Detach() {
 
 TIBTransactionScope::TIBTransactionScope(TIBTransaction& ATransaction)
     : FTransaction(ATransaction), FOwn(!ATransaction.InTransaction()) {
-    if (FOwn)
+    if (FOwn) {
         FTransaction.StartTransaction();
-    else
+    } else {
+        FTransaction.CheckCaller();
         FSavepoint = FTransaction.StartSavepoint();
+    }
 }
 
 TIBTransactionScope::~TIBTransactionScope() {

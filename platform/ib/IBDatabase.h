@@ -115,6 +115,21 @@ using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<vo
 // installs a runner that keeps them answering meanwhile; nullptr restores the default.
 void SetIBEngineCallRunner(TIBEngineCallRunner ARunner);
 
+// How deep the calling code stands in the handling of events: one level more inside each event
+// loop under way on its thread (a modal dialog's) and inside each wait of the program's that lets
+// the windows' events through (a long job serving the windows). Code that an event handled inside
+// such a wait runs (a timer of a modal dialog, a queued call, a window's handler) stands deeper
+// than the code that waits; a thread that works for that code stands at its level.
+using TIBEventLevel = int (*)();
+// By default the event loops of the calling thread are counted; a program with windows installs
+// a function that counts its waits too; nullptr restores the default.
+void SetIBEventLevel(TIBEventLevel ALevel);
+int IBEventLevel();
+
+// Raised instead of letting work into a transaction whose owner waits below it in the handling of
+// events (TIBTransaction::CheckCaller): the work is refused and nothing of it is done.
+KV_DECLARE_EXCEPTION(EIBTransactionBusy, Exception)
+
 class TIBDatabase {
 public:
     TIBDatabase();
@@ -198,6 +213,13 @@ public:
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
 
+    // Work in the active transaction belongs to the code that started it. Raises
+    // EIBTransactionBusy when the caller stands deeper in the handling of events (IBEventLevel)
+    // than that code: an event handled while the owner waits (a long job serving the windows, a
+    // modal dialog the job opened) must not join the owner's work, which the owner may yet roll
+    // back, nor end it. Every statement, savepoint of a scope and commit checks it.
+    void CheckCaller() const;
+
     // A savepoint in the active transaction: its number, for its release (the work since stays
     // in the transaction) or a rollback to it (the work since is undone, the transaction goes on).
     int StartSavepoint();
@@ -220,6 +242,8 @@ private:
     Firebird::ITransaction* FTransaction = nullptr;
     std::set<TIBQuery*> FQueries;
     int FSavepoints = 0;
+    // The level of event handling that StartTransaction was called at.
+    int FOwnerLevel = 0;
 };
 
 // A unit of work in a transaction: starts the transaction when it is not active and, when it
@@ -227,7 +251,9 @@ private:
 // exception on any path between the start and the commit never leaves it open. A scope opened
 // inside a transaction already active (work that joins a larger one, such as a long job's) ends
 // nothing of the transaction: its Commit keeps its work in the transaction for the owner to
-// commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's).
+// commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's). Only
+// the owner's own work joins: a scope opened by an event handled while the owner waits raises
+// EIBTransactionBusy (TIBTransaction::CheckCaller).
 class TIBTransactionScope {
 public:
     explicit TIBTransactionScope(TIBTransaction& ATransaction);

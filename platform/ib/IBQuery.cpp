@@ -646,6 +646,7 @@ void TIBQuery::CheckReady() {
         throw EIBError(QStringLiteral("Query has no transaction"));
     if (!FTransaction->InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    FTransaction->CheckCaller();
     if (FSQL.trimmed().isEmpty())
         throw EIBError(QStringLiteral("Empty query"));
 }

@@ -385,7 +385,8 @@ QStringList TIBDatabase::GetTableNames() {
 
 TIBTransaction::TIBTransaction(TIBDatabase* ADefaultDatabase) {
     FParams << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-            << QStringLiteral("nowait") << QStringLiteral("write");
+            << QStringLiteral("nowait") << QStringLiteral("write")
+            << QStringLiteral("no_auto_undo");
     SetDefaultDatabase(ADefaultDatabase);
 }
 
@@ -449,6 +450,7 @@ QByteArray TIBTransaction::BuildTpb() const {
         {"nowait", isc_tpb_nowait},
         {"read", isc_tpb_read},
         {"write", isc_tpb_write},
+        {"no_auto_undo", isc_tpb_no_auto_undo},
     };
     TStatus st;
     IXpbBuilder* tpb = nullptr;

@@ -200,11 +200,12 @@ public:
     // concurrency, consistency, wait, nowait, read, write, no_auto_undo. The default is a
     // read-committed transaction that fails at once on an update conflict instead of waiting,
     // since every transaction of the program lives on one thread, and that keeps no undo log
-    // (no_auto_undo): its rollback takes no time however much it wrote (a long job stopped
-    // ends at once), as the engine then marks the transaction dead and leaves the row versions
-    // it wrote to its garbage collection instead of removing them one by one; no other
-    // transaction ever sees them. A failed statement is still undone by itself, and so is the
-    // work after a savepoint rolled back to (a scope's).
+    // (no_auto_undo): its rollback does not undo what it wrote row by row (a long job stopped
+    // ends sooner), as the engine then marks the transaction dead and leaves the row versions
+    // it wrote to its garbage collection; no other transaction ever sees them. The engine still
+    // writes the pages of the transaction that its cache holds changed before it records the
+    // transaction's end. A failed statement is still undone by itself, and so is the work after
+    // a savepoint rolled back to (a scope's).
     QStringList& Params() { return FParams; }
     // A read-only transaction: the engine refuses every write of its statements, also those
     // of the autonomous transactions they start ("attempted update during read-only

@@ -16,13 +16,7 @@ struct TConnection {
         Database.SetDatabaseName(DB.FileName());
         Database.Open();
     }
-    void InsertUnit(int AId) {
-        TIBQuery query(&Database, &Transaction);
-        query.SetSQL(QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) "
-                                    "VALUES (1011, :VAR_ID, 'ед', 0, CURRENT_TIMESTAMP)"));
-        query.ParamByName("VAR_ID").SetAsInteger(AId);
-        query.ExecSQL();
-    }
+    void InsertUnit(int AId) { InsertTestUnit(Database, Transaction, AId); }
     int Units() const { return DB.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT")).toInt(); }
 
     TTestDataBase DB;

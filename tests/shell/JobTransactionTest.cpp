@@ -28,13 +28,7 @@ protected:
     }
     void TearDown() override { TKVStoppableLoad::SetPaintInterval(100); }
 
-    void InsertUnit(int AId) {
-        TIBQuery query(&FConnection, &FTransaction);
-        query.SetSQL(QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) "
-                                    "VALUES (1011, :VAR_ID, 'ед', 0, CURRENT_TIMESTAMP)"));
-        query.ParamByName("VAR_ID").SetAsInteger(AId);
-        query.ExecSQL();
-    }
+    void InsertUnit(int AId) { InsertTestUnit(FConnection, FTransaction, AId); }
     // A window's save of a unit, as every window saves: the standard error box on failure.
     bool SaveUnit(int AId) {
         return RunInTransaction(FTransaction, epShowError, [&] { InsertUnit(AId); });

@@ -2,12 +2,14 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "shell/KVStoppableLoad.h"
+#include "shell/ufrmMain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QStatusBar>
 #include <QThread>
 
 #include <atomic>
@@ -198,12 +200,46 @@ QString EngineCallText(TIBEngineCall AKind) {
     return QString();
 }
 
+// Says AText in the main window's status bar while it lives (over the tip and the progress
+// panel); the message shown before comes back after.
+class TStatusNotice {
+public:
+    explicit TStatusNotice(const QString& AText) {
+        if (AText.isEmpty() || !frmMain)
+            return;
+        FBar = frmMain->statusBar();
+        FPrevious = FBar->currentMessage();
+        FBar->showMessage(AText);
+        FBar->repaint();
+    }
+    ~TStatusNotice() {
+        if (!FBar)
+            return;
+        if (FPrevious.isEmpty())
+            FBar->clearMessage();
+        else
+            FBar->showMessage(FPrevious);
+    }
+    TStatusNotice(const TStatusNotice&) = delete;
+    TStatusNotice& operator=(const TStatusNotice&) = delete;
+
+private:
+    QPointer<QStatusBar> FBar;
+    QString FPrevious;
+};
+
 void RunEngineCallBesideWindows(TIBEngineCall AKind, const std::function<void()>& AWork) {
-    if (!TKVStoppableLoad::Current() || !OnWindowsThread()) {
+    // The wait for a rollback that runs on a thread of its own comes at the call after it,
+    // whenever the user acts at once after a stop: it serves the windows and says what it waits
+    // for in a load or not. The other calls do so in a load.
+    const bool waitForRollback = AKind == iecRollback;
+    if (!OnWindowsThread() || (!TKVStoppableLoad::Current() && !waitForRollback)) {
         AWork();
         return;
     }
-    const TKVStoppableLoad::TUnstoppableStep step(EngineCallText(AKind));
+    const QString text = EngineCallText(AKind);
+    const TKVStoppableLoad::TUnstoppableStep step(text);
+    const TStatusNotice notice(waitForRollback ? text : QString());
     RunBesideWindows(AWork, {});
 }
 

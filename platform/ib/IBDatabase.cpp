@@ -9,7 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -214,6 +218,104 @@ void TIBDatabase::CheckConnected() const {
         throw EIBError(QStringLiteral("Database not connected"));
 }
 
+// ---------------------------------------------------------------- the connection's pending end
+
+// A rollback that runs on a thread of its own, after the one before it on the same connection:
+// whoever waits for it learns when both are over and the first failure of the two.
+struct TIBDatabase::TEnd {
+    std::mutex Mutex;
+    std::condition_variable Over;
+    bool Ended = false;
+    std::exception_ptr Error;
+
+    void Run(ITransaction* ATransaction, const std::shared_ptr<TEnd>& APrevious) {
+        std::exception_ptr error;
+        if (APrevious) {
+            APrevious->Wait();
+            error = APrevious->Error;
+        }
+        IBClient::TStatus st;
+        try {
+            ATransaction->rollback(&st.w);
+        } catch (const FbException& e) {
+            ATransaction->release();
+            try {
+                IBClient::RaiseStatus(e.getStatus());
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        const std::lock_guard lock(Mutex);
+        Error = error;
+        Ended = true;
+        Over.notify_all();
+    }
+    bool IsOver() {
+        const std::lock_guard lock(Mutex);
+        return Ended;
+    }
+    void Wait() {
+        std::unique_lock lock(Mutex);
+        Over.wait(lock, [this] { return Ended; });
+    }
+};
+
+void TIBDatabase::EndInBackground(ITransaction* ATransaction) {
+    // No wait here, so that a rollback never serves the windows: the new end follows the one
+    // under way on the thread of its own.
+    auto end = std::make_shared<TEnd>();
+    std::shared_ptr<TEnd> previous = std::move(FEnd);
+    try {
+        // The thread holds the state of the ends, not the connection: it may outlive both.
+        std::thread([end, previous, ATransaction] { end->Run(ATransaction, previous); })
+            .detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the rollback runs here.
+        end->Run(ATransaction, previous);
+    }
+    FEnd = std::move(end);
+}
+
+void TIBDatabase::WaitForEnd() {
+    // An event handled during the wait may wait for the same end and take it, or end another
+    // transaction of the connection: the wait goes on until no end is pending.
+    while (const std::shared_ptr<TEnd> end = FEnd) {
+        if (!end->IsOver())
+            RunEngineCall(iecRollback, [end] { end->Wait(); });
+        if (FEnd != end)
+            continue;
+        FEnd.reset();
+        // The first failure is the one told; a later one on the same connection follows from it.
+        if (!FEndError)
+            FEndError = end->Error;
+    }
+}
+
+void TIBDatabase::FinishEnd() {
+    WaitForEnd();
+    if (const std::exception_ptr error = std::exchange(FEndError, nullptr))
+        std::rethrow_exception(error);
+}
+
+bool TIBDatabase::HasWork() const {
+    return std::any_of(FTransactions.begin(), FTransactions.end(),
+                       [](const TIBTransaction* t) { return t->InTransaction(); }) ||
+        std::any_of(FQueries.begin(), FQueries.end(),
+                    [](const TIBQuery* q) { return q->Prepared(); });
+}
+
+bool TIBDatabase::EndWork() {
+    for (;;) {
+        WaitForEnd();
+        if (!FAttachment)
+            return false;
+        if (!HasWork())
+            return true;
+        ReleaseChildren();
+    }
+}
+
 QByteArray TIBDatabase::BuildDpb(bool ACreate) const {
     using namespace IBClient;
     TStatus st;
@@ -302,9 +404,10 @@ void TIBDatabase::ReleaseChildren() {
 }
 
 void TIBDatabase::Close() {
-    if (!FAttachment)
+    if (!FAttachment || !EndWork())
         return;
-    ReleaseChildren();
+    // The failure of a rollback is told once the connection is closed all the same.
+    const std::exception_ptr endError = std::exchange(FEndError, nullptr);
     FHeldFile.Release();
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
@@ -317,6 +420,8 @@ void TIBDatabase::Close() {
             IBClient::RaiseStatus(e.getStatus());
         }
     });
+    if (endError)
+        std::rethrow_exception(endError);
 }
 
 namespace {
@@ -346,8 +451,11 @@ void TIBDatabase::ClearCancel() {
 }
 
 void TIBDatabase::DropDatabase() {
-    CheckConnected();
-    ReleaseChildren();
+    Ready();
+    if (!EndWork())
+        CheckConnected();
+    // The file goes: a failure to roll back its work no longer matters.
+    FEndError = nullptr;
     FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
@@ -361,7 +469,7 @@ void TIBDatabase::DropDatabase() {
 }
 
 QStringList TIBDatabase::GetTableNames() {
-    CheckConnected();
+    Ready();
     TIBTransaction tr(this);
     tr.Params() = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                               QStringLiteral("nowait"), QStringLiteral("read")};
@@ -477,7 +585,7 @@ QByteArray TIBTransaction::BuildTpb() const {
 void TIBTransaction::StartTransaction() {
     if (!FDatabase)
         throw EIBError(QStringLiteral("Transaction has no database"));
-    FDatabase->CheckConnected();
+    FDatabase->Ready();
     if (InTransaction())
         throw EIBError(QStringLiteral("Transaction is active"));
     const QByteArray tpb = BuildTpb();
@@ -494,6 +602,11 @@ void TIBTransaction::StartTransaction() {
     }
 }
 
+void TIBTransaction::WaitForDatabase() {
+    if (FDatabase && FDatabase->Connected())
+        FDatabase->Ready();
+}
+
 void TIBTransaction::CloseQueries() {
     for (TIBQuery* q : std::set<TIBQuery*>(FQueries))
         q->CloseCursor();
@@ -507,6 +620,7 @@ void TIBTransaction::CheckCaller() const {
 }
 
 void TIBTransaction::Commit() {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     CheckCaller();
@@ -525,6 +639,7 @@ void TIBTransaction::Commit() {
 }
 
 void TIBTransaction::CommitRetaining() {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     CheckCaller();
@@ -542,15 +657,10 @@ void TIBTransaction::Rollback() {
     CloseQueries();
     ITransaction* tra = FTransaction;
     FTransaction = nullptr;
-    RunEngineCall(iecRollback, [tra] {
-        IBClient::TStatus st;
-        try {
-            tra->rollback(&st.w);
-        } catch (const FbException& e) {
-            tra->release();
-            IBClient::RaiseStatus(e.getStatus());
-        }
-    });
+    // Whatever the earlier end of the connection did, this transaction ends: a failure of that
+    // one stays for the next call to tell. Nothing here waits or serves the windows, so that a
+    // rollback is safe in a destructor and while the connection is being released.
+    FDatabase->EndInBackground(tra);
 }
 
 namespace {
@@ -560,6 +670,7 @@ QByteArray SavepointStatement(const char* AVerb, int ASavepoint) {
 } // namespace
 
 void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     IBClient::TStatus st;

@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -106,8 +108,10 @@ void Shutdown();
 
 // The calls of the engine that may take long and cannot be cancelled: attaching to a file (the
 // first attach of a process loads the engine's character sets), creating one, detaching, and
-// ending a transaction (a commit writes every page the transaction changed; a rollback undoes
-// its changes).
+// ending a transaction (a commit writes every page the transaction changed; a rollback too,
+// before it records the transaction's end). A rollback runs on a thread of its own
+// (TIBTransaction::Rollback): what reaches the runner as iecRollback is the wait for its end,
+// which the connection's next call makes first (TIBDatabase::WaitForEnd).
 enum TIBEngineCall { iecAttach, iecCreate, iecDetach, iecCommit, iecRollback };
 // Runs AWork, one such call, once, on any thread, and lets its exceptions pass on.
 using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<void()>& AWork);
@@ -159,6 +163,20 @@ public:
     // Names of the user tables (views and system tables left out), trimmed, in name order.
     QStringList GetTableNames();
 
+    // A rollback ends its transaction on a thread of its own and leaves the connection at once
+    // (TIBTransaction::Rollback): the rollback is the connection's pending end. Waits until it is
+    // over, through the engine-call runner as iecRollback, so that a program with windows keeps
+    // them answering and says what it waits for; with none pending, or the rollback over already,
+    // returns at once. Every call on the connection that starts work waits so first (statements,
+    // fetches, transactions' starts and commits, savepoints, blobs, closing, dropping), and only
+    // then looks at its state, which an event handled during the wait may have changed; a caller
+    // that reaches the engine by itself (Attachment()) calls it first. The calls that only let
+    // go of something (closing a cursor, freeing a statement, a rollback) do not wait: the engine
+    // takes one call at a time on a connection, so they are safe all the same. A failure of the
+    // rollback is raised by the next call that starts work on the connection (or by Close), not
+    // by this wait, and never lost: a rollback that follows a failed one carries its failure.
+    void WaitForEnd();
+
     // Called from another thread while a call on this connection runs (a statement, a fetch):
     // the call ends soon with the engine's EIBError "operation was cancelled". A cancel that
     // comes when no call runs stays pending and fails the next call, so whoever cancels calls
@@ -166,12 +184,33 @@ public:
     void CancelOperation();
     void ClearCancel();
 
+    // The engine's connection, for a caller that calls the engine by itself (WaitForEnd first).
     Firebird::IAttachment* Attachment() const { return FAttachment; }
 
 private:
     friend class TIBTransaction;
     friend class TIBQuery;
+    friend class TIBField;
     void CheckConnected() const;
+    // Where every call that starts work on the connection passes first: raises when not
+    // connected, waits for the pending end (WaitForEnd) and raises its failure, once; raises too
+    // when an event handled during the wait closed the connection.
+    void Ready() {
+        CheckConnected();
+        if (FEnd || FEndError) {
+            FinishEnd();
+            CheckConnected();
+        }
+    }
+    void FinishEnd();
+    // Ends ATransaction by a rollback on a thread of its own, after the end pending before.
+    void EndInBackground(Firebird::ITransaction* ATransaction);
+    // Whether a transaction of the connection is active or a statement prepared.
+    bool HasWork() const;
+    // Frees the statements, rolls back the transactions and waits for every rollback, until no
+    // work is left, as an event handled during the wait may start some; false when such an event
+    // closed the connection.
+    bool EndWork();
     QByteArray BuildDpb(bool ACreate) const;
     // Attaches to the named file, or creates it, through the engine-call runner.
     void Attach(bool ACreate);
@@ -184,6 +223,11 @@ private:
     THeldFile FHeldFile;
     std::set<TIBTransaction*> FTransactions;
     std::set<TIBQuery*> FQueries;
+    // The rollback under way on a thread of its own, or over and not yet waited for.
+    struct TEnd;
+    std::shared_ptr<TEnd> FEnd;
+    // The failure of a rollback that ran so, for the next call to raise.
+    std::exception_ptr FEndError;
 };
 
 class TIBTransaction {
@@ -215,6 +259,9 @@ public:
 
     void StartTransaction();
     void Commit();
+    // Ends the transaction without its changes. The engine's rollback runs on a thread of its
+    // own: the transaction is ended here at once, and the connection's next call waits for the
+    // rollback first (TIBDatabase::WaitForEnd), which also raises its failure.
     void Rollback();
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
@@ -238,6 +285,8 @@ private:
     friend class TIBDatabase;
     friend class TIBQuery;
     void CloseQueries();
+    // TIBDatabase::Ready when the database is connected; first in every call that starts work.
+    void WaitForDatabase();
     void Detach();
     // Runs a statement without parameters or result in the active transaction.
     void ExecuteImmediate(const QByteArray& AStatement);

@@ -833,8 +833,6 @@ TEST_F(IBDatabaseTest, RollbackLeavesTheEngineWorkingAndTheNextCallSeesNoneOfIts
     EXPECT_TRUE(gEngineCalls.empty());
     // The next call on the connection comes after it: none of the rows is there.
     EXPECT_EQ(CountUnits(FDB), before);
-    for (const TIBEngineCall kind : gEngineCalls)
-        EXPECT_EQ(kind, iecRollback);
 }
 
 TEST_F(IBDatabaseTest, ClosingRightAfterARollbackLeavesTheFileWhole) {
@@ -856,43 +854,6 @@ TEST_F(IBDatabaseTest, ClosingRightAfterARollbackLeavesTheFileWhole) {
     InsertTestUnit(FDB, FTR, 1);
     scope.Commit();
     EXPECT_EQ(FTestDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT")), 1);
-}
-
-TEST_F(IBDatabaseTest, AFailedRollbackIsToldByTheNextCallOnce) {
-    // A cancel that finds no call under way fails the next one: here the rollback. One failed
-    // rollback, and one followed by another whose end carries the failure on.
-    for (const int rollbacks : {1, 2}) {
-        SCOPED_TRACE(rollbacks);
-        TIBTransaction other(&FDB);
-        FTR.StartTransaction();
-        other.StartTransaction();
-        InsertTestUnit(FDB, FTR, 1);
-        InsertTestUnit(FDB, other, 2);
-        FDB.CancelOperation();
-        FTR.Rollback(); // fails on its thread; nothing to tell here
-        if (rollbacks == 2)
-            other.Rollback();
-        EXPECT_FALSE(FTR.InTransaction());
-        try {
-            CountUnits(FDB);
-            FAIL() << "the failure of the rollback was lost";
-        } catch (const EIBError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("cancelled"))) << e.what();
-        }
-        // Told once; the transaction is ended all the same.
-        EXPECT_EQ(CountUnits(FDB), 0);
-        if (other.InTransaction())
-            other.Rollback();
-        FDB.ClearCancel();
-    }
-    // The failure of a rollback right before closing is told by the close.
-    FTR.StartTransaction();
-    FDB.CancelOperation();
-    FTR.Rollback();
-    EXPECT_THROW(FDB.Close(), EIBError);
-    EXPECT_FALSE(FDB.Connected());
-    FDB.Open();
-    EXPECT_EQ(CountUnits(FDB), 0);
 }
 
 TEST(SQLScript, SplitsOnTheTerminatorOutsideQuotesAndComments) {

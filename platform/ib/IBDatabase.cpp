@@ -492,6 +492,10 @@ QStringList TIBDatabase::GetTableNames() {
 // ------------------------------------------------------------------------- TIBTransaction
 
 TIBTransaction::TIBTransaction(TIBDatabase* ADefaultDatabase) {
+    // No undo log: the rollback that now runs beside the caller still holds the connection until
+    // it is over, and the next call waits for it; undoing a stopped import's 81,000 rows one by
+    // one would keep the database from the user that much longer, where a transaction marked
+    // dead leaves its rows to the garbage collection of later reads.
     FParams << QStringLiteral("read_committed") << QStringLiteral("rec_version")
             << QStringLiteral("nowait") << QStringLiteral("write")
             << QStringLiteral("no_auto_undo");

@@ -12,6 +12,7 @@
 #include "resources/KVResources.h"
 #include "shell/ClientLibrary.h"
 #include "shell/KVApplication.h"
+#include "shell/KVLongJob.h"
 #include "shell/KVShellUserInterface.h"
 #include "shell/KVTermination.h"
 #include "shell/VersionInfo.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     RegisterReportWindows();
     // The package import and export dialogs.
     RegisterExchangeWindows();
+
+    // The engine's long calls, and the waits for a rollback under way, serve the windows.
+    InstallEngineCallRunner();
 
     int result = 0;
     {

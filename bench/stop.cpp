@@ -1,7 +1,7 @@
 // The stop of a long job by the user: a click on "Прервать" halfway through the rows of the
-// package import, the package export and the price import, each through its dialog as the user
-// runs it, the click delivered as the window system delivers a click (to the dialog's window,
-// where the program's input filters see it first).
+// package import, the package export and the price import, and late in a large import, each
+// through its dialog as the user runs it, the click delivered as the window system delivers a
+// click (to the dialog's window, where the program's input filters see it first).
 //
 //   bench_stop [DATA_FOLDER]
 //
@@ -9,16 +9,23 @@
 // an empty database, clicked when the parameter values are half written; the export of every
 // class of a catalogue of 90,000 element types with 900,000 parameter values, clicked when the
 // parameter values of half the element types are written; the import of a price list of 60,000
-// rows, clicked at its 30,000th row. Each of 9 rounds runs each job once, after its anchor (a
-// bare fetch through the client library of the rows the job reads: the package's, the
-// catalogue's, the element types' names).
+// rows, clicked at its 30,000th row; the import of a package of 90,000 element types into an
+// empty database, clicked when 90% of its element types are written (the open database's
+// transaction then holds some 81,000 new rows, which the stop must undo). Each of 9 rounds runs
+// each job once, after its anchor (a bare fetch through the client library of the rows the job
+// reads: the package's, the catalogue's, the element types' names). After the large import's stop
+// a bare fetch of the target's element types checks that none is left and says how long the
+// first read of the table takes after the stop.
 // Prints per round and job the seconds from the click to the end of the dialog's run, the
 // longest wait from the click on and whether the job ended stopped, then, with the load average
 // the rounds ran at:
 //   ratio stop-longest-wait: X   the longest time in seconds the program left an event
 //                                unanswered from the click to the end of the run (TEventProbe),
-//                                the worst of every round of the three jobs;
+//                                the worst of every round of the first three jobs;
 //                                "not stopped" when a job ran on to its end after the click.
+//   ratio stop-finish: X         the seconds from the click to the end of the dialog's run of the
+//                                large import stopped at 90%, the worst of the rounds;
+//                                "not stopped" when it ran on to its end after the click.
 
 #include "bench/BenchCommon.h"
 #include "bench/PackageBench.h"
@@ -43,6 +50,7 @@ namespace {
 
 const TCatalogueSize KImportSize{30000};
 const TCatalogueSize KCatalogueSize{90000};
+const TCatalogueSize KLargeImportSize{90000};
 constexpr int KPriceRows = 60000;
 
 // What one stop took.
@@ -53,13 +61,15 @@ struct TStop {
 };
 
 // Clicks the dialog's "Прервать" once its progress bar, running to ARowsMaximum (the rows'
-// step), has passed half of it; the event probe runs from the click on.
-class THalfwayStop : public QObject {
+// step), has passed AFraction of it; the event probe runs from the click on.
+class TProgressStop : public QObject {
 public:
-    THalfwayStop(TKVExchangeDialog& ADialog, int ARowsMaximum) : FDialog(ADialog) {
+    TProgressStop(TKVExchangeDialog& ADialog, int ARowsMaximum, double AFraction)
+        : FDialog(ADialog) {
         QProgressBar* bar = ADialog.ProgressBar();
-        connect(bar, &QProgressBar::valueChanged, this, [this, bar, ARowsMaximum](int AValue) {
-            if (FPosted || bar->maximum() != ARowsMaximum || AValue < ARowsMaximum / 2)
+        const int at = static_cast<int>(ARowsMaximum * AFraction);
+        connect(bar, &QProgressBar::valueChanged, this, [this, bar, ARowsMaximum, at](int AValue) {
+            if (FPosted || bar->maximum() != ARowsMaximum || AValue < at)
                 return;
             FPosted = true;
             // The click comes as the next event the window system delivers, not inside the
@@ -74,7 +84,7 @@ public:
         if (FMissed)
             throw Exception(QStringLiteral("«Прервать» was not under the click"));
         if (!FProbe)
-            throw Exception(QStringLiteral("the run ended before it was halfway"));
+            throw Exception(QStringLiteral("the run ended before the click"));
         TStop stop;
         stop.Seconds = static_cast<double>(FClicked.nsecsElapsed()) / 1e9;
         stop.LongestWait = FProbe->Stop();
@@ -104,12 +114,13 @@ private:
 };
 
 // Shows ADialog as the program shows it, modal, and runs ARun through it with a click on
-// "Прервать" once the rows' step (its bar running to ARowsMaximum) is half done.
-TStop RunStopped(TKVExchangeDialog& ADialog, int ARowsMaximum, const std::function<void()>& ARun) {
+// "Прервать" once AFraction of the rows' step (its bar running to ARowsMaximum) is done.
+TStop RunStopped(TKVExchangeDialog& ADialog, int ARowsMaximum, const std::function<void()>& ARun,
+                 double AFraction = 0.5) {
     ADialog.setWindowModality(Qt::ApplicationModal);
     ADialog.show();
     QApplication::processEvents();
-    THalfwayStop stop(ADialog, ARowsMaximum);
+    TProgressStop stop(ADialog, ARowsMaximum, AFraction);
     ARun();
     QApplication::processEvents();
     return stop.End();
@@ -126,6 +137,12 @@ struct TJobStops {
                     AStop.LongestWait, AStop.Stopped ? "stopped" : "not stopped");
         std::fflush(stdout);
     }
+    std::vector<double> Seconds() const {
+        std::vector<double> seconds;
+        for (const TStop& s : Stops)
+            seconds.push_back(s.Seconds);
+        return seconds;
+    }
     std::vector<double> Waits() const {
         std::vector<double> waits;
         for (const TStop& s : Stops)
@@ -139,9 +156,7 @@ struct TJobStops {
         return count;
     }
     void PrintSummary() const {
-        std::vector<double> seconds;
-        for (const TStop& s : Stops)
-            seconds.push_back(s.Seconds);
+        const std::vector<double> seconds = Seconds();
         std::printf("%-12s  stop: median %.2f s, worst %.2f s; longest wait: worst %.3f s; "
                     "not stopped in %d of %d rounds\n",
                     Name, Median(seconds), Largest(seconds), Largest(Waits()), NotStopped(),
@@ -172,6 +187,7 @@ int main(int argc, char* argv[]) {
     return RunPackageBenchMain(argc, argv, [](const QStringList& AArgs) {
         const QString folder = BenchDataFolder(AArgs);
         const QString package = EnsurePackage(folder, KImportSize);
+        const QString largePackage = EnsurePackage(folder, KLargeImportSize);
         const QString source = EnsureSource(folder, KCatalogueSize);
         const QString empty = EnsureEmpty(folder);
         const QTemporaryDir work = NewWorkFolder(folder, QStringLiteral("stop"));
@@ -185,7 +201,9 @@ int main(int argc, char* argv[]) {
         TfrmImportPrice priceDialog;
         PreparePriceDialog(priceDialog, KCatalogueSize.ElementTypes, KPriceRows);
 
-        TJobStops imports{"import", {}}, exports{"export", {}}, prices{"price-import", {}};
+        TJobStops imports{"import", {}}, exports{"export", {}}, prices{"price-import", {}},
+            largeImports{"import-90%", {}};
+        std::vector<double> firstReads;
         std::printf("round  job           stop(s)  longest-wait(s)  end\n");
         for (int round = 0; round < kBenchPairs; ++round) {
             SampleLoad();
@@ -216,12 +234,33 @@ int main(int argc, char* argv[]) {
                                          [&] { priceDialog.ImportPriceData(false); }));
             priceDialog.hide();
             Exec(module, QStringLiteral("DELETE FROM T_ELEMENT_SUPPLIER"));
+
+            CheckRows(FetchPackageBare(largePackage), KLargeImportSize.Rows(), "the large package");
+            Connect(module, FreshCopy(empty, work, QStringLiteral("target.fdb")));
+            {
+                TfrmImport dialog;
+                dialog.SetCurrentPackageFile(largePackage);
+                largeImports.Add(round, RunStopped(
+                                            dialog, KLargeImportSize.Count(ptElementType),
+                                            [&] { dialog.ImportData(false); }, 0.9));
+            }
+            // The stopped import left no element type; the first read of the table after the
+            // stop meets whatever the stop left there.
+            qsizetype left = 0;
+            firstReads.push_back(Seconds([&] { left = ScanNames(module); }));
+            CheckRows(left, 0, "the element types after the stop");
+            std::printf("%5d  %-12s  first read of the element types after the stop: %.2f s\n",
+                        round + 1, largeImports.Name, firstReads.back());
         }
         int error = 0;
         module.DataBaseDisconnect(error);
 
         int notStopped = 0;
         std::vector<double> waits;
+        largeImports.PrintSummary();
+        std::printf("%-12s  first read of the element types after the stop: median %.2f s, "
+                    "worst %.2f s\n",
+                    largeImports.Name, Median(firstReads), Largest(firstReads));
         for (const TJobStops* job : {&imports, &exports, &prices}) {
             job->PrintSummary();
             notStopped += job->NotStopped();
@@ -232,6 +271,10 @@ int main(int argc, char* argv[]) {
             PrintNoFigure("stop-longest-wait", "not stopped");
         else
             PrintRatio("stop-longest-wait", Largest(waits));
+        if (largeImports.NotStopped() > 0)
+            PrintNoFigure("stop-finish", "not stopped");
+        else
+            PrintRatio("stop-finish", Largest(largeImports.Seconds()));
         return 0;
     });
 }

@@ -7,7 +7,10 @@
 // - raise it again (a caller that handles it itself).
 // Work started while its transaction is already active (inside a long job's transaction) joins
 // it: it neither commits nor rolls back what it did not start, and the transaction's owner ends
-// it, with the work in it.
+// it, with the work in it; work that fails undoes only itself (a savepoint). Only the owner's own
+// work joins: work that an event handled while the owner waits starts (a window's save from a
+// timer or a queued call during a long job) is refused with EIBTransactionBusy, which says so to
+// the user, and leaves the owner's work alone.
 //
 // TKVTransactionPair keeps two transactions (a package file's and the open database's, say)
 // that must both be written or neither: both start together and commit in the order the caller
@@ -32,7 +35,8 @@ using TKVErrorLog = std::function<void(const QString& AMessage)>;
 
 // Deals with the exception of a failed transaction as APolicy says: true when the caller must
 // raise it again (epRethrow). A failure shown to the user (epShowError) is first told to the
-// failure listener.
+// failure listener, unless it is the refusal of work that would have joined a transaction from
+// outside its owner (EIBTransactionBusy), which leaves the owner's work going.
 
 bool ReportTransactionError(const Exception& AException, TKVErrorPolicy APolicy,
                             const TKVErrorLog& ALog);
@@ -61,28 +65,28 @@ bool RunInTransaction(TIBTransaction& ATransaction, TKVErrorPolicy APolicy, TWor
     }
 }
 
+// A scope (TIBTransactionScope) on each of two transactions.
 class TKVTransactionPair {
 public:
     // Starts both transactions (those not active yet). Commit writes AFirst, then ASecond. A
-    // transaction that was active already is joined: the pair neither commits nor rolls it back.
-    TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond);
-    // Rolls back every transaction the pair started that has not committed.
-    ~TKVTransactionPair();
+    // transaction that was active already is joined as a scope joins it: the pair neither
+    // commits nor rolls it back, and when the pair goes uncommitted, its own work in it is undone.
+    TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond)
+        : FFirst(AFirst), FSecond(ASecond) {}
     TKVTransactionPair(const TKVTransactionPair&) = delete;
     TKVTransactionPair& operator=(const TKVTransactionPair&) = delete;
 
     // Commits the first transaction, then the second. When the first commit fails, both are
     // rolled back; when the second fails, the first has been written and only the second is
     // rolled back (the caller states which is first for that reason). Raises the failure.
-    void Commit();
-    // Rolls back both (those the pair started that are still active).
-    void Rollback();
+    void Commit() {
+        FFirst.Commit();
+        FSecond.Commit();
+    }
 
 private:
-    TIBTransaction& FFirst;
-    TIBTransaction& FSecond;
-    bool FOwnFirst;
-    bool FOwnSecond = false;
+    TIBTransactionScope FFirst;
+    TIBTransactionScope FSecond;
 };
 
 // Runs AWork inside the pair (AFirst, ASecond) and commits it in that order; errors as

@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "shell/KVStoppableLoad.h"
+#include "shell/ufrmMain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QThread>
 
 #include <atomic>
@@ -29,6 +31,18 @@ std::atomic<int> GStoppedSteps{0};
 void RaiseCancelledStep() {
     if (GStoppedSteps.load() > 0)
         throw EJobStopped();
+}
+
+// The level of event handling (IBEventLevel) of the code whose work a thread of RunBesideWindows
+// does: the thread works for that code, at its level.
+thread_local int GWorkLevel = 0;
+
+// The windows' thread stands one level deeper in each event loop under way (a modal dialog's)
+// and in each wait of a long job or load that serves the windows (TKVStoppableLoad::TServing).
+int EventLevel() {
+    if (!OnWindowsThread())
+        return GWorkLevel;
+    return QThread::currentThread()->loopLevel() + TKVStoppableLoad::ServingLevel();
 }
 
 // Cancels the call under way on each of ADataBases; once the step has ended (the object goes)
@@ -80,6 +94,7 @@ void ContinueJob() {
 }
 
 void RunBesideWindows(const std::function<void()>& AWork, const std::function<void()>& ACancel) {
+    InstallEngineCallRunner();
     TKVStoppableLoad* load = TKVStoppableLoad::Current();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {
@@ -88,8 +103,10 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
     }
     std::atomic<bool> done{false};
     std::exception_ptr error;
+    const int level = IBEventLevel();
     // A thread of Qt's, so that the work may use objects that need one (a process).
     const std::unique_ptr<QThread> worker(QThread::create([&] {
+        GWorkLevel = level;
         try {
             AWork();
         } catch (...) {
@@ -114,10 +131,11 @@ void RunBesideWindows(const std::function<void()>& AWork, const std::function<vo
                 ACancel();
             }
         }
+        worker->wait();
+        // What the work posted to the windows' thread comes before what follows it. Other
+        // queued calls may come along: they run inside the wait too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
-    worker->wait();
-    // What the work posted to the windows' thread comes before what follows it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (cancelled)
         throw EJobStopped();
     if (error)
@@ -191,12 +209,46 @@ QString EngineCallText(TIBEngineCall AKind) {
     return QString();
 }
 
+// Says AText in the main window's status bar while it lives (over the tip and the progress
+// panel); the message shown before comes back after.
+class TStatusNotice {
+public:
+    explicit TStatusNotice(const QString& AText) {
+        if (AText.isEmpty() || !frmMain)
+            return;
+        FBar = frmMain->statusBar();
+        FPrevious = FBar->currentMessage();
+        FBar->showMessage(AText);
+        FBar->repaint();
+    }
+    ~TStatusNotice() {
+        if (!FBar)
+            return;
+        if (FPrevious.isEmpty())
+            FBar->clearMessage();
+        else
+            FBar->showMessage(FPrevious);
+    }
+    TStatusNotice(const TStatusNotice&) = delete;
+    TStatusNotice& operator=(const TStatusNotice&) = delete;
+
+private:
+    QPointer<QStatusBar> FBar;
+    QString FPrevious;
+};
+
 void RunEngineCallBesideWindows(TIBEngineCall AKind, const std::function<void()>& AWork) {
-    if (!TKVStoppableLoad::Current() || !OnWindowsThread()) {
+    // The wait for a rollback that runs on a thread of its own comes at the call after it,
+    // whenever the user acts at once after a stop: it serves the windows and says what it waits
+    // for in a load or not. The other calls do so in a load.
+    const bool waitForRollback = AKind == iecRollback;
+    if (!OnWindowsThread() || (!TKVStoppableLoad::Current() && !waitForRollback)) {
         AWork();
         return;
     }
-    const TKVStoppableLoad::TUnstoppableStep step(EngineCallText(AKind));
+    const QString text = EngineCallText(AKind);
+    const TKVStoppableLoad::TUnstoppableStep step(text);
+    const TStatusNotice notice(waitForRollback ? text : QString());
     RunBesideWindows(AWork, {});
 }
 
@@ -226,6 +278,7 @@ void InstallEngineCallRunner() {
     static const bool installed = [] {
         SetIBEngineCallRunner(&RunEngineCallBesideWindows);
         SetIBCancelHandler(&RaiseCancelledStep);
+        SetIBEventLevel(&EventLevel);
         return true;
     }();
     Q_UNUSED(installed);

@@ -72,8 +72,13 @@ void PostDataBaseWork(QObject* AContext, std::function<void()> AWork);
 // Posts the database work that waited for the job that has just ended (TKVStoppableLoad).
 void FlushDataBaseWork();
 
-// Has the engine's calls that cannot be cancelled (attach, detach, commit, rollback) run beside
-// the windows during a long job, as steps that cannot be stopped (TKVStoppableLoad::
-// TUnstoppableStep) that say what they do, and the calls that a stop cancelled raise
-// EJobStopped. Once is enough; later calls do nothing.
+// Has the engine's calls that cannot be cancelled (attach, detach, commit) run beside the windows
+// during a long job, as steps that cannot be stopped (TKVStoppableLoad::TUnstoppableStep) that
+// say what they do, and the wait of the windows' thread for a rollback that runs on a thread of
+// its own (TIBDatabase::WaitForEnd) so too, in a load or not, saying it in the main window's
+// status bar as well ("Отмена изменений..."). The calls that a stop cancelled raise EJobStopped.
+// Has the database layer count the waits that serve the windows as levels of event handling
+// (SetIBEventLevel): work that an event handled in such a wait starts never joins the
+// transaction of the code that waits. Once is enough; later calls do nothing. The program at its
+// start, a load and RunBesideWindows call it.
 void InstallEngineCallRunner();

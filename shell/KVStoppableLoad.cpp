@@ -163,6 +163,10 @@ bool TKVStoppableLoad::ServingWindows() {
     return GServing > 0;
 }
 
+int TKVStoppableLoad::ServingLevel() {
+    return GServing;
+}
+
 TKVStoppableLoad::TServing::TServing() {
     ++GServing;
 }

@@ -88,6 +88,8 @@ public:
     // Whether the windows' thread is handling events that a long job or a load lets through
     // while it waits (Serve, RunBesideWindows): a handler that runs now runs inside the job.
     static bool ServingWindows();
+    // How many such levels of event handling are under way.
+    static int ServingLevel();
     // Counts one more level of event handling inside a job while the object lives.
     class TServing {
     public:

@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -182,6 +187,20 @@ void SetIBCancelHandler(TIBCancelHandler AHandler) {
     gCancelHandler.store(AHandler);
 }
 
+// ---------------------------------------------------------------------------- event levels
+
+namespace {
+TIBEventLevel gEventLevel = nullptr;
+} // namespace
+
+void SetIBEventLevel(TIBEventLevel ALevel) {
+    gEventLevel = ALevel;
+}
+
+int IBEventLevel() {
+    return gEventLevel ? gEventLevel() : QThread::currentThread()->loopLevel();
+}
+
 // ---------------------------------------------------------------------------- TIBDatabase
 
 TIBDatabase::TIBDatabase() {
@@ -208,6 +227,104 @@ void TIBDatabase::SetDatabaseName(const QString& AName) {
 void TIBDatabase::CheckConnected() const {
     if (!FAttachment)
         throw EIBError(QStringLiteral("Database not connected"));
+}
+
+// ---------------------------------------------------------------- the connection's pending end
+
+// A rollback that runs on a thread of its own, after the one before it on the same connection:
+// whoever waits for it learns when both are over and the first failure of the two.
+struct TIBDatabase::TEnd {
+    std::mutex Mutex;
+    std::condition_variable Over;
+    bool Ended = false;
+    std::exception_ptr Error;
+
+    void Run(ITransaction* ATransaction, const std::shared_ptr<TEnd>& APrevious) {
+        std::exception_ptr error;
+        if (APrevious) {
+            APrevious->Wait();
+            error = APrevious->Error;
+        }
+        IBClient::TStatus st;
+        try {
+            ATransaction->rollback(&st.w);
+        } catch (const FbException& e) {
+            ATransaction->release();
+            try {
+                IBClient::RaiseStatus(e.getStatus());
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        const std::lock_guard lock(Mutex);
+        Error = error;
+        Ended = true;
+        Over.notify_all();
+    }
+    bool IsOver() {
+        const std::lock_guard lock(Mutex);
+        return Ended;
+    }
+    void Wait() {
+        std::unique_lock lock(Mutex);
+        Over.wait(lock, [this] { return Ended; });
+    }
+};
+
+void TIBDatabase::EndInBackground(ITransaction* ATransaction) {
+    // No wait here, so that a rollback never serves the windows: the new end follows the one
+    // under way on the thread of its own.
+    auto end = std::make_shared<TEnd>();
+    std::shared_ptr<TEnd> previous = std::move(FEnd);
+    try {
+        // The thread holds the state of the ends, not the connection: it may outlive both.
+        std::thread([end, previous, ATransaction] { end->Run(ATransaction, previous); })
+            .detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the rollback runs here.
+        end->Run(ATransaction, previous);
+    }
+    FEnd = std::move(end);
+}
+
+void TIBDatabase::WaitForEnd() {
+    // An event handled during the wait may wait for the same end and take it, or end another
+    // transaction of the connection: the wait goes on until no end is pending.
+    while (const std::shared_ptr<TEnd> end = FEnd) {
+        if (!end->IsOver())
+            RunEngineCall(iecRollback, [end] { end->Wait(); });
+        if (FEnd != end)
+            continue;
+        FEnd.reset();
+        // The first failure is the one told; a later one on the same connection follows from it.
+        if (!FEndError)
+            FEndError = end->Error;
+    }
+}
+
+void TIBDatabase::FinishEnd() {
+    WaitForEnd();
+    if (const std::exception_ptr error = std::exchange(FEndError, nullptr))
+        std::rethrow_exception(error);
+}
+
+bool TIBDatabase::HasWork() const {
+    return std::any_of(FTransactions.begin(), FTransactions.end(),
+                       [](const TIBTransaction* t) { return t->InTransaction(); }) ||
+        std::any_of(FQueries.begin(), FQueries.end(),
+                    [](const TIBQuery* q) { return q->Prepared(); });
+}
+
+bool TIBDatabase::EndWork() {
+    for (;;) {
+        WaitForEnd();
+        if (!FAttachment)
+            return false;
+        if (!HasWork())
+            return true;
+        ReleaseChildren();
+    }
 }
 
 QByteArray TIBDatabase::BuildDpb(bool ACreate) const {
@@ -298,9 +415,10 @@ void TIBDatabase::ReleaseChildren() {
 }
 
 void TIBDatabase::Close() {
-    if (!FAttachment)
+    if (!FAttachment || !EndWork())
         return;
-    ReleaseChildren();
+    // The failure of a rollback is told once the connection is closed all the same.
+    const std::exception_ptr endError = std::exchange(FEndError, nullptr);
     FHeldFile.Release();
     IAttachment* att = FAttachment;
     FAttachment = nullptr;
@@ -313,6 +431,8 @@ void TIBDatabase::Close() {
             IBClient::RaiseStatus(e.getStatus());
         }
     });
+    if (endError)
+        std::rethrow_exception(endError);
 }
 
 namespace {
@@ -342,8 +462,11 @@ void TIBDatabase::ClearCancel() {
 }
 
 void TIBDatabase::DropDatabase() {
-    CheckConnected();
-    ReleaseChildren();
+    Ready();
+    if (!EndWork())
+        CheckConnected();
+    // The file goes: a failure to roll back its work no longer matters.
+    FEndError = nullptr;
     FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
@@ -357,7 +480,7 @@ void TIBDatabase::DropDatabase() {
 }
 
 QStringList TIBDatabase::GetTableNames() {
-    CheckConnected();
+    Ready();
     TIBTransaction tr(this);
     tr.Params() = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                               QStringLiteral("nowait"), QStringLiteral("read")};
@@ -380,8 +503,13 @@ QStringList TIBDatabase::GetTableNames() {
 // ------------------------------------------------------------------------- TIBTransaction
 
 TIBTransaction::TIBTransaction(TIBDatabase* ADefaultDatabase) {
+    // No undo log: the rollback that now runs beside the caller still holds the connection until
+    // it is over, and the next call waits for it; undoing a stopped import's 81,000 rows one by
+    // one would keep the database from the user that much longer, where a transaction marked
+    // dead leaves its rows to the garbage collection of later reads.
     FParams << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-            << QStringLiteral("nowait") << QStringLiteral("write");
+            << QStringLiteral("nowait") << QStringLiteral("write")
+            << QStringLiteral("no_auto_undo");
     SetDefaultDatabase(ADefaultDatabase);
 }
 
@@ -445,6 +573,7 @@ QByteArray TIBTransaction::BuildTpb() const {
         {"nowait", isc_tpb_nowait},
         {"read", isc_tpb_read},
         {"write", isc_tpb_write},
+        {"no_auto_undo", isc_tpb_no_auto_undo},
     };
     TStatus st;
     IXpbBuilder* tpb = nullptr;
@@ -471,11 +600,12 @@ QByteArray TIBTransaction::BuildTpb() const {
 void TIBTransaction::StartTransaction() {
     if (!FDatabase)
         throw EIBError(QStringLiteral("Transaction has no database"));
-    FDatabase->CheckConnected();
+    FDatabase->Ready();
     if (InTransaction())
         throw EIBError(QStringLiteral("Transaction is active"));
     const QByteArray tpb = BuildTpb();
     FSavepoints = 0;
+    FOwnerLevel = IBEventLevel();
     IBClient::TStatus st;
     try {
         FTransaction = FDatabase->FAttachment->startTransaction(
@@ -487,14 +617,28 @@ void TIBTransaction::StartTransaction() {
     }
 }
 
+void TIBTransaction::WaitForDatabase() {
+    if (FDatabase && FDatabase->Connected())
+        FDatabase->Ready();
+}
+
 void TIBTransaction::CloseQueries() {
     for (TIBQuery* q : std::set<TIBQuery*>(FQueries))
         q->CloseCursor();
 }
 
+void TIBTransaction::CheckCaller() const {
+    if (InTransaction() && IBEventLevel() > FOwnerLevel)
+        throw EIBTransactionBusy(
+            QStringLiteral("Действие не выполнено: база данных занята операцией, которая еще "
+                           "идет. Повторите действие, когда она закончится."));
+}
+
 void TIBTransaction::Commit() {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    CheckCaller();
     CloseQueries();
     ITransaction* tra = FTransaction;
     RunEngineCall(iecCommit, [tra] {
@@ -510,8 +654,10 @@ void TIBTransaction::Commit() {
 }
 
 void TIBTransaction::CommitRetaining() {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    CheckCaller();
     IBClient::TStatus st;
     try {
         FTransaction->commitRetaining(&st.w);
@@ -526,15 +672,10 @@ void TIBTransaction::Rollback() {
     CloseQueries();
     ITransaction* tra = FTransaction;
     FTransaction = nullptr;
-    RunEngineCall(iecRollback, [tra] {
-        IBClient::TStatus st;
-        try {
-            tra->rollback(&st.w);
-        } catch (const FbException& e) {
-            tra->release();
-            IBClient::RaiseStatus(e.getStatus());
-        }
-    });
+    // Whatever the earlier end of the connection did, this transaction ends: a failure of that
+    // one stays for the next call to tell. Nothing here waits or serves the windows, so that a
+    // rollback is safe in a destructor and while the connection is being released.
+    FDatabase->EndInBackground(tra);
 }
 
 namespace {
@@ -544,6 +685,7 @@ QByteArray SavepointStatement(const char* AVerb, int ASavepoint) {
 } // namespace
 
 void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
+    WaitForDatabase();
     if (!InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
     IBClient::TStatus st;
@@ -583,10 +725,12 @@ void TIBTransaction::Detach() {
 
 TIBTransactionScope::TIBTransactionScope(TIBTransaction& ATransaction)
     : FTransaction(ATransaction), FOwn(!ATransaction.InTransaction()) {
-    if (FOwn)
+    if (FOwn) {
         FTransaction.StartTransaction();
-    else
+    } else {
+        FTransaction.CheckCaller();
         FSavepoint = FTransaction.StartSavepoint();
+    }
 }
 
 TIBTransactionScope::~TIBTransactionScope() {

@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -106,8 +108,10 @@ void Shutdown();
 
 // The calls of the engine that may take long and cannot be cancelled: attaching to a file (the
 // first attach of a process loads the engine's character sets), creating one, detaching, and
-// ending a transaction (a commit writes every page the transaction changed; a rollback undoes
-// its changes).
+// ending a transaction (a commit writes every page the transaction changed; a rollback too,
+// before it records the transaction's end). A rollback runs on a thread of its own
+// (TIBTransaction::Rollback): what reaches the runner as iecRollback is the wait for its end,
+// which the connection's next call makes first (TIBDatabase::WaitForEnd).
 enum TIBEngineCall { iecAttach, iecCreate, iecDetach, iecCommit, iecRollback };
 // Runs AWork, one such call, once, on any thread, and lets its exceptions pass on.
 using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<void()>& AWork);
@@ -122,6 +126,21 @@ void SetIBEngineCallRunner(TIBEngineCallRunner ARunner);
 // other cancels stay errors. nullptr (the default): every cancel is an EIBError.
 using TIBCancelHandler = void (*)();
 void SetIBCancelHandler(TIBCancelHandler AHandler);
+
+// How deep the calling code stands in the handling of events: one level more inside each event
+// loop under way on its thread (a modal dialog's) and inside each wait of the program's that lets
+// the windows' events through (a long job serving the windows). Code that an event handled inside
+// such a wait runs (a timer of a modal dialog, a queued call, a window's handler) stands deeper
+// than the code that waits; a thread that works for that code stands at its level.
+using TIBEventLevel = int (*)();
+// By default the event loops of the calling thread are counted; a program with windows installs
+// a function that counts its waits too; nullptr restores the default.
+void SetIBEventLevel(TIBEventLevel ALevel);
+int IBEventLevel();
+
+// Raised instead of letting work into a transaction whose owner waits below it in the handling of
+// events (TIBTransaction::CheckCaller): the work is refused and nothing of it is done.
+KV_DECLARE_EXCEPTION(EIBTransactionBusy, Exception)
 
 class TIBDatabase {
 public:
@@ -152,6 +171,20 @@ public:
     // Names of the user tables (views and system tables left out), trimmed, in name order.
     QStringList GetTableNames();
 
+    // A rollback ends its transaction on a thread of its own and leaves the connection at once
+    // (TIBTransaction::Rollback): the rollback is the connection's pending end. Waits until it is
+    // over, through the engine-call runner as iecRollback, so that a program with windows keeps
+    // them answering and says what it waits for; with none pending, or the rollback over already,
+    // returns at once. Every call on the connection that starts work waits so first (statements,
+    // fetches, transactions' starts and commits, savepoints, blobs, closing, dropping), and only
+    // then looks at its state, which an event handled during the wait may have changed; a caller
+    // that reaches the engine by itself (Attachment()) calls it first. The calls that only let
+    // go of something (closing a cursor, freeing a statement, a rollback) do not wait: the engine
+    // takes one call at a time on a connection, so they are safe all the same. A failure of the
+    // rollback is raised by the next call that starts work on the connection (or by Close), not
+    // by this wait, and never lost: a rollback that follows a failed one carries its failure.
+    void WaitForEnd();
+
     // Called from another thread while a call on this connection runs (a statement, a fetch):
     // the call ends soon with the engine's EIBError "operation was cancelled", or with what the
     // cancel handler raises instead (SetIBCancelHandler). A cancel that comes when no call runs
@@ -160,12 +193,33 @@ public:
     void CancelOperation();
     void ClearCancel();
 
+    // The engine's connection, for a caller that calls the engine by itself (WaitForEnd first).
     Firebird::IAttachment* Attachment() const { return FAttachment; }
 
 private:
     friend class TIBTransaction;
     friend class TIBQuery;
+    friend class TIBField;
     void CheckConnected() const;
+    // Where every call that starts work on the connection passes first: raises when not
+    // connected, waits for the pending end (WaitForEnd) and raises its failure, once; raises too
+    // when an event handled during the wait closed the connection.
+    void Ready() {
+        CheckConnected();
+        if (FEnd || FEndError) {
+            FinishEnd();
+            CheckConnected();
+        }
+    }
+    void FinishEnd();
+    // Ends ATransaction by a rollback on a thread of its own, after the end pending before.
+    void EndInBackground(Firebird::ITransaction* ATransaction);
+    // Whether a transaction of the connection is active or a statement prepared.
+    bool HasWork() const;
+    // Frees the statements, rolls back the transactions and waits for every rollback, until no
+    // work is left, as an event handled during the wait may start some; false when such an event
+    // closed the connection.
+    bool EndWork();
     QByteArray BuildDpb(bool ACreate) const;
     // Attaches to the named file, or creates it, through the engine-call runner.
     void Attach(bool ACreate);
@@ -178,6 +232,11 @@ private:
     THeldFile FHeldFile;
     std::set<TIBTransaction*> FTransactions;
     std::set<TIBQuery*> FQueries;
+    // The rollback under way on a thread of its own, or over and not yet waited for.
+    struct TEnd;
+    std::shared_ptr<TEnd> FEnd;
+    // The failure of a rollback that ran so, for the next call to raise.
+    std::exception_ptr FEndError;
 };
 
 class TIBTransaction {
@@ -191,9 +250,15 @@ public:
     void SetDefaultDatabase(TIBDatabase* ADatabase);
 
     // Transaction parameters by name: read_committed, rec_version, no_rec_version,
-    // concurrency, consistency, wait, nowait, read, write. The default is a read-committed
-    // transaction that fails at once on an update conflict instead of waiting, since every
-    // transaction of the program lives on one thread.
+    // concurrency, consistency, wait, nowait, read, write, no_auto_undo. The default is a
+    // read-committed transaction that fails at once on an update conflict instead of waiting,
+    // since every transaction of the program lives on one thread, and that keeps no undo log
+    // (no_auto_undo): its rollback does not undo what it wrote row by row (a long job stopped
+    // ends sooner), as the engine then marks the transaction dead and leaves the row versions
+    // it wrote to its garbage collection; no other transaction ever sees them. The engine still
+    // writes the pages of the transaction that its cache holds changed before it records the
+    // transaction's end. A failed statement is still undone by itself, and so is the work after
+    // a savepoint rolled back to (a scope's).
     QStringList& Params() { return FParams; }
     // A read-only transaction: the engine refuses every write of its statements, also those
     // of the autonomous transactions they start ("attempted update during read-only
@@ -203,9 +268,19 @@ public:
 
     void StartTransaction();
     void Commit();
+    // Ends the transaction without its changes. The engine's rollback runs on a thread of its
+    // own: the transaction is ended here at once, and the connection's next call waits for the
+    // rollback first (TIBDatabase::WaitForEnd), which also raises its failure.
     void Rollback();
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
+
+    // Work in the active transaction belongs to the code that started it. Raises
+    // EIBTransactionBusy when the caller stands deeper in the handling of events (IBEventLevel)
+    // than that code: an event handled while the owner waits (a long job serving the windows, a
+    // modal dialog the job opened) must not join the owner's work, which the owner may yet roll
+    // back, nor end it. Every statement, savepoint of a scope and commit checks it.
+    void CheckCaller() const;
 
     // A savepoint in the active transaction: its number, for its release (the work since stays
     // in the transaction) or a rollback to it (the work since is undone, the transaction goes on).
@@ -219,6 +294,8 @@ private:
     friend class TIBDatabase;
     friend class TIBQuery;
     void CloseQueries();
+    // TIBDatabase::Ready when the database is connected; first in every call that starts work.
+    void WaitForDatabase();
     void Detach();
     // Runs a statement without parameters or result in the active transaction.
     void ExecuteImmediate(const QByteArray& AStatement);
@@ -229,6 +306,8 @@ private:
     Firebird::ITransaction* FTransaction = nullptr;
     std::set<TIBQuery*> FQueries;
     int FSavepoints = 0;
+    // The level of event handling that StartTransaction was called at.
+    int FOwnerLevel = 0;
 };
 
 // A unit of work in a transaction: starts the transaction when it is not active and, when it
@@ -236,7 +315,9 @@ private:
 // exception on any path between the start and the commit never leaves it open. A scope opened
 // inside a transaction already active (work that joins a larger one, such as a long job's) ends
 // nothing of the transaction: its Commit keeps its work in the transaction for the owner to
-// commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's).
+// commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's). Only
+// the owner's own work joins: a scope opened by an event handled while the owner waits raises
+// EIBTransactionBusy (TIBTransaction::CheckCaller).
 class TIBTransactionScope {
 public:
     explicit TIBTransactionScope(TIBTransaction& ATransaction);

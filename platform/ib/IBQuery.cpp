@@ -226,8 +226,11 @@ bool TIBField::TextBytes(QByteArrayView& ABytes) const {
 }
 
 QByteArray TIBField::ReadBlob() const {
-    TIBTransaction* tr = FQuery->FTransaction;
     TIBDatabase* db = FQuery->FDatabase;
+    // A wait for a rollback serves the windows: the transaction is looked at after it.
+    if (db && db->Connected())
+        db->Ready();
+    TIBTransaction* tr = FQuery->FTransaction;
     if (!db || !db->Connected() || !tr || !tr->InTransaction())
         throw EIBError(
             QStringLiteral("Blob field %1 cannot be read outside its transaction").arg(FName));
@@ -641,11 +644,12 @@ TIBParam& TIBQuery::ParamByName(const QString& AName) {
 void TIBQuery::CheckReady() {
     if (!FDatabase)
         throw EIBError(QStringLiteral("Query has no database"));
-    FDatabase->CheckConnected();
+    FDatabase->Ready();
     if (!FTransaction)
         throw EIBError(QStringLiteral("Query has no transaction"));
     if (!FTransaction->InTransaction())
         throw EIBError(QStringLiteral("Transaction is not active"));
+    FTransaction->CheckCaller();
     if (FSQL.trimmed().isEmpty())
         throw EIBError(QStringLiteral("Empty query"));
 }
@@ -930,6 +934,10 @@ void TIBQuery::Open() {
 }
 
 void TIBQuery::Next() {
+    // A wait for a rollback serves the windows: what an event handled meanwhile did to this
+    // query is seen after it.
+    if (FDatabase && FDatabase->Connected() && FActive && !FEof)
+        FDatabase->Ready();
     if (!FActive)
         throw EIBError(QStringLiteral("Query is not open"));
     if (FEof)

@@ -16,13 +16,7 @@ struct TConnection {
         Database.SetDatabaseName(DB.FileName());
         Database.Open();
     }
-    void InsertUnit(int AId) {
-        TIBQuery query(&Database, &Transaction);
-        query.SetSQL(QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) "
-                                    "VALUES (1011, :VAR_ID, 'ед', 0, CURRENT_TIMESTAMP)"));
-        query.ParamByName("VAR_ID").SetAsInteger(AId);
-        query.ExecSQL();
-    }
+    void InsertUnit(int AId) { InsertTestUnit(Database, Transaction, AId); }
     int Units() const { return DB.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT")).toInt(); }
 
     TTestDataBase DB;
@@ -176,24 +170,34 @@ TEST_F(KVTransactionTest, APairIsWrittenTogetherOrNotAtAll) {
     EXPECT_EQ(FMain.Units(), 1);
 
     // A transaction active before the pair belongs to its owner: the pair neither commits nor
-    // rolls it back.
-    for (const bool pairCommits : {true, false}) {
-        SCOPED_TRACE(pairCommits ? "the pair commits" : "the pair goes without its commit");
+    // rolls it back, and of its own work in it keeps only what it committed.
+    enum TPairEnd { peCommits, peGoesUncommitted, peFailsMidway };
+    for (const TPairEnd end : {peCommits, peGoesUncommitted, peFailsMidway}) {
+        SCOPED_TRACE(end);
         FMain.Transaction.StartTransaction();
         FMain.InsertUnit(20);
-        {
+        if (end == peFailsMidway) {
+            EXPECT_FALSE(RunInTransactionPair(
+                package.Transaction, FMain.Transaction, epLogError,
+                [&] {
+                    package.InsertUnit(20);
+                    FMain.InsertUnit(21);
+                    FMain.InsertUnit(20); // the owner wrote this key already
+                },
+                [](const QString&) {}));
+        } else {
             TKVTransactionPair pair(package.Transaction, FMain.Transaction);
             package.InsertUnit(20);
             FMain.InsertUnit(21);
-            if (pairCommits)
+            if (end == peCommits)
                 pair.Commit();
         }
-        EXPECT_EQ(package.Units(), pairCommits ? 2 : 1);
-        EXPECT_TRUE(FMain.Transaction.InTransaction());
+        EXPECT_EQ(package.Units(), end == peCommits ? 2 : 1);
+        ASSERT_TRUE(FMain.Transaction.InTransaction());
         EXPECT_EQ(FMain.Units(), 1);
-        FMain.Transaction.Rollback();
-        EXPECT_EQ(FMain.Units(), 1);
-        if (pairCommits)
-            package.DB.Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 20"));
+        FMain.Transaction.Commit();
+        EXPECT_EQ(FMain.Units(), end == peCommits ? 3 : 2);
+        FMain.DB.Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID IN (20, 21)"));
+        package.DB.Exec(QStringLiteral("DELETE FROM T_UNIT WHERE ID = 20"));
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <ibase.h>
 #include <vector>
 
@@ -761,6 +762,98 @@ TEST_F(IBDatabaseTest, ObjectsOutlivingEachOtherStaySafe) {
     EXPECT_EQ(q.Database(), nullptr);
     EXPECT_EQ(q.Transaction(), nullptr);
     EXPECT_THROW(q.Open(), EIBError);
+}
+
+namespace {
+
+// The engine's long calls that reach the runner, in their order.
+std::vector<TIBEngineCall> gEngineCalls;
+
+// Records the engine's long calls while it lives and runs them as the default runner does.
+class TRecordedEngineCalls {
+public:
+    TRecordedEngineCalls() {
+        gEngineCalls.clear();
+        SetIBEngineCallRunner([](TIBEngineCall AKind, const std::function<void()>& AWork) {
+            gEngineCalls.push_back(AKind);
+            AWork();
+        });
+    }
+    ~TRecordedEngineCalls() { SetIBEngineCallRunner(nullptr); }
+    TRecordedEngineCalls(const TRecordedEngineCalls&) = delete;
+    TRecordedEngineCalls& operator=(const TRecordedEngineCalls&) = delete;
+};
+
+// The units of measure the connection's next read sees.
+int CountUnits(TIBDatabase& ADataBase) {
+    TIBTransaction reader(&ADataBase);
+    TIBQuery q(&ADataBase, &reader);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T_UNIT"));
+    TIBTransactionScope scope(reader);
+    q.Open();
+    const int count = q.Fields(0).AsInteger();
+    scope.Commit();
+    return count;
+}
+
+} // namespace
+
+TEST_F(IBDatabaseTest, RollbackLeavesTheEngineWorkingAndTheNextCallSeesNoneOfItsRows) {
+    const TRecordedEngineCalls calls;
+    const int before = CountUnits(FDB);
+    {
+        TIBTransactionScope owner(FTR);
+        for (int id = 1; id <= 2000; ++id)
+            InsertTestUnit(FDB, FTR, id);
+        // A nested scope that fails undoes its own work only, one that commits keeps it in the
+        // owner's transaction.
+        try {
+            TIBTransactionScope nested(FTR);
+            InsertTestUnit(FDB, FTR, 3000);
+            InsertTestUnit(FDB, FTR, 1); // the owner wrote this key already
+            nested.Commit();
+            FAIL() << "a duplicate key was accepted";
+        } catch (const EIBError&) {
+        }
+        {
+            TIBTransactionScope nested(FTR);
+            InsertTestUnit(FDB, FTR, 4000);
+            nested.Commit();
+        }
+        TIBQuery q(&FDB, &FTR);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*), SUM(IIF(ID = 3000, 1, 0)) FROM T_UNIT"));
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), before + 2001);
+        EXPECT_EQ(q.Fields(1).AsInteger(), 0);
+        q.Close();
+        gEngineCalls.clear();
+    } // the owner rolls back
+    EXPECT_FALSE(FTR.InTransaction());
+    // The rollback was handed to a thread of its own: the caller made no long engine call.
+    EXPECT_TRUE(gEngineCalls.empty());
+    // The next call on the connection comes after it: none of the rows is there.
+    EXPECT_EQ(CountUnits(FDB), before);
+}
+
+TEST_F(IBDatabaseTest, ClosingRightAfterARollbackLeavesTheFileWhole) {
+    const TRecordedEngineCalls calls;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FTR.StartTransaction();
+        for (int id = 1; id <= 3000; ++id)
+            InsertTestUnit(FDB, FTR, id);
+        FTR.Rollback();
+        gEngineCalls.clear();
+        FDB.Close();
+        ASSERT_FALSE(gEngineCalls.empty());
+        EXPECT_EQ(gEngineCalls.back(), iecDetach);
+        FDB.Open();
+        EXPECT_EQ(CountUnits(FDB), 0);
+    }
+    TIBTransactionScope scope(FTR);
+    InsertTestUnit(FDB, FTR, 1);
+    scope.Commit();
+    EXPECT_EQ(FTestDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT")), 1);
 }
 
 TEST(SQLScript, SplitsOnTheTerminatorOutsideQuotesAndComments) {

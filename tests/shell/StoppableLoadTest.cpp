@@ -151,28 +151,23 @@ TEST_F(StoppableLoadTest, TheEnginesCommitRunsBesideTheWindowsAsAStepThatCannotB
     TIBTransaction transaction(&connection);
     TLoadDialog dlg;
     TKVStoppableLoad load(dlg.Stop, dlg.State);
-    for (const bool commit : {true, false}) {
-        SCOPED_TRACE(commit ? "commit" : "rollback");
-        transaction.StartTransaction();
-        bool answered = false;
-        bool stopEnabled = true;
-        QString state;
-        QMetaObject::invokeMethod(
-            &dlg,
-            [&] {
-                answered = true;
-                stopEnabled = dlg.Stop->isEnabled();
-                state = dlg.State->text();
-            },
-            Qt::QueuedConnection);
-        if (commit)
-            transaction.Commit();
-        else
-            transaction.Rollback();
-        EXPECT_TRUE(answered);
-        EXPECT_FALSE(stopEnabled);
-        EXPECT_EQ(state, commit ? QStringLiteral("Сохранение изменений...")
-                                : QStringLiteral("Отмена изменений..."));
-        EXPECT_TRUE(dlg.Stop->isEnabled());
-    }
+    // A rollback does not wait here: it runs on a thread of its own, and the connection's next
+    // call waits for it (the database tests pin that).
+    transaction.StartTransaction();
+    bool answered = false;
+    bool stopEnabled = true;
+    QString state;
+    QMetaObject::invokeMethod(
+        &dlg,
+        [&] {
+            answered = true;
+            stopEnabled = dlg.Stop->isEnabled();
+            state = dlg.State->text();
+        },
+        Qt::QueuedConnection);
+    transaction.Commit();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(stopEnabled);
+    EXPECT_EQ(state, QStringLiteral("Сохранение изменений..."));
+    EXPECT_TRUE(dlg.Stop->isEnabled());
 }

@@ -88,3 +88,11 @@ QVariant TTestDataBase::Scalar(const QString& ASQL) const {
     db.Close();
     return result;
 }
+
+void InsertTestUnit(TIBDatabase& ADataBase, TIBTransaction& ATransaction, int AId) {
+    TIBQuery query(&ADataBase, &ATransaction);
+    query.SetSQL(QStringLiteral("INSERT INTO T_UNIT (DBID, ID, S_PREFIX, V_FLAG, C_TIMESTAMP) "
+                                "VALUES (1011, :VAR_ID, 'ед', 0, CURRENT_TIMESTAMP)"));
+    query.ParamByName("VAR_ID").SetAsInteger(AId);
+    query.ExecSQL();
+}

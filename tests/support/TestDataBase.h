@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+class TIBDatabase;
+class TIBTransaction;
+
 // A fresh main database file for one test, in a temporary folder that goes with the object.
 // Made from the project's schema (once per test program, then copied) with the DBID and
 // description the test asks for.
@@ -27,3 +30,7 @@ private:
     QTemporaryDir FDir;
     QString FFileName;
 };
+
+// Inserts a unit of measure of DBID 1011 with the key AId through ATransaction, which must be
+// active: a write that tests of transactions make and count.
+void InsertTestUnit(TIBDatabase& ADataBase, TIBTransaction& ATransaction, int AId);

@@ -325,12 +325,15 @@ int TdmMain::DataBaseDisconnect(int& AErrorCode) {
     if (!MainIBDatabase.Connected())
         return crOk;
     // The connection is gone even when closing reports an error, so the state and the lock
-    // file follow it in any case.
+    // file follow it in any case. Once an operation has failed while the program closes, the
+    // failure of closing follows from it and is not told again.
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        ShowExceptionBox(e, false);
+        if (!FFailedWhileClosing)
+            ShowExceptionBox(e, false);
     }
+    FFailedWhileClosing = false;
     FDataBase.SetDisconnectedState();
     return ReleaseLockFile(AErrorCode);
 }

@@ -258,10 +258,26 @@ public:
     // --- The transaction pattern
     // Runs AWork inside MainIBTransaction and commits. An Exception raised inside rolls the
     // transaction back and is shown with the standard error report; the result is then false.
-    // Other exceptions pass on (after the rollback).
+    // Other exceptions pass on (after the rollback). While the program closes, once an operation
+    // has failed on the open database, none runs on it any more: the result is false at once,
+    // with nothing shown (see SetClosing).
     template <typename TWork> bool ExecuteInTransaction(TWork&& AWork) {
-        return RunInTransaction(MainIBTransaction, epShowError, std::forward<TWork>(AWork));
+        if (FFailedWhileClosing)
+            return false;
+        const bool done =
+            RunInTransaction(MainIBTransaction, epShowError, std::forward<TWork>(AWork));
+        if (!done && FClosing)
+            FFailedWhileClosing = true;
+        return done;
     }
+    // The program closes: its windows go and save their layouts into the open database. From
+    // now on, the first operation that fails on the database (a file that cannot be read or
+    // written, a connection that is gone) is told once, and no later one is tried: every layout
+    // and setting that would follow it is left unsaved, and the program ends without waiting
+    // on a file that failed or telling the same error once per window.
+    void SetClosing() { FClosing = true; }
+    // Whether an operation failed on the open database while the program closes.
+    bool FailedWhileClosing() const { return FFailedWhileClosing; }
 
 private:
     // Closes the connection and the lock file after a refused connect.
@@ -291,6 +307,8 @@ private:
     bool FAppWinMaximize = false;
     int FAppWinWidth = 870;
     int FAppWinHeight = 600;
+    bool FClosing = false;
+    bool FFailedWhileClosing = false;
 };
 
 // The data module while it exists; nullptr before it is made and after it is gone.

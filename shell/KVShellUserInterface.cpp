@@ -40,8 +40,10 @@ void TKVShellUserInterface::ShowSystemError(const QString& ACaption, const QStri
 
 void TKVShellUserInterface::ShowSystemErrorDetails(const QString& ACaption, const QString& AText,
                                                    const QString& ADetails, bool AOwnedByApp) {
+    // The details are the engine's own words, for whoever opens them in the box: the log of a
+    // program that ends keeps what the user is told.
     if (ProgramEnding()) {
-        TellWhileEnding(ACaption, AText + QLatin1Char('\n') + ADetails);
+        TellWhileEnding(ACaption, AText);
         return;
     }
     const auto box = CreateSystemErrorBox(ACaption, AText, AOwnedByApp);

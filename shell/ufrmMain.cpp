@@ -226,6 +226,8 @@ TfrmMain::TfrmMain(const QString& AProgramFolder, QWidget* AParent)
 
 TfrmMain::~TfrmMain() {
     // The children go while the window and the data module are whole.
+    if (dmMain)
+        dmMain->SetClosing();
     for (QMdiSubWindow* sub : FMDIArea->subWindowList())
         delete sub;
     if (dmMain && dmMain->DBConnected()) {
@@ -402,6 +404,8 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
             AEvent->ignore();
             return;
         }
+        // The windows save their layouts as they close: a file that fails is told once.
+        dmMain->SetClosing();
         CloseAllWindow();
         int error = 0;
         dmMain->DataBaseDisconnect(error);

@@ -16,6 +16,7 @@
 #include "shell/KVTermination.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,22 +44,38 @@ bool ConnectionAlive() {
     }
 }
 
+// The load average of the last minute, as the system gives it.
+QString LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
 void Say(const char* ALine) {
     std::printf("%s\n", ALine);
     std::fflush(stdout);
 }
 
-// A window whose closing fails as a list's on a damaged file does: the save of its layout
-// reports the engine's error, and a question follows.
+// What the engine reports for the failing save below, and the Russian sentence the user is told.
+constexpr char kEngineText[] = "Table unknown";
+constexpr char kUserText[] = "Ошибка базы данных: действие не выполнено.";
+
+// A window whose closing fails as a list's on a damaged file does: the save of its layout into
+// the open database fails with the engine's error, and a question follows. It says "write
+// attempted" when its save reaches the database.
 class TFailingChild : public TKVMDIChild {
 public:
     TKVChildKind ChildKind() const override { return ckListWindow; }
 
 protected:
     void FormClose() override {
-        KVUserInterface().ShowSystemErrorDetails(QStringLiteral("EIBError"),
-                                                 QStringLiteral("Не удалось прочитать файл"),
-                                                 QStringLiteral("I/O error"), true);
+        dmMain->ExecuteInTransaction([] {
+            Say("write attempted");
+            TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
+            query.SetSQL(QStringLiteral("INSERT INTO NO_SUCH_TABLE (ID) VALUES (1)"));
+            query.ExecSQL();
+        });
         ShowMessageDlg(QStringLiteral("Закрыть окно?"), mdkConfirmation, mdbYes | mdbNo);
     }
 };
@@ -105,7 +122,8 @@ bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
         if (dmMain->DataBaseConnect(dataBase, dmMain->CurrentUser(), error) != crOk)
             return true;
         window.MainFormInit();
-        (new TFailingChild)->ShowMDIChild();
+        for (int i = 0; i < 3; ++i)
+            (new TFailingChild)->ShowMDIChild();
         QTimer::singleShot(0, [] {
             Say("ready");
             ShowMessageDlg(QStringLiteral("Продолжить?"), mdkConfirmation, mdbYes | mdbNo);
@@ -126,12 +144,13 @@ class TerminationTest : public TMainWindowTest {};
 
 } // namespace
 
+// The first save that fails on the database while the program ends is told once, in the
+// user's words; the windows that close after it write nothing more into that database.
 TEST_F(TerminationTest, SigTermClosesTheBoxesOpensNoneAndEndsInOrder) {
     ASSERT_TRUE(kChildRegistered);
     TTestDataBase db;
     const QString lockFile = LockFileNameOf(db.FileName());
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
     ASSERT_TRUE(child.waitForStarted(10000));
@@ -142,16 +161,25 @@ TEST_F(TerminationTest, SigTermClosesTheBoxesOpensNoneAndEndsInOrder) {
     ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
     ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
     const bool ended = child.waitForFinished(30000);
+    const double seconds = static_cast<double>(sinceSignal.elapsed()) / 1000;
     if (!ended)
         child.kill();
     output += child.readAllStandardOutput();
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    std::fprintf(stderr, "%s", qPrintable(errors));
+    std::printf("SIGTERM to exit: %.2f s (load %s)\n", seconds, qPrintable(LoadAverage()));
     ASSERT_TRUE(ended) << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_TRUE(output.contains("alive\n")) << output.toStdString();
     EXPECT_FALSE(output.contains("box shown")) << output.toStdString();
+    EXPECT_EQ(output.count("write attempted"), 1) << output.toStdString();
+    EXPECT_EQ(errors.count(QString::fromUtf8(kUserText)), 1) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QLatin1String(kEngineText))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockFile));
     // The settings were saved whole, through a temporary file that is gone.
     QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));

@@ -324,13 +324,16 @@ int TdmMain::ReleaseLockFile(int& AErrorCode) {
 int TdmMain::DataBaseDisconnect(int& AErrorCode) {
     if (!MainIBDatabase.Connected())
         return crOk;
-    // The connection is gone even when closing reports an error, so the state and the lock
-    // file follow it in any case.
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
         ShowExceptionBox(e, false);
     }
+    // A close that the engine refused leaves the database open as it was, and says why; a
+    // connection that is gone even though closing reported an error takes the state and the lock
+    // file with it.
+    if (MainIBDatabase.Connected())
+        return crNotClosed;
     FDataBase.SetDisconnectedState();
     return ReleaseLockFile(AErrorCode);
 }

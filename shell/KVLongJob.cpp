@@ -279,6 +279,7 @@ void InstallEngineCallRunner() {
         SetIBEngineCallRunner(&RunEngineCallBesideWindows);
         SetIBCancelHandler(&RaiseCancelledStep);
         SetIBEventLevel(&EventLevel);
+        SetIBLongWork([] { return TKVStoppableLoad::Current() != nullptr; });
         return true;
     }();
     Q_UNUSED(installed);
@@ -289,4 +290,29 @@ QString JobStoppedText(const QString& AJob, const QString& AUnchanged) {
     if (!AUnchanged.isEmpty())
         text += QLatin1Char(' ') + AUnchanged + QLatin1Char(';');
     return text;
+}
+
+QString JobStopReport(const QString& AJob, const QString& AUnchanged,
+                      std::initializer_list<TIBTransaction*> ATransactions) {
+    std::exception_ptr failure;
+    for (TIBTransaction* transaction : ATransactions)
+        if (std::exception_ptr error = transaction->RollbackFailure(); error && !failure)
+            failure = error;
+    if (!failure)
+        return JobStoppedText(AJob, AUnchanged);
+    QString why;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        why = e.UserMessage();
+    } catch (...) {
+        why = QCoreApplication::translate("KVLongJob", "Ошибка базы данных.");
+    }
+    why = why.simplified();
+    return QCoreApplication::translate(
+               "KVLongJob",
+               "Прервано пользователем: %1; отменить изменения в базе данных не удалось: %2 "
+               "Ни одно из этих изменений база данных не сохранит: изменения незавершенной "
+               "операции сервер баз данных не сохраняет;")
+        .arg(AJob, why);
 }

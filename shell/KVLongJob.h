@@ -36,11 +36,10 @@ class EJobStopped {};
 QString JobStoppedText(const QString& AJob, const QString& AUnchanged = QString());
 
 // What a job says, once, when the user stopped it and the stop rolled back ATransactions, the
-// job's transactions: waits for those rollbacks to end (TIBTransaction::RollbackFailure, the
-// windows answering and "Отмена изменений..." said meanwhile), then JobStoppedText(AJob,
-// AUnchanged) when they went through. When one failed, the stop failed: the text says that the
-// changes could not be undone and why, and that the database keeps none of them all the same, as
-// the engine never keeps the changes of a transaction that was not committed.
+// job's transactions: JobStoppedText(AJob, AUnchanged), at once, while the rollbacks run on beside
+// the windows (TIBTransaction::Rollback). When one of them fails, the stop failed: an error box
+// says so once, as soon as it is known, with why, and that the database keeps none of the changes
+// all the same, as the engine never keeps the changes of a transaction that was not committed.
 QString JobStopReport(const QString& AJob, const QString& AUnchanged,
                       std::initializer_list<TIBTransaction*> ATransactions);
 

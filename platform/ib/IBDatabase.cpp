@@ -252,6 +252,10 @@ struct TIBDatabase::TEnd {
     // Still open in the engine: this rollback's transaction when it failed, and those of the
     // ends before it. The connection takes them over (TIBDatabase::WaitForEnd).
     std::vector<ITransaction*> Failed;
+    // Told the failure on the rollback's thread (TIBTransaction::TellRollbackFailure); set once
+    // the outcome is known (Decided).
+    TIBRollbackTeller Teller;
+    bool Decided = false;
 
     void Run(ITransaction* ATransaction, const std::shared_ptr<TEnd>& APrevious) {
         std::vector<ITransaction*> failed;
@@ -273,11 +277,35 @@ struct TIBDatabase::TEnd {
         }
         // Every call of the client library is over, its status disposed of: the waiter may
         // detach and shut the engine down as soon as it is let go, and nothing here comes after.
+        // The failure is told before the waiter goes on, so that no one is told after the
+        // connection it came from is closed.
+        TIBRollbackTeller teller;
+        {
+            const std::lock_guard lock(Mutex);
+            Error = error;
+            Decided = true;
+            teller = std::move(Teller);
+        }
+        if (error && teller)
+            teller(error);
         const std::lock_guard lock(Mutex);
-        Error = error;
         Failed = std::move(failed);
         Ended = true;
         Over.notify_all();
+    }
+    // Has ATell told the failure: at once when the outcome is known, else by Run.
+    void Tell(TIBRollbackTeller ATell) {
+        std::exception_ptr error;
+        {
+            const std::lock_guard lock(Mutex);
+            if (!Decided) {
+                Teller = std::move(ATell);
+                return;
+            }
+            error = Error;
+        }
+        if (error)
+            ATell(error);
     }
     bool IsOver() {
         const std::lock_guard lock(Mutex);
@@ -873,14 +901,9 @@ void TIBTransaction::RollbackAll() {
     }
 }
 
-std::exception_ptr TIBTransaction::RollbackFailure() {
-    const std::shared_ptr<TIBDatabase::TEnd> end = std::move(FLastEnd);
-    if (!end)
-        return nullptr;
-    if (!end->IsOver() && FDatabase && FDatabase->Connected())
-        FDatabase->WaitForEnd();
-    end->Wait();
-    return end->Failure();
+void TIBTransaction::TellRollbackFailure(TIBRollbackTeller ATell) {
+    if (const std::shared_ptr<TIBDatabase::TEnd> end = std::move(FLastEnd))
+        end->Tell(std::move(ATell));
 }
 
 void TIBTransaction::RaiseStatus(const IStatus* AStatus) const {

@@ -156,6 +156,9 @@ void SetIBLongWork(TIBLongWork ALongWork);
 // long job or a load started: the work is refused and nothing of it is done.
 KV_DECLARE_EXCEPTION(EIBTransactionBusy, Exception)
 
+// Told the failure of a rollback that runs beside the caller (TIBTransaction::TellRollbackFailure).
+using TIBRollbackTeller = std::function<void(const std::exception_ptr& AFailure)>;
+
 // Whether a transaction keeps an undo log (TIBTransaction::StartTransaction).
 enum TIBUndoLog {
     // The engine's default: a rollback undoes the rows the transaction wrote one by one and marks
@@ -213,7 +216,7 @@ public:
     // go of something (closing a cursor, freeing a statement, a rollback) do not wait: the engine
     // takes one call at a time on a connection, so they are safe all the same.
     // A failed rollback is never raised here nor by any later call: it belongs to whoever rolled
-    // back, who may ask for it (TIBTransaction::RollbackFailure). Its transaction stays open in
+    // back, who may ask for it (TIBTransaction::TellRollbackFailure). Its transaction stays open in
     // the engine, which keeps none of its changes, and Close rolls it back again.
     void WaitForEnd();
 
@@ -312,12 +315,14 @@ public:
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
 
-    // When the last run of the transaction ended by a rollback (Rollback), waits for that
-    // rollback's end as the connection's calls do (TIBDatabase::WaitForEnd) and returns its
-    // failure, once; nullptr when it went through, was asked for already, or the last run ended
-    // otherwise. Whoever rolled back asks, to tell the failure as its own (a stopped job); nothing
-    // else on the connection ever raises it.
-    std::exception_ptr RollbackFailure();
+    // When the last run of the transaction ended by a rollback (Rollback) and that rollback
+    // fails, ATell is told its failure, once: at once when it has failed already, else on the
+    // rollback's thread as soon as it fails, before anyone waiting for the rollback goes on.
+    // Nothing is told when it went through. Whoever rolled back asks, to tell the failure as its
+    // own (a stopped job) without waiting for the rollback; nothing else on the connection ever
+    // raises it. ATell must not call the database layer (it may run on the rollback's thread);
+    // it is asked for once a run: a later call, or one after another start, tells nothing.
+    void TellRollbackFailure(TIBRollbackTeller ATell);
 
     // Work in the active transaction belongs to the code that started it. Raises
     // EIBTransactionBusy when the caller stands deeper in the handling of events (IBEventLevel)

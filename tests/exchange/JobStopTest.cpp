@@ -501,11 +501,12 @@ TEST_F(TJobStopTest, ACancelOfAnothersIsAnError) {
 }
 
 // The stop of an import whose rollback fails (the disk fails every write to the database from the
-// stop on): the stop says once, in the log, that the changes could not be undone, why, and that
-// the database keeps none of them, and no box says it again. The engine shuts the connection down
-// after the failed write and keeps the import's transaction open: the next save fails as the
-// engine tells it, closing the database is refused and says so while the disk fails, and the
-// database stays connected; once the disk works, it closes.
+// stop on): the stop ends at once and says so in the log as any stop does; the failure of its
+// rollback, known later, is told once, in a box, as the failure of that stop: why, and that the
+// database keeps none of the job. The engine shuts the connection down after the failed write and
+// keeps the import's transaction open: the next save fails as the engine tells it, closing the
+// database is refused and says so while the disk fails, and the database stays connected; once
+// the disk works, it closes.
 TEST_F(TJobStopTest, AStopWhoseRollbackFailsSaysSoOnceAndTheDataBaseKeepsNoneOfTheJob) {
     const TState before = State();
     std::optional<TFileWriteFault> fault;
@@ -524,31 +525,42 @@ TEST_F(TJobStopTest, AStopWhoseRollbackFailsSaysSoOnceAndTheDataBaseKeepsNoneOfT
         EXPECT_TRUE(importer.Stopped());
     }
     ASSERT_TRUE(fault.has_value());
-    EXPECT_GT(TFileWriteFault::Failed(), 0);
     EXPECT_FALSE(result);
     const QStringList stops = monitor.Lines.filter(QStringLiteral("Прервано"));
     ASSERT_EQ(stops.size(), 1) << monitor.Lines.join('\n').toStdString();
-    EXPECT_TRUE(stops[0].startsWith(
+    EXPECT_EQ(stops[0], QStringLiteral("Прервано пользователем: импорт данных; база данных не "
+                                       "изменена;"));
+    Module().MainIBDatabase.WaitForEnd();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(TFileWriteFault::Failed(), 0);
+    ASSERT_EQ(FUI.ErrorMessages.size(), 1) << FUI.ErrorMessages.join('\n').toStdString();
+    const QString told = FUI.ErrorMessages[0];
+    EXPECT_TRUE(told.startsWith(
         QStringLiteral("Прервано пользователем: импорт данных; отменить изменения в базе данных "
                        "не удалось: Не удалось записать файл «%1»")
             .arg(QDir::toNativeSeparators(FTarget->FileName()))))
-        << stops[0].toStdString();
-    EXPECT_TRUE(stops[0].endsWith(
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(
         QStringLiteral(" Ни одно из этих изменений база данных не сохранит: изменения "
-                       "незавершенной операции сервер баз данных не сохраняет;")))
-        << stops[0].toStdString();
+                       "незавершенной операции сервер баз данных не сохраняет.")))
+        << told.toStdString();
     EXPECT_TRUE(FUI.Errors.empty());
+    FUI.Clear();
 
-    // The engine shut the connection down after the failed write: the next save is told as the
-    // failure of its own, never with the import's.
+    // The next save fails as the disk or the engine tells it (its own write fails, or the engine
+    // has shut the connection down after the failed write): as the failure of its own, never with
+    // the import's.
     EXPECT_FALSE(Module().ExecuteInTransaction([this] {
         TIBQuery q(&Module().MainIBDatabase, &Module().MainIBTransaction);
         q.SetSQL(QStringLiteral("UPDATE T_SUPPLIER SET S_NAME = 'Платан' WHERE ID = 1"));
         q.ExecSQL();
     }));
     ASSERT_EQ(FUI.Errors.size(), 1u);
-    EXPECT_TRUE(FUI.Errors[0].Text.startsWith(QStringLiteral("Соединение с базой данных потеряно")))
+    EXPECT_TRUE(
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Соединение с базой данных потеряно")) ||
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Не удалось записать файл")))
         << FUI.Errors[0].Text.toStdString();
+    EXPECT_FALSE(FUI.Errors[0].Text.contains(QStringLiteral("Прервано")));
     FUI.Clear();
 
     int error = 0;

@@ -871,6 +871,15 @@ qint64 ScalarOf(TIBDatabase& ADataBase, const QString& ASQL) {
     return value;
 }
 
+// The failure of the rollback that ended ATransaction's last run, once that rollback is over;
+// nullptr when it went through.
+std::exception_ptr RollbackFailureOf(TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
+    std::exception_ptr failure;
+    ATransaction.TellRollbackFailure([&](const std::exception_ptr& AFailure) { failure = AFailure; });
+    ADataBase.WaitForEnd();
+    return failure;
+}
+
 // The number of the active transaction of ATransaction.
 qint64 TransactionNumber(TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
     TIBQuery q(&ADataBase, &ATransaction);
@@ -919,7 +928,7 @@ TEST_F(IBDatabaseTest, TheRollbackRunsBesideTheCaller) {
     // Rollback has returned while the engine's rollback waits at the gate.
     EXPECT_EQ(ScalarOf(other, rolledBack), 0);
     ScalarOf(other, QStringLiteral("SELECT GEN_ID(TEST_GATE, 1) FROM RDB$DATABASE"));
-    EXPECT_EQ(FTR.RollbackFailure(), nullptr);
+    EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
     EXPECT_EQ(ScalarOf(other, rolledBack), 1);
     EXPECT_EQ(CountUnits(FDB), 0);
 }
@@ -939,7 +948,7 @@ TEST_F(IBDatabaseTest, AFailedRollbackIsToldToWhoRolledBackAndKeepsTheConnection
         {
             const TFileWriteFault fault(FTestDB.FileName());
             FTR.Rollback();
-            failure = FTR.RollbackFailure();
+            failure = RollbackFailureOf(FDB, FTR);
             EXPECT_GT(TFileWriteFault::Failed(), 0);
         }
         ASSERT_NE(failure, nullptr);
@@ -950,7 +959,7 @@ TEST_F(IBDatabaseTest, AFailedRollbackIsToldToWhoRolledBackAndKeepsTheConnection
             EXPECT_TRUE(IBErrorText(e).startsWith(QStringLiteral("Не удалось записать файл")))
                 << IBErrorText(e).toStdString();
         }
-        EXPECT_EQ(FTR.RollbackFailure(), nullptr);
+        EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
         try {
             CountUnits(FDB);
         } catch (const EIBError& e) {
@@ -1000,7 +1009,7 @@ TEST_F(IBDatabaseTest, AFailedSaveLeavesNoDeadTransactionBehind) {
         } catch (const EIBError& e) {
             EXPECT_EQ(IBErrorKind(e), iekDuplicate);
         }
-        EXPECT_EQ(FTR.RollbackFailure(), nullptr);
+        EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
         // A few transactions later, as the engine moves the mark at a transaction's start.
         for (int i = 0; i < 3; ++i)
             Exec(QStringLiteral("UPDATE SYS_VAR SET V_INTEGER = V_INTEGER WHERE 1 = 0"));

@@ -8,9 +8,10 @@
 // Work started while its transaction is already active (inside a long job's transaction) joins
 // it: it neither commits nor rolls back what it did not start, and the transaction's owner ends
 // it, with the work in it; work that fails undoes only itself (a savepoint). Only the owner's own
-// work joins: work that an event handled while the owner waits starts (a window's save from a
-// timer or a queued call during a long job) is refused with EIBTransactionBusy, which says so to
-// the user, and leaves the owner's work alone.
+// work joins: work that an event handled while the owner waits starts (a window's read or save
+// from a timer or a queued call) runs in a transaction of its own that sees only committed rows
+// (TIBTransactionScope); during a long job or a load it only reads, and a write is refused with
+// EIBTransactionBusy, which says so to the user, and leaves the owner's work alone.
 //
 // TKVTransactionPair keeps two transactions (a package file's and the open database's, say)
 // that must both be written or neither: both start together and commit in the order the caller
@@ -68,11 +69,13 @@ bool RunInTransaction(TIBTransaction& ATransaction, TKVErrorPolicy APolicy, TWor
 // A scope (TIBTransactionScope) on each of two transactions.
 class TKVTransactionPair {
 public:
-    // Starts both transactions (those not active yet). Commit writes AFirst, then ASecond. A
-    // transaction that was active already is joined as a scope joins it: the pair neither
-    // commits nor rolls it back, and when the pair goes uncommitted, its own work in it is undone.
-    TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond)
-        : FFirst(AFirst), FSecond(ASecond) {}
+    // Starts both transactions (those not active yet), with the undo log AUndoLog says. Commit
+    // writes AFirst, then ASecond. A transaction that was active already is joined as a scope
+    // joins it: the pair neither commits nor rolls it back, and when the pair goes uncommitted,
+    // its own work in it is undone.
+    TKVTransactionPair(TIBTransaction& AFirst, TIBTransaction& ASecond,
+                       TIBUndoLog AUndoLog = iulKeep)
+        : FFirst(AFirst, AUndoLog), FSecond(ASecond, AUndoLog) {}
     TKVTransactionPair(const TKVTransactionPair&) = delete;
     TKVTransactionPair& operator=(const TKVTransactionPair&) = delete;
 

@@ -324,15 +324,18 @@ int TdmMain::ReleaseLockFile(int& AErrorCode) {
 int TdmMain::DataBaseDisconnect(int& AErrorCode) {
     if (!MainIBDatabase.Connected())
         return crOk;
-    // The connection is gone even when closing reports an error, so the state and the lock
-    // file follow it in any case. Once an operation has failed while the program closes, the
+    // A close that the engine refused leaves the database open as it was, and says what stays
+    // open. A connection that is gone even though closing reported an error takes the state and
+    // the lock file with it; when an operation failed already while the program closes, that
     // failure of closing follows from it and is not told again.
     try {
         MainIBDatabase.Close();
     } catch (const Exception& e) {
-        if (!FFailedWhileClosing)
+        if (MainIBDatabase.Connected() || !FFailedWhileClosing)
             ShowExceptionBox(e, false);
     }
+    if (MainIBDatabase.Connected())
+        return crNotClosed;
     FFailedWhileClosing = false;
     FDataBase.SetDisconnectedState();
     return ReleaseLockFile(AErrorCode);

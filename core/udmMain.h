@@ -83,7 +83,8 @@ enum TKVConnectResult {
     crUnsupportedVersion = 3,   // a structure version other than 1.2.3, or SYS_VAR unreadable
     crLocked = 16,              // the database's lock file exists
     crLockFileCreateError = 17, // the lock file cannot be made; the error code says why
-    crLockFileDeleteError = 18  // the lock file cannot be closed or deleted at disconnect
+    crLockFileDeleteError = 18, // the lock file cannot be closed or deleted at disconnect
+    crNotClosed = 19            // the engine kept the database open (shown): still connected
 };
 
 // Raised (and shown) when the news file cannot be fetched.
@@ -136,7 +137,9 @@ public:
     // error code for 17 and 0 after a lock file was made.
     int DataBaseConnect(const QString& ADataBaseFile, const QString& AUserName, int& AErrorCode);
     // Closes the open database; 0, or 18 with the system's error code in AErrorCode when the
-    // lock file cannot be closed or deleted (the database is closed all the same).
+    // lock file cannot be closed or deleted (the database is closed all the same), or 19 when the
+    // engine refused to close it (a transaction it still holds open, whose rollback failed): the
+    // error box says what is open, and the database stays connected as it was.
     int DataBaseDisconnect(int& AErrorCode);
     // The database's file name followed by ".dblock".
     static QString GetLockFileName(const QString& ADataBaseFileName);

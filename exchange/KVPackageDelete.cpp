@@ -164,8 +164,9 @@ TKVPackageDeleter::TKVPackageDeleter(TdmMain& ADataModule, TKVExchangeMonitor& A
     : FDataModule(ADataModule), FMonitor(AMonitor) {}
 
 void TKVPackageDeleter::LogStopped() {
-    FMonitor.AddLogMsg(FDeleting ? JobStoppedText(QStringLiteral("удаление пакета данных"),
-                                                  QStringLiteral("база данных не изменена"))
+    FMonitor.AddLogMsg(FDeleting ? JobStopReport(QStringLiteral("удаление пакета данных"),
+                                                 QStringLiteral("база данных не изменена"),
+                                                 {&FDataModule.MainIBTransaction})
                                  : JobStoppedText(QStringLiteral("анализ пакета данных")));
     FStopped = true;
 }
@@ -267,7 +268,8 @@ bool TKVPackageDeleter::DeletePackageData(quint32 ADBId) {
     FMonitor.InitProgress(0, static_cast<int>(steps.size()));
     bool done = false;
     try {
-        TIBTransactionScope scope(FDataModule.MainIBTransaction);
+        // Without an undo log: the rows deleted are many, and a stop's rollback ends at once.
+        TIBTransactionScope scope(FDataModule.MainIBTransaction, iulNone);
         TIBDatabase* db = &FDataModule.MainIBDatabase;
         TIBQuery query(db, &FDataModule.MainIBTransaction);
         for (int i = 0; i < static_cast<int>(steps.size()); ++i) {

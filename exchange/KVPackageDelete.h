@@ -75,7 +75,9 @@ private:
     // The analysis, alone or as the deletion's first part.
     bool Analyze(quint32 ADBId);
     int DeleteClasses(quint32 ADBId);
-    // Logs that the user stopped the analysis, or the deletion and that it changed nothing.
+    // Logs that the user stopped the analysis, or the deletion and that it changed nothing, once
+    // the rollback of the open database's transaction that the stop made is over
+    // (JobStopReport).
     void LogStopped();
 
     TdmMain& FDataModule;

@@ -71,8 +71,9 @@ void TKVPackageExporter::LogError(const Exception& AException) {
 }
 
 void TKVPackageExporter::LogStopped() {
-    FMonitor.AddLogMsg(JobStoppedText(QStringLiteral("экспорт данных"),
-                                      QStringLiteral("пакет \"%1\" не записан").arg(FFileName)));
+    FMonitor.AddLogMsg(JobStopReport(
+        QStringLiteral("экспорт данных"), QStringLiteral("пакет \"%1\" не записан").arg(FFileName),
+        {&FDataModule.ExchangeIBTransaction, &FDataModule.MainIBTransaction}));
     FResult = false;
     FStopped = true;
 }
@@ -81,7 +82,10 @@ template <class TWork> bool TKVPackageExporter::RunStep(const QString& AObjectNa
     FMonitor.SetStepLabel(QStringLiteral("Экспорт объектов \" %1 \"...").arg(AObjectName));
     FMonitor.InitProgress(0, 0);
     try {
-        TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction);
+        // Without an undo log: the rows written to the package are many, and a stop's rollback
+        // ends at once.
+        TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction,
+                                iulNone);
         // Any statement of the step, a row written among them, may wait on the disk: the step
         // runs beside the windows, and a stop cancels the statement under way on either file.
         RunStepsBesideWindows(std::forward<TWork>(AWork),

@@ -69,7 +69,7 @@ private:
                                const std::vector<TKVExportItemIndexData>& AElementTypes);
     void LogError(const Exception& AException);
     // Logs that the user stopped the export and that the package was not written, which fails
-    // it.
+    // it, once the rollbacks that the stop made are over (JobStopReport).
     void LogStopped();
 
     TdmMain& FDataModule;

@@ -157,10 +157,10 @@ void TKVPackageImporter::SetFlag(TKVPackageTable ATable, bool AValue) {
         FFlags[static_cast<size_t>(ATable)] = AValue;
 }
 
-void TKVPackageImporter::LogStopped() {
-    LogError(JobStoppedText(FTestImport ? QStringLiteral("тестовый импорт данных")
-                                        : QStringLiteral("импорт данных"),
-                            QStringLiteral("база данных не изменена")));
+void TKVPackageImporter::LogStopped(std::initializer_list<TIBTransaction*> ARolledBack) {
+    LogError(JobStopReport(FTestImport ? QStringLiteral("тестовый импорт данных")
+                                       : QStringLiteral("импорт данных"),
+                           QStringLiteral("база данных не изменена"), ARolledBack));
     FStopped = true;
 }
 
@@ -329,8 +329,10 @@ void TKVPackageImporter::ImportTables() {
     FMonitor.AddLogMsg(
         QStringLiteral("[%1] Импорт данных начат...").arg(DateTimeToStr(FImportPackageTime)));
     try {
-        // The package is only read; the open database takes the whole phase or nothing.
-        TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction);
+        // The package is only read; the open database takes the whole phase or nothing. Without
+        // an undo log: the rows written are many, and a stop's rollback ends at once.
+        TKVTransactionPair pair(FDataModule.ExchangeIBTransaction, FDataModule.MainIBTransaction,
+                                iulNone);
         // Every step reads and writes beside the windows: any statement may take long or wait
         // on the disk. A stop cancels the statement under way on either file.
         RunStepsBesideWindows(
@@ -373,7 +375,8 @@ void TKVPackageImporter::ImportTables() {
     } catch (const Exception& e) {
         LogException(e);
     } catch (const EJobStopped&) {
-        LogStopped();
+        // The pair has rolled the phase back: the stop is told once that rollback is over.
+        LogStopped({&FDataModule.MainIBTransaction, &FDataModule.ExchangeIBTransaction});
     }
     if (FResult)
         FMonitor.AddLogMsg(QStringLiteral("Всего импортировано записей: %1;").arg(FTotal));

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class TdmMain;
@@ -101,8 +102,9 @@ private:
     void ApplyEndRecordsToDataBase();
     void LogError(const QString& AMsg);
     void LogException(const Exception& AException);
-    // Logs that the user stopped the run and that it changed nothing, which fails it.
-    void LogStopped();
+    // Logs that the user stopped the run and that it changed nothing, which fails it, once the
+    // rollbacks of ARolledBack that the stop made are over (JobStopReport).
+    void LogStopped(std::initializer_list<TIBTransaction*> ARolledBack = {});
     bool Flag(TKVPackageTable ATable) const { return FFlags[static_cast<size_t>(ATable)]; }
     void SetFlag(TKVPackageTable ATable, bool AValue);
 

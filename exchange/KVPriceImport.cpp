@@ -121,7 +121,8 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         TIBTransaction* tr = &FDataModule.MainIBTransaction;
         done = false;
         try {
-            TIBTransactionScope scope(*tr);
+            // Without an undo log: the rows written are many, and a stop's rollback ends at once.
+            TIBTransactionScope scope(*tr, iulNone);
             // Every element type under its name (the first of several with one name), and the
             // types that have a price at the supplier, each read once.
             FMonitor.SetStepLabel(QStringLiteral("Чтение типов элементов..."));
@@ -252,10 +253,10 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
         } catch (const Exception& e) {
             ReportTransactionError(e, epShowError, {});
         } catch (const EJobStopped&) {
-            FMonitor.AddLogMsg(JobStoppedText(ATestImport
-                                                  ? QStringLiteral("тестовый импорт прайса")
-                                                  : QStringLiteral("импорт прайса"),
-                                              QStringLiteral("цены в базе данных не изменены")));
+            FMonitor.AddLogMsg(JobStopReport(ATestImport ? QStringLiteral("тестовый импорт прайса")
+                                                         : QStringLiteral("импорт прайса"),
+                                             QStringLiteral("цены в базе данных не изменены"),
+                                             {tr}));
             FStopped = true;
         }
         FMonitor.SetProgressPosition(0);

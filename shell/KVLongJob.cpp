@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "shell/KVStoppableLoad.h"
+#include "core/KVUserInterface.h"
 #include "shell/ufrmMain.h"
 
 #include <QAbstractEventDispatcher>
@@ -279,6 +280,7 @@ void InstallEngineCallRunner() {
         SetIBEngineCallRunner(&RunEngineCallBesideWindows);
         SetIBCancelHandler(&RaiseCancelledStep);
         SetIBEventLevel(&EventLevel);
+        SetIBLongWork([] { return TKVStoppableLoad::Current() != nullptr; });
         return true;
     }();
     Q_UNUSED(installed);
@@ -289,4 +291,39 @@ QString JobStoppedText(const QString& AJob, const QString& AUnchanged) {
     if (!AUnchanged.isEmpty())
         text += QLatin1Char(' ') + AUnchanged + QLatin1Char(';');
     return text;
+}
+
+QString JobStopReport(const QString& AJob, const QString& AUnchanged,
+                      std::initializer_list<TIBTransaction*> ATransactions) {
+    // The rollbacks run on: the stop is said now, and a failure of theirs once it comes, once for
+    // the job however many of its rollbacks fail.
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    for (TIBTransaction* transaction : ATransactions)
+        transaction->TellRollbackFailure([AJob, told](const std::exception_ptr& AFailure) {
+            if (told->exchange(true))
+                return;
+            QString why;
+            try {
+                std::rethrow_exception(AFailure);
+            } catch (const Exception& e) {
+                why = e.UserMessage().simplified();
+            } catch (...) {
+                why = QCoreApplication::translate("KVLongJob", "Ошибка базы данных.");
+            }
+            const QString text =
+                QCoreApplication::translate(
+                    "KVLongJob",
+                    "Прервано пользователем: %1; отменить изменения в базе данных не удалось: %2 "
+                    "Ни одно из этих изменений база данных не сохранит: изменения незавершенной "
+                    "операции сервер баз данных не сохраняет.")
+                    .arg(AJob, why);
+            // Told on the rollback's thread: the box shows on the windows' thread.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [text] { KVUserInterface().ShowErrorMessage(text); },
+                    Qt::QueuedConnection);
+            else
+                KVUserInterface().ShowErrorMessage(text);
+        });
+    return JobStoppedText(AJob, AUnchanged);
 }

@@ -23,6 +23,7 @@
 
 class QObject;
 class TIBDatabase;
+class TIBTransaction;
 
 // Raised inside a long job that the user stopped. A stop is no error, so it is no Exception: the
 // handlers that log or show errors let it pass to the job's entry point. A call of the engine
@@ -33,6 +34,14 @@ class EJobStopped {};
 // (AJob, "импорт данных") and, for a job that writes, what it left as it was (AUnchanged, "база
 // данных не изменена"): "Прервано пользователем: импорт данных; база данных не изменена;".
 QString JobStoppedText(const QString& AJob, const QString& AUnchanged = QString());
+
+// What a job says, once, when the user stopped it and the stop rolled back ATransactions, the
+// job's transactions: JobStoppedText(AJob, AUnchanged), at once, while the rollbacks run on beside
+// the windows (TIBTransaction::Rollback). When one of them fails, the stop failed: an error box
+// says so once, as soon as it is known, with why, and that the database keeps none of the changes
+// all the same, as the engine never keeps the changes of a transaction that was not committed.
+QString JobStopReport(const QString& AJob, const QString& AUnchanged,
+                      std::initializer_list<TIBTransaction*> ATransactions);
 
 // Lets the windows answer (TKVStoppableLoad::Continue); raises EJobStopped once the user has
 // stopped the job.
@@ -79,6 +88,7 @@ void FlushDataBaseWork();
 // status bar as well ("Отмена изменений..."). The calls that a stop cancelled raise EJobStopped.
 // Has the database layer count the waits that serve the windows as levels of event handling
 // (SetIBEventLevel): work that an event handled in such a wait starts never joins the
-// transaction of the code that waits. Once is enough; later calls do nothing. The program at its
-// start, a load and RunBesideWindows call it.
+// transaction of the code that waits, and while a load is under way it only reads
+// (SetIBLongWork). Once is enough; later calls do nothing. The program at its start, a load and
+// RunBesideWindows call it.
 void InstallEngineCallRunner();

@@ -81,7 +81,7 @@ IProvider* Provider() {
     return gProvider;
 }
 
-void RaiseStatus(const IStatus* AStatus) {
+EIBError StatusError(const IStatus* AStatus) {
     char text[4096];
     Util()->formatStatus(text, sizeof(text), const_cast<IStatus*>(AStatus));
     const ISC_STATUS* errors = const_cast<IStatus*>(AStatus)->getErrors();
@@ -137,9 +137,6 @@ void RaiseStatus(const IStatus* AStatus) {
     if (operation == "read" &&
         std::find(codes.begin(), codes.end(), int(isc_io_read_err)) == codes.end())
         codes.push_back(int(isc_io_read_err));
-    if (std::find(codes.begin(), codes.end(), int(isc_cancelled)) != codes.end())
-        if (const TIBCancelHandler handler = gCancelHandler.load())
-            handler();
     QString message = DecodeIBText(QByteArray(text)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error");
@@ -147,6 +144,14 @@ void RaiseStatus(const IStatus* AStatus) {
     error.SetIBErrorCodes(std::move(codes));
     error.SetSystemErrorCode(systemError);
     error.SetFileName(fileName);
+    return error;
+}
+
+void RaiseStatus(const IStatus* AStatus) {
+    EIBError error = StatusError(AStatus);
+    if (error.HasIBErrorCode(isc_cancelled))
+        if (const TIBCancelHandler handler = gCancelHandler.load())
+            handler();
     throw error;
 }
 
@@ -191,10 +196,15 @@ void SetIBCancelHandler(TIBCancelHandler AHandler) {
 
 namespace {
 TIBEventLevel gEventLevel = nullptr;
+TIBLongWork gLongWork = nullptr;
 } // namespace
 
 void SetIBEventLevel(TIBEventLevel ALevel) {
     gEventLevel = ALevel;
+}
+
+void SetIBLongWork(TIBLongWork ALongWork) {
+    gLongWork = ALongWork;
 }
 
 int IBEventLevel() {
@@ -232,35 +242,70 @@ void TIBDatabase::CheckConnected() const {
 // ---------------------------------------------------------------- the connection's pending end
 
 // A rollback that runs on a thread of its own, after the one before it on the same connection:
-// whoever waits for it learns when both are over and the first failure of the two.
+// whoever waits for it learns when both are over, its own failure, and the transactions of the
+// two whose rollback failed.
 struct TIBDatabase::TEnd {
     std::mutex Mutex;
     std::condition_variable Over;
     bool Ended = false;
     std::exception_ptr Error;
+    // Still open in the engine: this rollback's transaction when it failed, and those of the
+    // ends before it. The connection takes them over (TIBDatabase::WaitForEnd).
+    std::vector<ITransaction*> Failed;
+    // Told the failure on the rollback's thread (TIBTransaction::TellRollbackFailure); set once
+    // the outcome is known (Decided).
+    TIBRollbackTeller Teller;
+    bool Decided = false;
 
     void Run(ITransaction* ATransaction, const std::shared_ptr<TEnd>& APrevious) {
-        std::exception_ptr error;
+        std::vector<ITransaction*> failed;
         if (APrevious) {
             APrevious->Wait();
-            error = APrevious->Error;
+            failed = APrevious->TakeFailed();
         }
-        IBClient::TStatus st;
-        try {
-            ATransaction->rollback(&st.w);
-        } catch (const FbException& e) {
-            ATransaction->release();
+        std::exception_ptr error;
+        {
+            IBClient::TStatus st;
             try {
-                IBClient::RaiseStatus(e.getStatus());
-            } catch (...) {
-                if (!error)
-                    error = std::current_exception();
+                ATransaction->rollback(&st.w);
+            } catch (const FbException& e) {
+                // The transaction stays open in the engine: its interface is kept for another
+                // rollback.
+                failed.push_back(ATransaction);
+                error = std::make_exception_ptr(IBClient::StatusError(e.getStatus()));
             }
         }
+        // Every call of the client library is over, its status disposed of: the waiter may
+        // detach and shut the engine down as soon as it is let go, and nothing here comes after.
+        // The failure is told before the waiter goes on, so that no one is told after the
+        // connection it came from is closed.
+        TIBRollbackTeller teller;
+        {
+            const std::lock_guard lock(Mutex);
+            Error = error;
+            Decided = true;
+            teller = std::move(Teller);
+        }
+        if (error && teller)
+            teller(error);
         const std::lock_guard lock(Mutex);
-        Error = error;
+        Failed = std::move(failed);
         Ended = true;
         Over.notify_all();
+    }
+    // Has ATell told the failure: at once when the outcome is known, else by Run.
+    void Tell(TIBRollbackTeller ATell) {
+        std::exception_ptr error;
+        {
+            const std::lock_guard lock(Mutex);
+            if (!Decided) {
+                Teller = std::move(ATell);
+                return;
+            }
+            error = Error;
+        }
+        if (error)
+            ATell(error);
     }
     bool IsOver() {
         const std::lock_guard lock(Mutex);
@@ -270,13 +315,26 @@ struct TIBDatabase::TEnd {
         std::unique_lock lock(Mutex);
         Over.wait(lock, [this] { return Ended; });
     }
+    std::vector<ITransaction*> TakeFailed() {
+        const std::lock_guard lock(Mutex);
+        return std::exchange(Failed, {});
+    }
+    std::exception_ptr Failure() {
+        const std::lock_guard lock(Mutex);
+        return Error;
+    }
 };
 
-void TIBDatabase::EndInBackground(ITransaction* ATransaction) {
+std::shared_ptr<TIBDatabase::TEnd> TIBDatabase::EndInBackground(ITransaction* ATransaction) {
     // No wait here, so that a rollback never serves the windows: the new end follows the one
     // under way on the thread of its own.
     auto end = std::make_shared<TEnd>();
-    std::shared_ptr<TEnd> previous = std::move(FEnd);
+    std::shared_ptr<TEnd> previous;
+    {
+        const std::lock_guard lock(FMutex);
+        previous = std::exchange(FEnd, end);
+        FEndPending.store(true, std::memory_order_release);
+    }
     try {
         // The thread holds the state of the ends, not the connection: it may outlive both.
         std::thread([end, previous, ATransaction] { end->Run(ATransaction, previous); })
@@ -285,33 +343,50 @@ void TIBDatabase::EndInBackground(ITransaction* ATransaction) {
         // No thread to be had: the rollback runs here.
         end->Run(ATransaction, previous);
     }
-    FEnd = std::move(end);
+    return end;
 }
 
 void TIBDatabase::WaitForEnd() {
     // An event handled during the wait may wait for the same end and take it, or end another
     // transaction of the connection: the wait goes on until no end is pending.
-    while (const std::shared_ptr<TEnd> end = FEnd) {
+    for (;;) {
+        std::shared_ptr<TEnd> end;
+        {
+            const std::lock_guard lock(FMutex);
+            end = FEnd;
+        }
+        if (!end)
+            return;
         if (!end->IsOver())
             RunEngineCall(iecRollback, [end] { end->Wait(); });
+        const std::lock_guard lock(FMutex);
         if (FEnd != end)
             continue;
         FEnd.reset();
-        // The first failure is the one told; a later one on the same connection follows from it.
-        if (!FEndError)
-            FEndError = end->Error;
+        FEndPending.store(false, std::memory_order_release);
+        const std::vector<ITransaction*> failed = end->TakeFailed();
+        FFailedEnds.insert(FFailedEnds.end(), failed.begin(), failed.end());
     }
 }
 
-void TIBDatabase::FinishEnd() {
+void TIBDatabase::RetryFailedEnds() {
+    std::vector<ITransaction*> failed;
+    {
+        const std::lock_guard lock(FMutex);
+        failed.swap(FFailedEnds);
+    }
+    for (ITransaction* transaction : failed)
+        EndInBackground(transaction);
     WaitForEnd();
-    if (const std::exception_ptr error = std::exchange(FEndError, nullptr))
-        std::rethrow_exception(error);
 }
 
 bool TIBDatabase::HasWork() const {
+    const std::lock_guard lock(FMutex);
     return std::any_of(FTransactions.begin(), FTransactions.end(),
-                       [](const TIBTransaction* t) { return t->InTransaction(); }) ||
+                       [](const TIBTransaction* t) {
+                           const std::lock_guard visits(t->FMutex);
+                           return t->InTransaction() || !t->FVisits.empty();
+                       }) ||
         std::any_of(FQueries.begin(), FQueries.end(),
                     [](const TIBQuery* q) { return q->Prepared(); });
 }
@@ -402,37 +477,71 @@ void TIBDatabase::Attach(bool ACreate) {
 }
 
 void TIBDatabase::ReleaseChildren() {
-    for (TIBQuery* q : std::set<TIBQuery*>(FQueries))
-        q->Unprepare();
-    for (TIBTransaction* t : std::set<TIBTransaction*>(FTransactions)) {
-        if (t->InTransaction()) {
-            try {
-                t->Rollback();
-            } catch (...) {
-            }
-        }
+    std::set<TIBQuery*> queries;
+    std::set<TIBTransaction*> transactions;
+    {
+        const std::lock_guard lock(FMutex);
+        queries = FQueries;
+        transactions = FTransactions;
     }
+    for (TIBQuery* q : queries)
+        q->Unprepare();
+    for (TIBTransaction* t : transactions)
+        t->RollbackAll();
 }
 
 void TIBDatabase::Close() {
     if (!FAttachment || !EndWork())
         return;
-    // The failure of a rollback is told once the connection is closed all the same.
-    const std::exception_ptr endError = std::exchange(FEndError, nullptr);
-    FHeldFile.Release();
+    // The engine keeps the transactions whose rollback failed open, and refuses to detach while
+    // it does: they are rolled back again, which goes through once the cause is gone.
+    RetryFailedEnds();
+    if (!FAttachment)
+        return;
     IAttachment* att = FAttachment;
-    FAttachment = nullptr;
-    RunEngineCall(iecDetach, [att] {
-        IBClient::TStatus st;
-        try {
-            att->detach(&st.w);
-        } catch (const FbException& e) {
-            att->release();
-            IBClient::RaiseStatus(e.getStatus());
+    bool closed = false;
+    try {
+        RunEngineCall(iecDetach, [att, &closed] {
+            IBClient::TStatus st;
+            try {
+                att->detach(&st.w);
+                closed = true;
+            } catch (const FbException& e) {
+                EIBError error = IBClient::StatusError(e.getStatus());
+                // Transactions still open: the connection stays as it was, for a later close.
+                if (!error.HasIBErrorCode(isc_open_trans))
+                    att->release();
+                throw error;
+            }
+        });
+    } catch (EIBError& e) {
+        if (e.HasIBErrorCode(isc_open_trans)) {
+            if (e.FileName().isEmpty())
+                e.SetFileName(FDatabaseName);
+            throw;
         }
-    });
-    if (endError)
-        std::rethrow_exception(endError);
+        // Any other failure leaves no connection to keep.
+        FAttachment = nullptr;
+        FHeldFile.Release();
+        ReleaseFailedEnds();
+        throw;
+    }
+    if (closed) {
+        FAttachment = nullptr;
+        FHeldFile.Release();
+        ReleaseFailedEnds();
+    }
+}
+
+void TIBDatabase::ReleaseFailedEnds() {
+    // The engine ended their transactions with the connection: their interfaces go.
+    std::vector<ITransaction*> failed;
+    {
+        const std::lock_guard lock(FMutex);
+        failed.swap(FFailedEnds);
+    }
+    for (ITransaction* transaction : failed)
+        transaction->release();
 }
 
 namespace {
@@ -465,8 +574,7 @@ void TIBDatabase::DropDatabase() {
     Ready();
     if (!EndWork())
         CheckConnected();
-    // The file goes: a failure to roll back its work no longer matters.
-    FEndError = nullptr;
+    RetryFailedEnds();
     FHeldFile.Release();
     IBClient::TStatus st;
     IAttachment* att = FAttachment;
@@ -475,8 +583,10 @@ void TIBDatabase::DropDatabase() {
         att->dropDatabase(&st.w);
     } catch (const FbException& e) {
         att->release();
+        ReleaseFailedEnds();
         IBClient::RaiseStatus(e.getStatus());
     }
+    ReleaseFailedEnds();
 }
 
 QStringList TIBDatabase::GetTableNames() {
@@ -502,28 +612,105 @@ QStringList TIBDatabase::GetTableNames() {
 
 // ------------------------------------------------------------------------- TIBTransaction
 
+namespace {
+
+// The parameter block of a transaction with the parameters AParams, and no_auto_undo without an
+// undo log.
+QByteArray BuildTpb(const QStringList& AParams, TIBUndoLog AUndoLog) {
+    using namespace IBClient;
+    static const struct {
+        const char* name;
+        unsigned char tag;
+    } kTags[] = {
+        {"read_committed", isc_tpb_read_committed},
+        {"rec_version", isc_tpb_rec_version},
+        {"no_rec_version", isc_tpb_no_rec_version},
+        {"concurrency", isc_tpb_concurrency},
+        {"consistency", isc_tpb_consistency},
+        {"wait", isc_tpb_wait},
+        {"nowait", isc_tpb_nowait},
+        {"read", isc_tpb_read},
+        {"write", isc_tpb_write},
+        {"no_auto_undo", isc_tpb_no_auto_undo},
+    };
+    QStringList params = AParams;
+    if (AUndoLog == iulNone)
+        params << QStringLiteral("no_auto_undo");
+    TStatus st;
+    IXpbBuilder* tpb = nullptr;
+    QByteArray result;
+    try {
+        tpb = Util()->getXpbBuilder(&st.w, IXpbBuilder::TPB, nullptr, 0);
+        for (const QString& p : params) {
+            const QByteArray name = p.trimmed().toLower().toLatin1();
+            for (const auto& t : kTags)
+                if (name == t.name)
+                    tpb->insertTag(&st.w, t.tag);
+        }
+        result = QByteArray(reinterpret_cast<const char*>(tpb->getBuffer(&st.w)),
+                            static_cast<qsizetype>(tpb->getBufferLength(&st.w)));
+        tpb->dispose();
+    } catch (const FbException& e) {
+        if (tpb)
+            tpb->dispose();
+        RaiseStatus(e.getStatus());
+    }
+    return result;
+}
+
+// Starts a transaction with the parameter block ATpb on AAttachment.
+ITransaction* StartEngineTransaction(IAttachment* AAttachment, const QByteArray& ATpb) {
+    IBClient::TStatus st;
+    try {
+        return AAttachment->startTransaction(
+            &st.w, static_cast<unsigned>(ATpb.size()),
+            reinterpret_cast<const unsigned char*>(ATpb.constData()));
+    } catch (const FbException& e) {
+        IBClient::RaiseStatus(e.getStatus());
+    }
+}
+
+// Commits ATransaction as a call that may take long.
+void CommitEngineTransaction(ITransaction* ATransaction) {
+    RunEngineCall(iecCommit, [ATransaction] {
+        IBClient::TStatus st;
+        try {
+            ATransaction->commit(&st.w);
+        } catch (const FbException& e) {
+            // A failed commit leaves the transaction active, so that it can be rolled back.
+            IBClient::RaiseStatus(e.getStatus());
+        }
+    });
+}
+
+const QString& BusyText() {
+    static const QString text =
+        QStringLiteral("Действие не выполнено: база данных занята операцией, которая еще идет. "
+                       "Повторите действие, когда она закончится.");
+    return text;
+}
+
+} // namespace
+
 TIBTransaction::TIBTransaction(TIBDatabase* ADefaultDatabase) {
-    // No undo log: the rollback that now runs beside the caller still holds the connection until
-    // it is over, and the next call waits for it; undoing a stopped import's 81,000 rows one by
-    // one would keep the database from the user that much longer, where a transaction marked
-    // dead leaves its rows to the garbage collection of later reads.
     FParams << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-            << QStringLiteral("nowait") << QStringLiteral("write")
-            << QStringLiteral("no_auto_undo");
+            << QStringLiteral("nowait") << QStringLiteral("write");
     SetDefaultDatabase(ADefaultDatabase);
 }
 
 TIBTransaction::~TIBTransaction() {
-    if (InTransaction()) {
-        try {
-            Rollback();
-        } catch (...) {
-        }
+    RollbackAll();
+    std::set<TIBQuery*> queries;
+    {
+        const std::lock_guard lock(FMutex);
+        queries = FQueries;
     }
-    for (TIBQuery* q : std::set<TIBQuery*>(FQueries))
+    for (TIBQuery* q : queries)
         q->DetachFromTransaction();
-    if (FDatabase)
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FTransactions.erase(this);
+    }
 }
 
 void TIBTransaction::SetDefaultDatabase(TIBDatabase* ADatabase) {
@@ -531,11 +718,16 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* ADatabase) {
         return;
     if (InTransaction())
         throw EIBError(QStringLiteral("Cannot change the database of an active transaction"));
-    if (FDatabase)
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FTransactions.erase(this);
+    }
     FDatabase = ADatabase;
-    if (FDatabase)
+    FLastEnd.reset();
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FTransactions.insert(this);
+    }
 }
 
 void TIBTransaction::SetReadOnly(bool AValue) {
@@ -558,63 +750,18 @@ bool TIBTransaction::ReadOnly() const {
     return readOnly;
 }
 
-QByteArray TIBTransaction::BuildTpb() const {
-    using namespace IBClient;
-    static const struct {
-        const char* name;
-        unsigned char tag;
-    } kTags[] = {
-        {"read_committed", isc_tpb_read_committed},
-        {"rec_version", isc_tpb_rec_version},
-        {"no_rec_version", isc_tpb_no_rec_version},
-        {"concurrency", isc_tpb_concurrency},
-        {"consistency", isc_tpb_consistency},
-        {"wait", isc_tpb_wait},
-        {"nowait", isc_tpb_nowait},
-        {"read", isc_tpb_read},
-        {"write", isc_tpb_write},
-        {"no_auto_undo", isc_tpb_no_auto_undo},
-    };
-    TStatus st;
-    IXpbBuilder* tpb = nullptr;
-    QByteArray result;
-    try {
-        tpb = Util()->getXpbBuilder(&st.w, IXpbBuilder::TPB, nullptr, 0);
-        for (const QString& p : FParams) {
-            const QByteArray name = p.trimmed().toLower().toLatin1();
-            for (const auto& t : kTags)
-                if (name == t.name)
-                    tpb->insertTag(&st.w, t.tag);
-        }
-        result = QByteArray(reinterpret_cast<const char*>(tpb->getBuffer(&st.w)),
-                            static_cast<qsizetype>(tpb->getBufferLength(&st.w)));
-        tpb->dispose();
-    } catch (const FbException& e) {
-        if (tpb)
-            tpb->dispose();
-        RaiseStatus(e.getStatus());
-    }
-    return result;
-}
-
-void TIBTransaction::StartTransaction() {
+void TIBTransaction::StartTransaction(TIBUndoLog AUndoLog) {
     if (!FDatabase)
         throw EIBError(QStringLiteral("Transaction has no database"));
     FDatabase->Ready();
     if (InTransaction())
         throw EIBError(QStringLiteral("Transaction is active"));
-    const QByteArray tpb = BuildTpb();
+    const QByteArray tpb = BuildTpb(FParams, AUndoLog);
     FSavepoints = 0;
     FOwnerLevel = IBEventLevel();
-    IBClient::TStatus st;
-    try {
-        FTransaction = FDatabase->FAttachment->startTransaction(
-            &st.w, static_cast<unsigned>(tpb.size()),
-            reinterpret_cast<const unsigned char*>(tpb.constData()));
-    } catch (const FbException& e) {
-        FTransaction = nullptr;
-        IBClient::RaiseStatus(e.getStatus());
-    }
+    // The rollback of the last run was not asked for: it is no one's now.
+    FLastEnd.reset();
+    FTransaction = StartEngineTransaction(FDatabase->FAttachment, tpb);
 }
 
 void TIBTransaction::WaitForDatabase() {
@@ -622,16 +769,81 @@ void TIBTransaction::WaitForDatabase() {
         FDatabase->Ready();
 }
 
-void TIBTransaction::CloseQueries() {
-    for (TIBQuery* q : std::set<TIBQuery*>(FQueries))
-        q->CloseCursor();
+void TIBTransaction::CloseQueries(ITransaction* AHandle) {
+    std::set<TIBQuery*> queries;
+    {
+        const std::lock_guard lock(FMutex);
+        queries = FQueries;
+    }
+    for (TIBQuery* q : queries)
+        if (!AHandle || q->FCursorTransaction == AHandle)
+            q->CloseCursor();
+}
+
+TIBTransaction::TVisit* TIBTransaction::CallerVisit() const {
+    const std::lock_guard lock(FMutex);
+    if (FVisits.empty())
+        return nullptr;
+    const int level = IBEventLevel();
+    for (auto it = FVisits.rbegin(); it != FVisits.rend(); ++it)
+        if (it->Level <= level)
+            return const_cast<TVisit*>(&*it);
+    return nullptr;
+}
+
+ITransaction* TIBTransaction::Handle() const {
+    if (const TVisit* visit = CallerVisit())
+        return visit->Handle;
+    return FTransaction;
+}
+
+bool TIBTransaction::CallerIsDeeper() const {
+    if (!InTransaction())
+        return false;
+    const TVisit* visit = CallerVisit();
+    return IBEventLevel() > (visit ? visit->Level : FOwnerLevel);
 }
 
 void TIBTransaction::CheckCaller() const {
-    if (InTransaction() && IBEventLevel() > FOwnerLevel)
-        throw EIBTransactionBusy(
-            QStringLiteral("Действие не выполнено: база данных занята операцией, которая еще "
-                           "идет. Повторите действие, когда она закончится."));
+    if (CallerIsDeeper())
+        throw EIBTransactionBusy(BusyText());
+}
+
+void TIBTransaction::StartVisit() {
+    FDatabase->Ready();
+    if (!InTransaction())
+        throw EIBError(QStringLiteral("Transaction is not active"));
+    TVisit visit;
+    visit.Level = IBEventLevel();
+    visit.ReadsOnly = gLongWork && gLongWork();
+    const QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                             QStringLiteral("nowait"),
+                             visit.ReadsOnly ? QStringLiteral("read") : QStringLiteral("write")};
+    visit.Handle = StartEngineTransaction(FDatabase->FAttachment, BuildTpb(params, iulKeep));
+    const std::lock_guard lock(FMutex);
+    FVisits.push_back(visit);
+}
+
+void TIBTransaction::EndVisit(bool ACommit) {
+    ITransaction* handle = nullptr;
+    {
+        const std::lock_guard lock(FMutex);
+        if (FVisits.empty())
+            return;
+        handle = FVisits.back().Handle;
+    }
+    CloseQueries(handle);
+    if (ACommit) {
+        WaitForDatabase();
+        // A failed commit leaves the visit going, for the scope to roll it back.
+        CommitEngineTransaction(handle);
+    }
+    {
+        const std::lock_guard lock(FMutex);
+        FVisits.pop_back();
+    }
+    if (!ACommit)
+        FDatabase->EndInBackground(handle);
 }
 
 void TIBTransaction::Commit() {
@@ -640,17 +852,9 @@ void TIBTransaction::Commit() {
         throw EIBError(QStringLiteral("Transaction is not active"));
     CheckCaller();
     CloseQueries();
-    ITransaction* tra = FTransaction;
-    RunEngineCall(iecCommit, [tra] {
-        IBClient::TStatus st;
-        try {
-            tra->commit(&st.w);
-        } catch (const FbException& e) {
-            // A failed commit leaves the transaction active, so that it can be rolled back.
-            IBClient::RaiseStatus(e.getStatus());
-        }
-    });
+    CommitEngineTransaction(FTransaction);
     FTransaction = nullptr;
+    FLastEnd.reset();
 }
 
 void TIBTransaction::CommitRetaining() {
@@ -672,10 +876,43 @@ void TIBTransaction::Rollback() {
     CloseQueries();
     ITransaction* tra = FTransaction;
     FTransaction = nullptr;
-    // Whatever the earlier end of the connection did, this transaction ends: a failure of that
-    // one stays for the next call to tell. Nothing here waits or serves the windows, so that a
-    // rollback is safe in a destructor and while the connection is being released.
-    FDatabase->EndInBackground(tra);
+    // Nothing here waits or serves the windows, so that a rollback is safe in a destructor and
+    // while the connection is being released.
+    FLastEnd = FDatabase->EndInBackground(tra);
+}
+
+void TIBTransaction::RollbackAll() {
+    for (;;) {
+        {
+            const std::lock_guard lock(FMutex);
+            if (FVisits.empty())
+                break;
+        }
+        try {
+            EndVisit(false);
+        } catch (...) {
+        }
+    }
+    if (InTransaction()) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TIBTransaction::TellRollbackFailure(TIBRollbackTeller ATell) {
+    if (const std::shared_ptr<TIBDatabase::TEnd> end = std::move(FLastEnd))
+        end->Tell(std::move(ATell));
+}
+
+void TIBTransaction::RaiseStatus(const IStatus* AStatus) const {
+    EIBError error = IBClient::StatusError(AStatus);
+    // A write in a visit that only reads: the work would have joined a long job's or a load's.
+    if (error.HasIBErrorCode(isc_read_only_trans))
+        if (const TVisit* visit = CallerVisit(); visit && visit->ReadsOnly)
+            throw EIBTransactionBusy(BusyText());
+    IBClient::RaiseStatus(AStatus);
 }
 
 namespace {
@@ -684,6 +921,12 @@ QByteArray SavepointStatement(const char* AVerb, int ASavepoint) {
 }
 } // namespace
 
+int& TIBTransaction::Savepoints() {
+    if (TVisit* visit = CallerVisit())
+        return visit->Savepoints;
+    return FSavepoints;
+}
+
 void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
     WaitForDatabase();
     if (!InTransaction())
@@ -691,23 +934,23 @@ void TIBTransaction::ExecuteImmediate(const QByteArray& AStatement) {
     IBClient::TStatus st;
     try {
         FDatabase->FAttachment->execute(
-            &st.w, FTransaction, static_cast<unsigned>(AStatement.size()), AStatement.constData(),
-            3, nullptr, nullptr, nullptr, nullptr);
+            &st.w, Handle(), static_cast<unsigned>(AStatement.size()), AStatement.constData(), 3,
+            nullptr, nullptr, nullptr, nullptr);
     } catch (const FbException& e) {
         IBClient::RaiseStatus(e.getStatus());
     }
 }
 
 int TIBTransaction::StartSavepoint() {
-    const int savepoint = FSavepoints + 1;
+    const int savepoint = Savepoints() + 1;
     ExecuteImmediate(SavepointStatement("SAVEPOINT", savepoint));
-    FSavepoints = savepoint;
+    Savepoints() = savepoint;
     return savepoint;
 }
 
 void TIBTransaction::ReleaseSavepoint(int ASavepoint) {
     ExecuteImmediate(SavepointStatement("RELEASE SAVEPOINT", ASavepoint));
-    FSavepoints = ASavepoint - 1;
+    Savepoints() = ASavepoint - 1;
 }
 
 void TIBTransaction::RollbackToSavepoint(int ASavepoint) {
@@ -719,25 +962,33 @@ void TIBTransaction::RollbackToSavepoint(int ASavepoint) {
 void TIBTransaction::Detach() {
     FDatabase = nullptr;
     FTransaction = nullptr;
+    FLastEnd.reset();
+    const std::lock_guard lock(FMutex);
+    FVisits.clear();
 }
 
 // --------------------------------------------------------------------- TIBTransactionScope
 
-TIBTransactionScope::TIBTransactionScope(TIBTransaction& ATransaction)
+TIBTransactionScope::TIBTransactionScope(TIBTransaction& ATransaction, TIBUndoLog AUndoLog)
     : FTransaction(ATransaction), FOwn(!ATransaction.InTransaction()) {
     if (FOwn) {
-        FTransaction.StartTransaction();
+        FTransaction.StartTransaction(AUndoLog);
+    } else if (FTransaction.CallerIsDeeper()) {
+        // Work of an event handled while the owner waits: never in the owner's transaction.
+        FTransaction.StartVisit();
+        FVisit = true;
     } else {
-        FTransaction.CheckCaller();
         FSavepoint = FTransaction.StartSavepoint();
     }
 }
 
 TIBTransactionScope::~TIBTransactionScope() {
-    if (!FTransaction.InTransaction())
-        return;
     try {
-        if (FOwn)
+        if (FVisit)
+            FTransaction.EndVisit(false);
+        else if (!FTransaction.InTransaction())
+            return;
+        else if (FOwn)
             FTransaction.Rollback();
         else if (FSavepoint > 0)
             FTransaction.RollbackToSavepoint(FSavepoint);
@@ -746,7 +997,10 @@ TIBTransactionScope::~TIBTransactionScope() {
 }
 
 void TIBTransactionScope::Commit() {
-    if (FOwn) {
+    if (FVisit) {
+        FTransaction.EndVisit(true);
+        FVisit = false;
+    } else if (FOwn) {
         FTransaction.Commit();
     } else if (FSavepoint > 0) {
         FTransaction.ReleaseSavepoint(FSavepoint);

@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -77,7 +79,8 @@ enum TIBErrorKind {
     iekReference,        // a reference between rows would break
     iekTextCharacter,    // a text holds a character the database's character set lacks
     iekTextTooLong,      // a text or number does not fit its column
-    iekOutOfMemory       // the engine ran out of memory
+    iekOutOfMemory,      // the engine ran out of memory
+    iekOpenTransactions  // the database is not closed: transactions whose rollback failed are open
 };
 
 TIBErrorKind IBErrorKind(const EIBError& AError);
@@ -100,7 +103,9 @@ namespace IBClient {
 // (SetUtf8CharacterSet) when it is another.
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
-// Raises EIBError with the text of a failed status.
+// The EIBError with the text and codes of a failed status.
+EIBError StatusError(const Firebird::IStatus* AStatus);
+// Raises StatusError(AStatus), or what the cancel handler raises for a cancelled call.
 [[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus);
 // Stops the embedded engine's threads; call once before the process ends.
 void Shutdown();
@@ -109,9 +114,10 @@ void Shutdown();
 // The calls of the engine that may take long and cannot be cancelled: attaching to a file (the
 // first attach of a process loads the engine's character sets), creating one, detaching, and
 // ending a transaction (a commit writes every page the transaction changed; a rollback too,
-// before it records the transaction's end). A rollback runs on a thread of its own
-// (TIBTransaction::Rollback): what reaches the runner as iecRollback is the wait for its end,
-// which the connection's next call makes first (TIBDatabase::WaitForEnd).
+// before it records the transaction's end, and one with an undo log first undoes every row the
+// transaction wrote). A rollback runs on a thread of its own (TIBTransaction::Rollback): what
+// reaches the runner as iecRollback is the wait for its end, which the connection's next call
+// makes first (TIBDatabase::WaitForEnd).
 enum TIBEngineCall { iecAttach, iecCreate, iecDetach, iecCommit, iecRollback };
 // Runs AWork, one such call, once, on any thread, and lets its exceptions pass on.
 using TIBEngineCallRunner = void (*)(TIBEngineCall AKind, const std::function<void()>& AWork);
@@ -138,9 +144,32 @@ using TIBEventLevel = int (*)();
 void SetIBEventLevel(TIBEventLevel ALevel);
 int IBEventLevel();
 
+// Whether the code that waits below the caller in the handling of events is a long job or a load
+// (a program with windows asks whether one is under way): work that an event handled during such
+// a wait starts on a transaction of that code's only reads (TIBTransactionScope). nullptr (the
+// default): never.
+using TIBLongWork = bool (*)();
+void SetIBLongWork(TIBLongWork ALongWork);
+
 // Raised instead of letting work into a transaction whose owner waits below it in the handling of
-// events (TIBTransaction::CheckCaller): the work is refused and nothing of it is done.
+// events (TIBTransaction::CheckCaller), and for a write of work that an event handled during a
+// long job or a load started: the work is refused and nothing of it is done.
 KV_DECLARE_EXCEPTION(EIBTransactionBusy, Exception)
+
+// Told the failure of a rollback that runs beside the caller (TIBTransaction::TellRollbackFailure).
+using TIBRollbackTeller = std::function<void(const std::exception_ptr& AFailure)>;
+
+// Whether a transaction keeps an undo log (TIBTransaction::StartTransaction).
+enum TIBUndoLog {
+    // The engine's default: a rollback undoes the rows the transaction wrote one by one and marks
+    // it committed, so that nothing of it is left for the engine to clean up later.
+    iulKeep,
+    // No undo log (no_auto_undo), for a long job that writes many rows: its rollback ends at once
+    // and marks the transaction dead, leaving the row versions it wrote to the engine's garbage
+    // collection of later reads and sweeps; no other transaction ever sees them. A dead
+    // transaction holds the database's oldest interesting transaction until a sweep.
+    iulNone
+};
 
 class TIBDatabase {
 public:
@@ -159,6 +188,11 @@ public:
     const QStringList& Params() const { return FParams; }
 
     void Open();
+    // Frees the connection's statements, rolls its transactions back, waits for every rollback,
+    // rolls back again those whose rollback failed, and detaches. When the engine still holds a
+    // transaction open (its rollback failed again, as on a disk that fails its writes), nothing is
+    // closed: the connection stays open as it was and the engine's refusal is raised, which
+    // names the file and the transactions still open (IBErrorText).
     void Close();
     bool Connected() const { return FAttachment != nullptr; }
     void SetConnected(bool AValue) { AValue ? Open() : Close(); }
@@ -180,9 +214,10 @@ public:
     // then looks at its state, which an event handled during the wait may have changed; a caller
     // that reaches the engine by itself (Attachment()) calls it first. The calls that only let
     // go of something (closing a cursor, freeing a statement, a rollback) do not wait: the engine
-    // takes one call at a time on a connection, so they are safe all the same. A failure of the
-    // rollback is raised by the next call that starts work on the connection (or by Close), not
-    // by this wait, and never lost: a rollback that follows a failed one carries its failure.
+    // takes one call at a time on a connection, so they are safe all the same.
+    // A failed rollback is never raised here nor by any later call: it belongs to whoever rolled
+    // back, who may ask for it (TIBTransaction::TellRollbackFailure). Its transaction stays open in
+    // the engine, which keeps none of its changes, and Close rolls it back again.
     void WaitForEnd();
 
     // Called from another thread while a call on this connection runs (a statement, a fetch):
@@ -202,18 +237,22 @@ private:
     friend class TIBField;
     void CheckConnected() const;
     // Where every call that starts work on the connection passes first: raises when not
-    // connected, waits for the pending end (WaitForEnd) and raises its failure, once; raises too
-    // when an event handled during the wait closed the connection.
+    // connected, waits for the pending end (WaitForEnd); raises too when an event handled during
+    // the wait closed the connection.
     void Ready() {
         CheckConnected();
-        if (FEnd || FEndError) {
-            FinishEnd();
+        if (FEndPending.load(std::memory_order_acquire)) {
+            WaitForEnd();
             CheckConnected();
         }
     }
-    void FinishEnd();
+    struct TEnd;
     // Ends ATransaction by a rollback on a thread of its own, after the end pending before.
-    void EndInBackground(Firebird::ITransaction* ATransaction);
+    std::shared_ptr<TEnd> EndInBackground(Firebird::ITransaction* ATransaction);
+    // Rolls back again the transactions whose rollback failed and waits for the rollbacks.
+    void RetryFailedEnds();
+    // Lets go of the transactions whose rollback failed, once the connection is gone.
+    void ReleaseFailedEnds();
     // Whether a transaction of the connection is active or a statement prepared.
     bool HasWork() const;
     // Frees the statements, rolls back the transactions and waits for every rollback, until no
@@ -232,11 +271,15 @@ private:
     THeldFile FHeldFile;
     std::set<TIBTransaction*> FTransactions;
     std::set<TIBQuery*> FQueries;
+    // Guards what the windows' thread and a thread that works for a job beside it both reach:
+    // the registers of statements and transactions, the pending end, the failed ends.
+    mutable std::mutex FMutex;
     // The rollback under way on a thread of its own, or over and not yet waited for.
-    struct TEnd;
     std::shared_ptr<TEnd> FEnd;
-    // The failure of a rollback that ran so, for the next call to raise.
-    std::exception_ptr FEndError;
+    std::atomic<bool> FEndPending{false};
+    // Transactions whose rollback failed: still open in the engine, which keeps none of their
+    // changes, until a rollback goes through (Close tries again).
+    std::vector<Firebird::ITransaction*> FFailedEnds;
 };
 
 class TIBTransaction {
@@ -252,13 +295,8 @@ public:
     // Transaction parameters by name: read_committed, rec_version, no_rec_version,
     // concurrency, consistency, wait, nowait, read, write, no_auto_undo. The default is a
     // read-committed transaction that fails at once on an update conflict instead of waiting,
-    // since every transaction of the program lives on one thread, and that keeps no undo log
-    // (no_auto_undo): its rollback does not undo what it wrote row by row (a long job stopped
-    // ends sooner), as the engine then marks the transaction dead and leaves the row versions
-    // it wrote to its garbage collection; no other transaction ever sees them. The engine still
-    // writes the pages of the transaction that its cache holds changed before it records the
-    // transaction's end. A failed statement is still undone by itself, and so is the work after
-    // a savepoint rolled back to (a scope's).
+    // since every transaction of the program lives on one thread, with the engine's undo log
+    // (StartTransaction says when a transaction does without it).
     QStringList& Params() { return FParams; }
     // A read-only transaction: the engine refuses every write of its statements, also those
     // of the autonomous transactions they start ("attempted update during read-only
@@ -266,48 +304,94 @@ public:
     void SetReadOnly(bool AValue);
     bool ReadOnly() const;
 
-    void StartTransaction();
+    // Starts the transaction with Params, without an undo log when AUndoLog says so (a long job
+    // that writes many rows).
+    void StartTransaction(TIBUndoLog AUndoLog = iulKeep);
     void Commit();
     // Ends the transaction without its changes. The engine's rollback runs on a thread of its
     // own: the transaction is ended here at once, and the connection's next call waits for the
-    // rollback first (TIBDatabase::WaitForEnd), which also raises its failure.
+    // rollback first (TIBDatabase::WaitForEnd).
     void Rollback();
     void CommitRetaining();
     bool InTransaction() const { return FTransaction != nullptr; }
+
+    // When the last run of the transaction ended by a rollback (Rollback) and that rollback
+    // fails, ATell is told its failure, once: at once when it has failed already, else on the
+    // rollback's thread as soon as it fails, before anyone waiting for the rollback goes on.
+    // Nothing is told when it went through. Whoever rolled back asks, to tell the failure as its
+    // own (a stopped job) without waiting for the rollback; nothing else on the connection ever
+    // raises it. ATell must not call the database layer (it may run on the rollback's thread);
+    // it is asked for once a run: a later call, or one after another start, tells nothing.
+    void TellRollbackFailure(TIBRollbackTeller ATell);
 
     // Work in the active transaction belongs to the code that started it. Raises
     // EIBTransactionBusy when the caller stands deeper in the handling of events (IBEventLevel)
     // than that code: an event handled while the owner waits (a long job serving the windows, a
     // modal dialog the job opened) must not join the owner's work, which the owner may yet roll
-    // back, nor end it. Every statement, savepoint of a scope and commit checks it.
+    // back, nor end it. Every statement, savepoint of a scope and commit checks it. Such an event
+    // works in a visit of its own instead (TIBTransactionScope).
     void CheckCaller() const;
 
-    // A savepoint in the active transaction: its number, for its release (the work since stays
+    // A savepoint in the caller's transaction: its number, for its release (the work since stays
     // in the transaction) or a rollback to it (the work since is undone, the transaction goes on).
     int StartSavepoint();
     void ReleaseSavepoint(int ASavepoint);
     void RollbackToSavepoint(int ASavepoint);
 
-    Firebird::ITransaction* Handle() const { return FTransaction; }
+    // The engine's transaction that the calling code works in: that of its visit, when it
+    // started one (TIBTransactionScope), else the owner's.
+    Firebird::ITransaction* Handle() const;
 
 private:
     friend class TIBDatabase;
     friend class TIBQuery;
-    void CloseQueries();
+    friend class TIBTransactionScope;
+    // A transaction of its own, on the same connection, for work that an event handled while the
+    // owner of the active transaction waits starts (a queued read during a long job or a list's
+    // load, a save handled inside the wait for a rollback). It sees only committed rows, never
+    // the owner's. During a long job or load it only reads: a write there is refused
+    // (EIBTransactionBusy), as it would have joined the owner's work. Visits nest as the events
+    // that start them do, and each ends before the code below it goes on.
+    struct TVisit {
+        Firebird::ITransaction* Handle = nullptr;
+        int Level = 0;      // the level of event handling that started it
+        int Savepoints = 0; // the savepoints of the scopes that joined it
+        bool ReadsOnly = false;
+    };
+    // The visit of the calling code, or nullptr when it works in the owner's transaction.
+    TVisit* CallerVisit() const;
+    // Whether the caller stands deeper in the handling of events than the code whose
+    // transaction it would work in.
+    bool CallerIsDeeper() const;
+    void StartVisit();
+    // Ends the caller's visit by a commit, or by a rollback.
+    void EndVisit(bool ACommit);
+    // Closes the cursors of the queries opened in AHandle; all of them for nullptr.
+    void CloseQueries(Firebird::ITransaction* AHandle = nullptr);
     // TIBDatabase::Ready when the database is connected; first in every call that starts work.
     void WaitForDatabase();
+    // Rolls back the visits and the transaction, whatever fails (the connection is released).
+    void RollbackAll();
     void Detach();
-    // Runs a statement without parameters or result in the active transaction.
+    // Runs a statement without parameters or result in the caller's transaction.
     void ExecuteImmediate(const QByteArray& AStatement);
-    QByteArray BuildTpb() const;
+    int& Savepoints();
+    // Raises the engine's error of a failed status, or EIBTransactionBusy for a write that the
+    // caller's visit refused.
+    [[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus) const;
 
     TIBDatabase* FDatabase = nullptr;
     QStringList FParams;
     Firebird::ITransaction* FTransaction = nullptr;
+    // Guards FQueries and FVisits (the windows' thread and a job's thread beside it reach them).
+    mutable std::mutex FMutex;
     std::set<TIBQuery*> FQueries;
     int FSavepoints = 0;
     // The level of event handling that StartTransaction was called at.
     int FOwnerLevel = 0;
+    std::vector<TVisit> FVisits;
+    // The rollback that ended the last run, until it is asked for or the transaction starts again.
+    std::shared_ptr<TIBDatabase::TEnd> FLastEnd;
 };
 
 // A unit of work in a transaction: starts the transaction when it is not active and, when it
@@ -316,11 +400,13 @@ private:
 // inside a transaction already active (work that joins a larger one, such as a long job's) ends
 // nothing of the transaction: its Commit keeps its work in the transaction for the owner to
 // commit, and leaving uncommitted undoes only its own work (a savepoint of the engine's). Only
-// the owner's own work joins: a scope opened by an event handled while the owner waits raises
-// EIBTransactionBusy (TIBTransaction::CheckCaller).
+// the owner's own work joins: a scope opened by an event handled while the owner waits works in
+// a visit of its own (TIBTransaction::TVisit), which it commits or rolls back as a scope that
+// started it; during a long job or load such a visit only reads, and a write in it is refused
+// with EIBTransactionBusy. AUndoLog applies to a transaction the scope starts.
 class TIBTransactionScope {
 public:
-    explicit TIBTransactionScope(TIBTransaction& ATransaction);
+    explicit TIBTransactionScope(TIBTransaction& ATransaction, TIBUndoLog AUndoLog = iulKeep);
     ~TIBTransactionScope();
     void Commit();
     // Whether the scope started the transaction (and so ends it).
@@ -331,6 +417,8 @@ public:
 private:
     TIBTransaction& FTransaction;
     const bool FOwn;
+    // The scope works in a visit of its own, until it ends it.
+    bool FVisit = false;
     // The savepoint of a scope inside an active transaction, 0 once ended.
     int FSavepoint = 0;
 };

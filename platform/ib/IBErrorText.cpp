@@ -139,6 +139,8 @@ TIBErrorKind IBErrorKind(const EIBError& AError) {
         return iekConnectionLost;
     if (HasAny(AError, {isc_shutdown, isc_shutinprog}))
         return iekDataBaseShutdown;
+    if (HasAny(AError, {isc_open_trans}))
+        return iekOpenTransactions;
     if (HasAny(AError, {isc_already_opened}))
         return iekFileInUse;
     // A file error is told by what the system said of it.
@@ -235,6 +237,15 @@ QString IBErrorText(const EIBError& AError) {
                               "или число слишком велико.");
     case iekOutOfMemory:
         return QStringLiteral("Серверу баз данных не хватило памяти, и действие не выполнено.");
+    case iekOpenTransactions:
+        return (AError.FileName().isEmpty()
+                    ? QStringLiteral("База данных не закрыта")
+                    : QStringLiteral("База данных «%1» не закрыта")
+                          .arg(QDir::toNativeSeparators(AError.FileName()))) +
+               QStringLiteral(": в ней остались открытыми транзакции, изменения которых не "
+                              "удалось отменить. Ни одно из этих изменений база данных не "
+                              "сохранит.\nПроверьте, доступен ли диск с файлом базы данных, и "
+                              "отключитесь от нее снова.");
     case iekOther:
         break;
     }

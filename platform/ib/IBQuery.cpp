@@ -482,32 +482,44 @@ TIBQuery::~TIBQuery() {
         Unprepare();
     } catch (...) {
     }
-    if (FTransaction)
+    if (FTransaction) {
+        const std::lock_guard lock(FTransaction->FMutex);
         FTransaction->FQueries.erase(this);
-    if (FDatabase)
+    }
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FQueries.erase(this);
+    }
 }
 
 void TIBQuery::SetDatabase(TIBDatabase* ADatabase) {
     if (ADatabase == FDatabase)
         return;
     Unprepare();
-    if (FDatabase)
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FQueries.erase(this);
+    }
     FDatabase = ADatabase;
-    if (FDatabase)
+    if (FDatabase) {
+        const std::lock_guard lock(FDatabase->FMutex);
         FDatabase->FQueries.insert(this);
+    }
 }
 
 void TIBQuery::SetTransaction(TIBTransaction* ATransaction) {
     if (ATransaction == FTransaction)
         return;
     Close();
-    if (FTransaction)
+    if (FTransaction) {
+        const std::lock_guard lock(FTransaction->FMutex);
         FTransaction->FQueries.erase(this);
+    }
     FTransaction = ATransaction;
-    if (FTransaction)
+    if (FTransaction) {
+        const std::lock_guard lock(FTransaction->FMutex);
         FTransaction->FQueries.insert(this);
+    }
 }
 
 void TIBQuery::DetachFromDatabase() {
@@ -888,7 +900,7 @@ QByteArray TIBQuery::BuildInput(IMessageMetadata*& AMeta) {
             AMeta->release();
             AMeta = nullptr;
         }
-        IBClient::RaiseStatus(e.getStatus());
+        FTransaction->RaiseStatus(e.getStatus());
     } catch (...) {
         if (builder)
             builder->release();
@@ -918,8 +930,10 @@ void TIBQuery::Open() {
     QByteArray input = BuildInput(inMeta);
     TStatus st;
     try {
-        FCursor = FStatement->openCursor(&st.w, FTransaction->Handle(), inMeta,
+        ITransaction* transaction = FTransaction->Handle();
+        FCursor = FStatement->openCursor(&st.w, transaction, inMeta,
                                          input.isEmpty() ? nullptr : input.data(), FOutMeta, 0);
+        FCursorTransaction = transaction;
         if (inMeta)
             inMeta->release();
         inMeta = nullptr;
@@ -929,7 +943,7 @@ void TIBQuery::Open() {
         if (inMeta)
             inMeta->release();
         CloseCursor();
-        IBClient::RaiseStatus(e.getStatus());
+        FTransaction->RaiseStatus(e.getStatus());
     }
 }
 
@@ -959,6 +973,7 @@ void TIBQuery::CloseCursor() {
     if (FCursor) {
         IResultSet* cursor = FCursor;
         FCursor = nullptr;
+        FCursorTransaction = nullptr;
         if (FDatabase && FDatabase->Connected()) {
             TStatus st;
             try {
@@ -1009,7 +1024,7 @@ void TIBQuery::ExecSQL() {
     } catch (const FbException& e) {
         if (inMeta)
             inMeta->release();
-        IBClient::RaiseStatus(e.getStatus());
+        FTransaction->RaiseStatus(e.getStatus());
     }
 }
 

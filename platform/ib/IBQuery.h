@@ -201,6 +201,8 @@ private:
     Firebird::IStatement* FStatement = nullptr;
     Firebird::IMessageMetadata* FOutMeta = nullptr;
     Firebird::IResultSet* FCursor = nullptr;
+    // The engine's transaction the cursor was opened in.
+    Firebird::ITransaction* FCursorTransaction = nullptr;
     unsigned FStatementType = 0;
     std::vector<TIBField> FFields;
     QHash<QString, int> FFieldIndex;

@@ -13,6 +13,7 @@
 #include "platform/xls/XlsWorkbook.h"
 #include "shell/KVLongJob.h"
 #include "shell/KVStoppableLoad.h"
+#include "tests/support/FileFaults.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -496,5 +497,163 @@ TEST_F(TJobStopTest, ACancelOfAnothersIsAnError) {
         ASSERT_TRUE(error.has_value());
         EXPECT_FALSE(stopped);
         EXPECT_TRUE(error->HasIBErrorCode(isc_cancelled)) << error->Message().toStdString();
+    }
+}
+
+// The stop of an import whose rollback fails (the disk fails every write to the database from the
+// stop on): the stop ends at once and says so in the log as any stop does; the failure of its
+// rollback, known later, is told once, in a box, as the failure of that stop: why, and that the
+// database keeps none of the job. The engine shuts the connection down after the failed write and
+// keeps the import's transaction open: the next save fails as the engine tells it, closing the
+// database is refused and says so while the disk fails, and the database stays connected; once
+// the disk works, it closes.
+TEST_F(TJobStopTest, AStopWhoseRollbackFailsSaysSoOnceAndTheDataBaseKeepsNoneOfTheJob) {
+    const TState before = State();
+    std::optional<TFileWriteFault> fault;
+    TRecordingMonitor monitor;
+    bool result = true;
+    {
+        TKVStoppableLoad load;
+        TKVPackageImporter importer(Module(), monitor);
+        importer.SetTableStepHook([&](TKVPackageTable ATable) {
+            if (ATable == ptElementType) {
+                fault.emplace(FTarget->FileName());
+                StopSoon();
+            }
+        });
+        result = importer.ImportData(FPackage, false);
+        EXPECT_TRUE(importer.Stopped());
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_FALSE(result);
+    const QStringList stops = monitor.Lines.filter(QStringLiteral("Прервано"));
+    ASSERT_EQ(stops.size(), 1) << monitor.Lines.join('\n').toStdString();
+    EXPECT_EQ(stops[0], QStringLiteral("Прервано пользователем: импорт данных; база данных не "
+                                       "изменена;"));
+    Module().MainIBDatabase.WaitForEnd();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(TFileWriteFault::Failed(), 0);
+    ASSERT_EQ(FUI.ErrorMessages.size(), 1) << FUI.ErrorMessages.join('\n').toStdString();
+    const QString told = FUI.ErrorMessages[0];
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Прервано пользователем: импорт данных; отменить изменения в базе данных "
+                       "не удалось: Не удалось записать файл «%1»")
+            .arg(QDir::toNativeSeparators(FTarget->FileName()))))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(
+        QStringLiteral(" Ни одно из этих изменений база данных не сохранит: изменения "
+                       "незавершенной операции сервер баз данных не сохраняет.")))
+        << told.toStdString();
+    EXPECT_TRUE(FUI.Errors.empty());
+    FUI.Clear();
+
+    // The next save fails as the disk or the engine tells it (its own write fails, or the engine
+    // has shut the connection down after the failed write): as the failure of its own, never with
+    // the import's.
+    EXPECT_FALSE(Module().ExecuteInTransaction([this] {
+        TIBQuery q(&Module().MainIBDatabase, &Module().MainIBTransaction);
+        q.SetSQL(QStringLiteral("UPDATE T_SUPPLIER SET S_NAME = 'Платан' WHERE ID = 1"));
+        q.ExecSQL();
+    }));
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_TRUE(
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Соединение с базой данных потеряно")) ||
+        FUI.Errors[0].Text.startsWith(QStringLiteral("Не удалось записать файл")))
+        << FUI.Errors[0].Text.toStdString();
+    EXPECT_FALSE(FUI.Errors[0].Text.contains(QStringLiteral("Прервано")));
+    FUI.Clear();
+
+    int error = 0;
+    EXPECT_EQ(Module().DataBaseDisconnect(error), crNotClosed);
+    EXPECT_TRUE(Module().DBConnected());
+    ASSERT_EQ(FUI.Errors.size(), 1u);
+    EXPECT_TRUE(FUI.Errors[0].Text.startsWith(
+        QStringLiteral("База данных «%1» не закрыта: в ней остались открытыми транзакции")
+            .arg(QDir::toNativeSeparators(FTarget->FileName()))))
+        << FUI.Errors[0].Text.toStdString();
+    FUI.Clear();
+    fault.reset();
+
+    // Once the disk works, the database closes, and the import left nothing.
+    EXPECT_EQ(Module().DataBaseDisconnect(error), crOk);
+    EXPECT_FALSE(Module().DBConnected());
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_TRUE(State() == before);
+}
+
+// The long jobs that write many rows start their transactions without an undo log, so that a
+// stop's rollback ends at once; every other transaction keeps it, so that a failed save is
+// undone and leaves no dead transaction behind.
+TEST_F(TJobStopTest, OnlyTheLongJobsWriteWithoutAnUndoLog) {
+    const QString autoUndo = QStringLiteral("SELECT MON$AUTO_UNDO FROM MON$TRANSACTIONS WHERE "
+                                            "MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    // Whether the active transaction ATransaction keeps an undo log.
+    const auto undoLogOf = [&](TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
+        TIBQuery q(&ADataBase, &ATransaction);
+        q.SetSQL(autoUndo);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    // A monitor that reads the undo log of the job's transaction at the first row written.
+    struct TUndoLogMonitor : TRecordingMonitor {
+        std::function<int()> Read;
+        std::optional<int> UndoLog;
+        void SetProgressPosition(int) override {
+            if (!UndoLog && Read)
+                UndoLog = Read();
+        }
+    };
+    TIBDatabase& main = Module().MainIBDatabase;
+    TIBTransaction& mainTr = Module().MainIBTransaction;
+
+    std::optional<int> ordinary;
+    EXPECT_TRUE(Module().ExecuteInTransaction([&] { ordinary = undoLogOf(main, mainTr); }));
+    EXPECT_EQ(ordinary, 1);
+
+    {
+        TUndoLogMonitor monitor;
+        std::optional<int> undoLog;
+        TKVPackageImporter importer(Module(), monitor);
+        importer.SetTableStepHook([&](TKVPackageTable ATable) {
+            if (ATable == ptClass)
+                undoLog = undoLogOf(main, mainTr);
+        });
+        EXPECT_TRUE(importer.ImportData(FPackage, false)) << monitor.Lines.join('\n').toStdString();
+        EXPECT_EQ(undoLog, 0) << "import";
+    }
+    {
+        TUndoLogMonitor monitor;
+        std::optional<int> undoLog;
+        TKVPackageDeleter deleter(Module(), monitor);
+        deleter.SetDeleteStepHook([&](int AStep) {
+            if (AStep == 0)
+                undoLog = undoLogOf(main, mainTr);
+        });
+        EXPECT_TRUE(deleter.DeletePackageData(1011)) << monitor.Lines.join('\n').toStdString();
+        EXPECT_EQ(undoLog, 0) << "deletion";
+    }
+    {
+        TXlsWorkbook book;
+        TXlsSheet& sheet = book.AddSheet(QStringLiteral("Прайс"));
+        sheet.SetCellText(0, 1, QStringLiteral("К561ИЕ1"));
+        sheet.SetCellNumber(1, 1, 1.5);
+        TUndoLogMonitor monitor;
+        monitor.Read = [&] { return undoLogOf(main, mainTr); };
+        TKVPriceImporter importer(Module(), monitor);
+        importer.SetSupplier(1);
+        importer.ImportPriceData(book.ActiveSheet(), false);
+        EXPECT_EQ(monitor.UndoLog, 0) << "price import";
+    }
+    {
+        Connect(*FSource);
+        TUndoLogMonitor monitor;
+        monitor.Read = [&] {
+            return undoLogOf(Module().ExchangeIBDatabase, Module().ExchangeIBTransaction);
+        };
+        TKVPackageExporter exporter(Module(), monitor);
+        EXPECT_TRUE(exporter.ExportData(File(QStringLiteral("again.fdb")),
+                                        {{1011, 3, itClass}}, EncodeDateTime(2016, 3, 7)))
+            << monitor.Lines.join('\n').toStdString();
+        EXPECT_EQ(monitor.UndoLog, 0) << "export";
     }
 }

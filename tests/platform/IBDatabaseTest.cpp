@@ -1,6 +1,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/Win1251.h"
 #include "schema/MainSchema.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestDataBase.h"
 
 #include <QDir>
@@ -854,6 +855,185 @@ TEST_F(IBDatabaseTest, ClosingRightAfterARollbackLeavesTheFileWhole) {
     InsertTestUnit(FDB, FTR, 1);
     scope.Commit();
     EXPECT_EQ(FTestDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_UNIT")), 1);
+}
+
+namespace {
+
+// A number of the engine read on a connection of its own.
+qint64 ScalarOf(TIBDatabase& ADataBase, const QString& ASQL) {
+    TIBTransaction reader(&ADataBase);
+    TIBQuery q(&ADataBase, &reader);
+    q.SetSQL(ASQL);
+    TIBTransactionScope scope(reader);
+    q.Open();
+    const qint64 value = q.Fields(0).AsInt64();
+    scope.Commit();
+    return value;
+}
+
+// The failure of the rollback that ended ATransaction's last run, once that rollback is over;
+// nullptr when it went through.
+std::exception_ptr RollbackFailureOf(TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
+    std::exception_ptr failure;
+    ATransaction.TellRollbackFailure([&](const std::exception_ptr& AFailure) { failure = AFailure; });
+    ADataBase.WaitForEnd();
+    return failure;
+}
+
+// The number of the active transaction of ATransaction.
+qint64 TransactionNumber(TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
+    TIBQuery q(&ADataBase, &ATransaction);
+    q.SetSQL(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    q.Open();
+    return q.Fields(0).AsInt64();
+}
+
+} // namespace
+
+// The engine's rollback runs on a thread of its own: the test's database makes every rollback of
+// a transaction that asks for it wait in the engine until a gate opens (a trigger on the
+// rollback, which spins for at most 40 seconds), and Rollback returns while it waits; the gate is
+// opened only after that, from a second connection. On the caller's thread, Rollback would return
+// only when the rollback had ended.
+TEST_F(IBDatabaseTest, TheRollbackRunsBesideTheCaller) {
+    FTestDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_GATE"));
+    FTestDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_ROLLED_BACK"));
+    FTestDB.Exec(QStringLiteral(
+        "CREATE TRIGGER TEST_SLOW_ROLLBACK ACTIVE ON TRANSACTION ROLLBACK POSITION 0 AS "
+        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
+        "BEGIN "
+        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOW') IS NOT NULL) THEN "
+        "  BEGIN "
+        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+        "    WHILE (GEN_ID(TEST_GATE, 0) = 0 AND CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+        "      SPUN = SPUN + 1; "
+        "    SPUN = GEN_ID(TEST_ROLLED_BACK, 1); "
+        "  END "
+        "END"));
+    FDB.Close();
+    FDB.Open();
+    TIBDatabase other;
+    other.SetDatabaseName(FTestDB.FileName());
+    other.Open();
+    const QString rolledBack = QStringLiteral("SELECT GEN_ID(TEST_ROLLED_BACK, 0) FROM RDB$DATABASE");
+
+    FTR.StartTransaction();
+    InsertTestUnit(FDB, FTR, 1);
+    TIBQuery slow(&FDB, &FTR);
+    slow.SetSQL(QStringLiteral(
+        "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOW', 1) FROM RDB$DATABASE"));
+    slow.Open();
+    slow.Close();
+    FTR.Rollback();
+    // Rollback has returned while the engine's rollback waits at the gate.
+    EXPECT_EQ(ScalarOf(other, rolledBack), 0);
+    ScalarOf(other, QStringLiteral("SELECT GEN_ID(TEST_GATE, 1) FROM RDB$DATABASE"));
+    EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
+    EXPECT_EQ(ScalarOf(other, rolledBack), 1);
+    EXPECT_EQ(CountUnits(FDB), 0);
+}
+
+// A rollback that fails (the disk fails the engine's writes) is told to whoever rolled back, once,
+// and to nobody else: the engine shuts the connection down after the failed write, and the next
+// call says so, not what the rollback met. The engine keeps the transaction open and none of its
+// rows: while the disk fails, closing is refused, the connection stays open, and the refusal names
+// the file and the open transactions; once the disk works, closing closes.
+TEST_F(IBDatabaseTest, AFailedRollbackIsToldToWhoRolledBackAndKeepsTheConnectionOpen) {
+    for (const TIBUndoLog undoLog : {iulNone, iulKeep}) {
+        SCOPED_TRACE(undoLog == iulNone ? "without an undo log" : "with an undo log");
+        FTR.StartTransaction(undoLog);
+        for (int id = 1; id <= 3000; ++id)
+            InsertTestUnit(FDB, FTR, id);
+        std::exception_ptr failure;
+        {
+            const TFileWriteFault fault(FTestDB.FileName());
+            FTR.Rollback();
+            failure = RollbackFailureOf(FDB, FTR);
+            EXPECT_GT(TFileWriteFault::Failed(), 0);
+        }
+        ASSERT_NE(failure, nullptr);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EIBError& e) {
+            EXPECT_EQ(e.SystemErrorCode(), EIO) << e.what();
+            EXPECT_TRUE(IBErrorText(e).startsWith(QStringLiteral("Не удалось записать файл")))
+                << IBErrorText(e).toStdString();
+        }
+        EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
+        try {
+            CountUnits(FDB);
+        } catch (const EIBError& e) {
+            EXPECT_EQ(IBErrorKind(e), iekConnectionLost) << e.what();
+        }
+
+        {
+            const TFileWriteFault fault(FTestDB.FileName());
+            try {
+                FDB.Close();
+                ADD_FAILURE() << "a database with an open transaction was closed";
+            } catch (const EIBError& e) {
+                EXPECT_TRUE(e.HasIBErrorCode(isc_open_trans)) << e.what();
+                EXPECT_EQ(IBErrorText(e),
+                          QStringLiteral("База данных «%1» не закрыта: в ней остались открытыми "
+                                         "транзакции, изменения которых не удалось отменить. Ни "
+                                         "одно из этих изменений база данных не сохранит.\n"
+                                         "Проверьте, доступен ли диск с файлом базы данных, и "
+                                         "отключитесь от нее снова.")
+                              .arg(QDir::toNativeSeparators(FTestDB.FileName())));
+            }
+            EXPECT_TRUE(FDB.Connected());
+        }
+        FDB.Close();
+        EXPECT_FALSE(FDB.Connected());
+        FDB.Open();
+        EXPECT_EQ(CountUnits(FDB), 0);
+    }
+}
+
+// A failed save is undone by the engine's undo log: its transaction ends committed, and the
+// database's oldest interesting transaction moves past it. A transaction without an undo log ends
+// dead instead and holds it there until a sweep.
+TEST_F(IBDatabaseTest, AFailedSaveLeavesNoDeadTransactionBehind) {
+    const QString oldest =
+        QStringLiteral("SELECT MON$OLDEST_TRANSACTION FROM MON$DATABASE");
+    for (const TIBUndoLog undoLog : {iulKeep, iulNone}) {
+        SCOPED_TRACE(undoLog == iulNone ? "without an undo log" : "with an undo log");
+        qint64 failed = 0;
+        try {
+            TIBTransactionScope scope(FTR, undoLog);
+            failed = TransactionNumber(FDB, FTR);
+            InsertTestUnit(FDB, FTR, 1);
+            InsertTestUnit(FDB, FTR, 1); // the key is there already
+            scope.Commit();
+            FAIL() << "a duplicate key was accepted";
+        } catch (const EIBError& e) {
+            EXPECT_EQ(IBErrorKind(e), iekDuplicate);
+        }
+        EXPECT_EQ(RollbackFailureOf(FDB, FTR), nullptr);
+        // A few transactions later, as the engine moves the mark at a transaction's start.
+        for (int i = 0; i < 3; ++i)
+            Exec(QStringLiteral("UPDATE SYS_VAR SET V_INTEGER = V_INTEGER WHERE 1 = 0"));
+        if (undoLog == iulKeep)
+            EXPECT_GT(ScalarOf(FDB, oldest), failed);
+        else
+            EXPECT_LE(ScalarOf(FDB, oldest), failed);
+        EXPECT_EQ(CountUnits(FDB), 0);
+    }
+}
+
+// A transaction keeps the engine's undo log unless it is started without one.
+TEST_F(IBDatabaseTest, TransactionsKeepAnUndoLogUnlessStartedWithout) {
+    const QString autoUndo = QStringLiteral("SELECT MON$AUTO_UNDO FROM MON$TRANSACTIONS WHERE "
+                                            "MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    for (const TIBUndoLog undoLog : {iulKeep, iulNone}) {
+        TIBTransactionScope scope(FTR, undoLog);
+        TIBQuery q(&FDB, &FTR);
+        q.SetSQL(autoUndo);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), undoLog == iulKeep ? 1 : 0);
+        q.Close();
+        scope.Commit();
+    }
 }
 
 TEST(SQLScript, SplitsOnTheTerminatorOutsideQuotesAndComments) {

@@ -1,7 +1,10 @@
 // A long job's transaction and the work that events handled during the job start: a user's save
 // from a timer of a modal dialog opened during the job, or from a queued call, never joins the
-// job's transaction (it is refused, said so, and not reported as saved), while the job's own
-// nested work, on the windows' thread or beside it, joins with a savepoint.
+// job's transaction (it is refused, said so, and not reported as saved), a read from there runs
+// in a transaction of its own without a word and sees only committed rows, while the job's own
+// nested work, on the windows' thread or beside it, joins with a savepoint. Outside a job, a save
+// handled inside the wait for a rollback goes through in a transaction of its own; a call that a
+// stop cancelled unwinds as the stop, past the handlers of errors inside the job.
 
 #include "tests/shell/ShellTestSupport.h"
 
@@ -12,6 +15,10 @@
 
 #include <QDialog>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -32,6 +39,17 @@ protected:
     // A window's save of a unit, as every window saves: the standard error box on failure.
     bool SaveUnit(int AId) {
         return RunInTransaction(FTransaction, epShowError, [&] { InsertUnit(AId); });
+    }
+    // A window's read of the units, as every window reads: their count, or -1 when it failed.
+    int ReadUnits() {
+        int count = -1;
+        RunInTransaction(FTransaction, epShowError, [&] {
+            TIBQuery q(&FConnection, &FTransaction);
+            q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T_UNIT"));
+            q.Open();
+            count = q.Fields(0).AsInteger();
+        });
+        return count;
     }
     // The keys of the units written, in order.
     QString Units() const {
@@ -103,4 +121,130 @@ TEST_F(JobTransactionTest, SavesFromEventsDuringAJobNeverJoinItsTransaction) {
     EXPECT_TRUE(SaveUnit(12));
     EXPECT_EQ(Units(), QStringLiteral("12"));
     EXPECT_TRUE(FUI.Errors.empty());
+}
+
+TEST_F(JobTransactionTest, ReadsFromEventsDuringAJobRunWithoutAWordAndSeeOnlyCommittedRows) {
+    ASSERT_TRUE(SaveUnit(100));
+    std::optional<int> fromQueuedCall, besideTheJob, fromModalTimer;
+    {
+        TKVStoppableLoad load;
+        TIBTransactionScope job(FTransaction);
+        InsertUnit(1);
+        QMetaObject::invokeMethod(
+            qApp, [&] { besideTheJob = ReadUnits(); }, Qt::QueuedConnection);
+        RunStepsBesideWindows([&] { InsertUnit(2); }, {&FConnection});
+        QMetaObject::invokeMethod(
+            qApp, [&] { fromQueuedCall = ReadUnits(); }, Qt::QueuedConnection);
+        EXPECT_TRUE(load.Continue());
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            fromModalTimer = ReadUnits();
+            dialog.accept();
+        });
+        dialog.exec();
+        // The job's own read sees its rows.
+        EXPECT_EQ(ReadUnits(), 3);
+        job.Commit();
+    }
+    for (const std::optional<int>& read : {besideTheJob, fromQueuedCall, fromModalTimer}) {
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, 1);
+    }
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_EQ(Units(), QStringLiteral("1,2,100"));
+}
+
+// The first save rolls back another transaction of the connection, whose rollback waits in the
+// engine until a gate opens (a trigger on the rollback of the test's database); the save's next
+// statement waits for that rollback, serving the windows, and a second save queued meanwhile is
+// handled inside that wait. The gate opens from a connection of its own once the second save has
+// begun.
+TEST_F(JobTransactionTest, ASaveHandledInsideTheWaitForARollbackGoesThrough) {
+    InstallEngineCallRunner();
+    FDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_GATE"));
+    FDB.Exec(QStringLiteral(
+        "CREATE TRIGGER TEST_SLOW_ROLLBACK ACTIVE ON TRANSACTION ROLLBACK POSITION 0 AS "
+        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
+        "BEGIN "
+        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOW') IS NOT NULL) THEN "
+        "  BEGIN "
+        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+        "    WHILE (GEN_ID(TEST_GATE, 0) = 0 AND CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+        "      SPUN = SPUN + 1; "
+        "  END "
+        "END"));
+    FConnection.Close();
+    FConnection.Open();
+
+    std::atomic<bool> secondBegun{false};
+    std::optional<bool> second;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            secondBegun = true;
+            second = SaveUnit(2);
+        },
+        Qt::QueuedConnection);
+    std::thread gate([&] {
+        for (int i = 0; i < 300 && !secondBegun; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        FDB.Scalar(QStringLiteral("SELECT GEN_ID(TEST_GATE, 1) FROM RDB$DATABASE"));
+    });
+    TIBTransaction other(&FConnection);
+    const bool first = SaveUnit(1) && RunInTransaction(FTransaction, epShowError, [&] {
+        InsertUnit(3);
+        other.StartTransaction();
+        TIBQuery slow(&FConnection, &other);
+        slow.SetSQL(QStringLiteral(
+            "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOW', 1) FROM RDB$DATABASE"));
+        slow.Open();
+        slow.Close();
+        other.Rollback();
+        InsertUnit(4);
+    });
+    gate.join();
+    EXPECT_TRUE(first);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(*second);
+    EXPECT_TRUE(FUI.Errors.empty());
+    EXPECT_EQ(Units(), QStringLiteral("1,2,3,4"));
+}
+
+// A statement that a stop of the job cancelled unwinds as the stop, also through a handler of
+// errors inside the job that logs each error and goes on: no error is logged. The statement
+// spins for 40 seconds unless cancelled; the stop comes a second after it began.
+TEST_F(JobTransactionTest, AStatementCancelledByAStopUnwindsAsTheStop) {
+    QStringList log;
+    bool stopped = false;
+    {
+        TKVStoppableLoad load;
+        std::thread stopper([&load] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            load.Stop();
+        });
+        try {
+            RunStepsBesideWindows(
+                [&] {
+                    RunInTransaction(
+                        FTransaction, epLogError,
+                        [&] {
+                            TIBQuery q(&FConnection, &FTransaction);
+                            q.SetSQL(QStringLiteral(
+                                "EXECUTE BLOCK AS DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN "
+                                "INTEGER = 0; BEGIN UNTIL_TIME = DATEADD(40 SECOND TO "
+                                "CAST('NOW' AS TIMESTAMP)); WHILE (CAST('NOW' AS TIMESTAMP) < "
+                                "UNTIL_TIME) DO SPUN = SPUN + 1; END"));
+                            q.ExecSQL();
+                        },
+                        [&](const QString& AMessage) { log << AMessage; });
+                },
+                {&FConnection});
+        } catch (const EJobStopped&) {
+            stopped = true;
+        }
+        stopper.join();
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(log, QStringList());
+    EXPECT_FALSE(FTransaction.InTransaction());
 }

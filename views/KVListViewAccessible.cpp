@@ -79,23 +79,16 @@ QRect OnScreen(const QWidget* AWidget, const QRect& ARect) {
     return ARect.isValid() ? QRect(AWidget->mapToGlobal(ARect.topLeft()), ARect.size()) : QRect();
 }
 
-// --- A cell: the text of one row in one model column
-class TKVListCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// --- What a cell and a caption cell share: a leaf of the view's table in one model column, made
+// by the table, which is its parent
+class TKVListLeafAccessible : public QAccessibleInterface {
 public:
-    TKVListCellAccessible(TKVRecordListView* AView, int ARow, int AModelColumn)
-        : FView(AView), FRow(ARow), FModelColumn(AModelColumn) {}
+    TKVListLeafAccessible(TKVRecordListView* AView, int AModelColumn)
+        : FView(AView), FModelColumn(AModelColumn) {}
 
     const TKVRecordListView* View() const { return FView; }
-    int Row() const { return FRow; }
-    void SetRow(int ARow) { FRow = ARow; }
     int ModelColumn() const { return FModelColumn; }
-    QModelIndex Index() const {
-        return FView && FView->model()
-                   ? FView->model()->index(FRow, FModelColumn, FView->rootIndex())
-                   : QModelIndex();
-    }
 
-    bool isValid() const override { return Index().isValid(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -105,6 +98,28 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    const QPointer<TKVRecordListView> FView;
+    const int FModelColumn;
+};
+
+// --- A cell: the text of one row in one model column
+class TKVListCellAccessible : public TKVListLeafAccessible, public QAccessibleTableCellInterface {
+public:
+    TKVListCellAccessible(TKVRecordListView* AView, int ARow, int AModelColumn)
+        : TKVListLeafAccessible(AView, AModelColumn), FRow(ARow) {}
+
+    int Row() const { return FRow; }
+    void SetRow(int ARow) { FRow = ARow; }
+    QModelIndex Index() const {
+        return FView && FView->model()
+                   ? FView->model()->index(FRow, FModelColumn, FView->rootIndex())
+                   : QModelIndex();
+    }
+
+    bool isValid() const override { return Index().isValid(); }
 
     QString text(QAccessible::Text AText) const override {
         const QModelIndex index = Index();
@@ -121,7 +136,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         return FView ? OnScreen(FView->viewport(), FView->visualRect(Index())) : QRect();
     }
@@ -165,37 +179,22 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<TKVRecordListView> FView;
     int FRow;
-    const int FModelColumn;
 };
 
 // --- A column's caption over its cells
-class TKVListHeaderCellAccessible : public QAccessibleInterface {
+class TKVListHeaderCellAccessible : public TKVListLeafAccessible {
 public:
     TKVListHeaderCellAccessible(TKVRecordListView* AView, int AModelColumn)
-        : FView(AView), FModelColumn(AModelColumn) {}
-
-    const TKVRecordListView* View() const { return FView; }
-    int ModelColumn() const { return FModelColumn; }
+        : TKVListLeafAccessible(AView, AModelColumn) {}
 
     bool isValid() const override { return FView && FModelColumn < FView->header()->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return FView ? QAccessible::queryAccessibleInterface(FView) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text AText) const override {
         if (!isValid() || !FView->model() || AText != QAccessible::Name)
             return {};
         return FView->model()->headerData(FModelColumn, Qt::Horizontal).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid())
             return {};
@@ -214,10 +213,6 @@ public:
             state.invisible = true;
         return state;
     }
-
-private:
-    QPointer<TKVRecordListView> FView;
-    const int FModelColumn;
 };
 
 // --- The view: a table of its cells

@@ -226,7 +226,7 @@ public:
 
     // The cell of ARow in the model's column AModelColumn, made on the first call.
     QAccessibleInterface* Cell(int ARow, int AModelColumn) const {
-        const quint64 key = (quint64(quint32(ARow)) << 32) | quint32(AModelColumn);
+        const quint64 key = CellKey(ARow, AModelColumn);
         if (const auto found = FCells.constFind(key); found != FCells.cend())
             if (QAccessibleInterface* cell = QAccessible::accessibleInterface(*found))
                 return cell;
@@ -395,6 +395,9 @@ public:
     }
 
 private:
+    static quint64 CellKey(int ARow, int AModelColumn) {
+        return (quint64(quint32(ARow)) << 32) | quint32(AModelColumn);
+    }
     void DropCells() {
         for (const QAccessible::Id id : std::as_const(FCells))
             QAccessible::deleteAccessibleInterface(id);
@@ -424,7 +427,7 @@ private:
                 }
                 cell->SetRow(cell->Row() + shift);
             }
-            kept.insert((quint64(quint32(cell->Row())) << 32) | quint32(cell->ModelColumn()), *it);
+            kept.insert(CellKey(cell->Row(), cell->ModelColumn()), *it);
         }
         FCells.swap(kept);
     }

@@ -1,5 +1,7 @@
 #include "views/KVListView.h"
 
+#include "views/KVListViewAccessible.h"
+
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +12,8 @@
 #include <vector>
 
 TKVRecordListView::TKVRecordListView(QWidget* AParent) : QAbstractItemView(AParent) {
+    // Assistive technology reads the view as a table of its rows (KVListViewAccessible.h).
+    InstallRecordListAccessible();
     FHeader = new QHeaderView(Qt::Horizontal, this);
     FHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FHeader->setSectionsClickable(true);
@@ -56,7 +60,11 @@ void TKVRecordListView::setModel(QAbstractItemModel* AModel) {
     const auto relayout = [this] { scheduleDelayedItemsLayout(); };
     FModelConnections = {connect(AModel, &QAbstractItemModel::rowsInserted, this, relayout),
                          connect(AModel, &QAbstractItemModel::rowsRemoved, this, relayout),
-                         connect(AModel, &QAbstractItemModel::modelReset, this, relayout)};
+                         connect(AModel, &QAbstractItemModel::modelReset, this, relayout),
+                         // A sort moves the current row with its record, and the cells assistive
+                         // technology had went with the old order: it hears of the row's new cell.
+                         connect(AModel, &QAbstractItemModel::layoutChanged, this,
+                                 [this] { NotifyRecordListCurrent(this, currentIndex()); })};
 }
 
 int TKVRecordListView::RowCount() const {
@@ -332,11 +340,19 @@ void TKVRecordListView::currentChanged(const QModelIndex& ACurrent, const QModel
         UpdateRow(APrevious.row());
     if (ACurrent.isValid())
         UpdateRow(ACurrent.row());
+    NotifyRecordListCurrent(this, ACurrent);
+}
+
+void TKVRecordListView::selectionChanged(const QItemSelection& ASelected,
+                                         const QItemSelection& ADeselected) {
+    QAbstractItemView::selectionChanged(ASelected, ADeselected);
+    NotifyRecordListSelection(this, ASelected, ADeselected);
 }
 
 void TKVRecordListView::focusInEvent(QFocusEvent* AEvent) {
     QAbstractItemView::focusInEvent(AEvent);
     viewport()->update();
+    NotifyRecordListFocusIn(this);
 }
 
 void TKVRecordListView::focusOutEvent(QFocusEvent* AEvent) {

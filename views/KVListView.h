@@ -9,6 +9,9 @@
 // it shows are the only ones whose texts it reads. Its vertical scroll bar counts rows. A tree
 // (QTreeView) keeps an item a row to place rows of open branches; a table (QTableView) keeps one in
 // its row header.
+//
+// Assistive technology reads the view as a table of its rows and shown columns, as Qt's own item
+// views give (KVListViewAccessible.h).
 
 #include <QAbstractItemView>
 
@@ -51,8 +54,12 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& ASelection) const override;
     void updateGeometries() override;
     void scrollContentsBy(int ADx, int ADy) override;
+    // A screen reader hears of the current and the selected row (KVListViewAccessible.h).
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
-    // The selected row's colours and the focus frame follow the focus.
+    void selectionChanged(const QItemSelection& ASelected,
+                          const QItemSelection& ADeselected) override;
+    // The selected row's colours and the focus frame follow the focus; a screen reader hears of
+    // the current row as the view gains it.
     void focusInEvent(QFocusEvent* AEvent) override;
     void focusOutEvent(QFocusEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;

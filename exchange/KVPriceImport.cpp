@@ -162,7 +162,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     ContinueJob();
                 }
             }
-            FMonitor.SetStepLabel(QString());
+            FMonitor.SetStepLabel(QStringLiteral("Импорт цен поставщика..."));
 
             TIBQuery update(db, tr);
             update.SetSQL(QStringLiteral(
@@ -259,6 +259,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
             FStopped = true;
         }
         FMonitor.SetProgressPosition(0);
+        FMonitor.SetStepLabel(QString());
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
         // The open windows show the prices written.

@@ -924,3 +924,46 @@ TEST_F(TExchangeDialogTest, StepLabelsAreShownWholeAtTheDialogsSize) {
     EXPECT_EQ(exportDlg.Cut, QStringList());
     EXPECT_EQ(deleteDlg.Cut, QStringList());
 }
+
+// While the price import goes through the rows of the sheet, in its test run and in the import,
+// its step label says what is being done; after the run the label is empty.
+TEST_F(TExchangeDialogTest, ThePriceImportSaysWhatItDoesWhileItGoesThroughTheRows) {
+    FillCatalogue(NewDB(1011).FileName(), 1011);
+    DB().Exec(QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (1, 'Чип и Дип')"));
+    // Notes the step label as each row is reached.
+    class TWatchedPriceImport : public TfrmImportPrice {
+    public:
+        void SetProgressPosition(int APosition) override {
+            TfrmImportPrice::SetProgressPosition(APosition);
+            if (APosition > 0 && OnWindowsThread())
+                Labels << StatusLabel()->text();
+        }
+        QStringList Labels;
+    };
+    TWatchedPriceImport dlg;
+    dlg.show();
+    dlg.SetSupplier(1, QStringLiteral("Чип и Дип"));
+    TXlsSheet& sheet = dlg.SpreadSheetBook()->Workbook().AddSheet(QStringLiteral("Прайс"));
+    const QStringList types{"К561ИЕ1", "К561ИЕ2", "К561ИЕ3"};
+    sheet.SetCellText(0, 0, QStringLiteral("Тип элемента"));
+    sheet.SetCellText(1, 0, QStringLiteral("Цена"));
+    sheet.SetCellText(2, 0, QStringLiteral("Примечание"));
+    for (int r = 0; r < types.size(); ++r) {
+        sheet.SetCellText(0, r + 1, types[r]);
+        sheet.SetCellText(1, r + 1, QString::number(r + 1));
+    }
+    dlg.SpreadSheetBook()->WorkbookChanged();
+    for (const char* item : {"pmiTestImport", "pmiImport"}) {
+        SCOPED_TRACE(item);
+        dlg.Labels.clear();
+        Messages.clear();
+        Find<QAction>(dlg, item)->trigger();
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Импорт данных завершен успешно")})
+            << dlg.LogLines().join('\n').toStdString();
+        EXPECT_EQ(dlg.Labels, QStringList(types.size(), QStringLiteral("Импорт цен поставщика...")));
+        EXPECT_EQ(dlg.StatusLabel()->text(), QString());
+    }
+    EXPECT_EQ(CountOf(NewDB().FileName(),
+                      QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1")),
+              3);
+}

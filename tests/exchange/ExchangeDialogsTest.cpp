@@ -967,3 +967,56 @@ TEST_F(TExchangeDialogTest, ThePriceImportSaysWhatItDoesWhileItGoesThroughTheRow
                       QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1")),
               3);
 }
+
+// The label of the import dialog names the chosen package. The information on the package leaves
+// it chosen and named. After a run, the test run or the import, whole or stopped by the user, the
+// package must be opened again: the file and the label are emptied together, and "Инфо о пак."
+// and "Импорт" are disabled.
+TEST_F(TExchangeDialogTest, TheImportDialogsLabelNamesThePackageUntilARunIsOver) {
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    TfrmImport dlg;
+    dlg.show();
+    const auto open = [&] {
+        auto files = AnswerFiles(package);
+        ClickThroughWindow(Find<QPushButton>(dlg, "Open_Button"));
+    };
+    open();
+    EXPECT_EQ(dlg.StatusLabel()->text(), package);
+
+    AnswerModal<TfrmPackageInfo>([](TfrmPackageInfo* AInfo) { AInfo->accept(); });
+    ClickThroughWindow(dlg.PackageInfoButton());
+    EXPECT_EQ(dlg.CurrentPackageFile(), package);
+    EXPECT_EQ(dlg.StatusLabel()->text(), package);
+    EXPECT_TRUE(dlg.PackageInfoButton()->isEnabled());
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+
+    const struct {
+        const char* Item;
+        bool Stop;
+    } runs[] = {{"pmiTestImport", false},
+                {"pmiTestImport", true},
+                {"pmiImport", true},
+                {"pmiImport", false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.Item) + (run.Stop ? " stopped" : " whole"));
+        if (dlg.CurrentPackageFile().isEmpty())
+            open();
+        ASSERT_EQ(dlg.StatusLabel()->text(), package);
+        if (run.Stop)
+            DuringRun(dlg, [&dlg] { ClickThroughWindow(dlg.StopButton()); });
+        Messages.clear();
+        Find<QAction>(dlg, run.Item)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.Stopped(), run.Stop);
+        EXPECT_EQ(Messages.isEmpty(), run.Stop) << Messages.join('|').toStdString();
+        EXPECT_EQ(dlg.CurrentPackageFile(), QString());
+        EXPECT_EQ(dlg.StatusLabel()->text(), QString());
+        EXPECT_FALSE(dlg.PackageInfoButton()->isEnabled());
+        EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+        EXPECT_TRUE(dlg.SaveLogButton()->isEnabled());
+    }
+}

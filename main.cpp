@@ -22,8 +22,6 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
-    // Before any allocation that matters and before any thread starts.
-    SetUpMemoryAllocator();
     // Before anything hands a file name to the database engine, the helper's work included.
     SetProcessLocale();
     // A copy of the program run to check a package (exchange/KVPackageCheck.h) does only that.

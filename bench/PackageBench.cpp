@@ -316,8 +316,6 @@ qint64 FetchCatalogueBare(TIBDatabase& ADataBase) {
 
 int RunPackageBenchMain(int argc, char* argv[],
                         const std::function<int(const QStringList& AArgs)>& ARun) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     int checkResult = 0;
     if (RunPackageCheckProcess(argc, argv, checkResult))
         return checkResult;

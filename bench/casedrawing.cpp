@@ -37,8 +37,6 @@ template <class TWork> double TimePerRun(int ATimes, TWork&& AWork) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QGuiApplication app(argc, argv);
     TCaseVis vis;

@@ -321,8 +321,6 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     // The windows the main window's commands open, as the program registers them.

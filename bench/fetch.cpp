@@ -159,8 +159,6 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     return RunBench([&] {
         if (argc > 2 && QByteArray(argv[1]) == "--fetch")

@@ -66,8 +66,6 @@ double ReadAliases(const QString& AFileName, int AExpected) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString small = WriteSettings(dir, KSmall);

@@ -104,8 +104,6 @@ TResult Measure(int ACount) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     const TResult small = Measure(10000);
     const TResult large = Measure(100000);

@@ -232,8 +232,6 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

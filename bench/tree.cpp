@@ -56,8 +56,6 @@ size_t FetchClasses() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The allocator set up as the program sets it up.
-    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     // The windows the main window's commands open, as the program registers them.

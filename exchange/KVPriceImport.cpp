@@ -163,7 +163,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
                     ContinueJob();
                 }
             }
-            FMonitor.SetStepLabel(QString());
+            FMonitor.SetStepLabel(QStringLiteral("Импорт цен поставщика..."));
 
             TIBQuery update(db, tr);
             update.SetSQL(QStringLiteral(
@@ -260,6 +260,7 @@ bool TKVPriceImporter::ImportPriceData(const TXlsSheet* ASheet, bool ATestImport
             FStopped = true;
         }
         FMonitor.SetProgressPosition(0);
+        FMonitor.SetStepLabel(QString());
         if (!done && !ATestImport)
             FImportedCount = 0; // nothing was committed
         // The open windows show the prices written.

@@ -93,15 +93,22 @@ void TfrmImport::Open_ButtonClick() {
 
 std::optional<TKVPackageInfo> TfrmImport::ReadPackageInfo(QString* AErrorText) {
     SetStopped(false);
-    TJob job(*this);
-    try {
-        return ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
-                                 FCurrentPackageFile, dmMain->CurrentUser(), *this, AErrorText);
-    } catch (const EJobStopped&) {
-        AddLogMsg(JobStoppedText(QStringLiteral("чтение сведений о пакете")));
-        SetStopped(true);
-        return std::nullopt;
+    std::optional<TKVPackageInfo> info;
+    {
+        TJob job(*this);
+        try {
+            info = ::ReadPackageInfo(dmMain->ExchangeIBDatabase, dmMain->ExchangeIBTransaction,
+                                     FCurrentPackageFile, dmMain->CurrentUser(), *this,
+                                     AErrorText);
+        } catch (const EJobStopped&) {
+            AddLogMsg(JobStoppedText(QStringLiteral("чтение сведений о пакете")));
+            SetStopped(true);
+        }
     }
+    // The package stays chosen: the label names it again in place of the reading's last step.
+    if (!Stopped())
+        StatusLabel()->setText(FCurrentPackageFile);
+    return info;
 }
 
 void TfrmImport::PackageInfo_ButtonClick() {

@@ -22,7 +22,8 @@ public:
 
     // The header and counts of CurrentPackageFile; its log lines go to the dialog's log.
     // AErrorText (when given) receives the message of a package that cannot be shown. A run of
-    // the dialog (TJob); nothing when the user stopped it.
+    // the dialog (TJob); nothing when the user stopped it. The package stays chosen, and after
+    // a run that was not stopped the label names it again.
     std::optional<TKVPackageInfo> ReadPackageInfo(QString* AErrorText = nullptr);
     // Runs the import (or with ATestImport its test run) of CurrentPackageFile and reports the
     // outcome (none after a stop of the user); nothing happens when no file is chosen or it

@@ -3,6 +3,7 @@
 #include "shell/KVRecordNotice.h"
 #include "shell/ufrmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,8 @@ TKVMDIChild::TKVMDIChild(QWidget* AParent) : QWidget(AParent) {
     }
     connect(&TKVRecordNotice::Instance(), &TKVRecordNotice::RecordsChanged, this,
             &TKVMDIChild::RecordsNoticed);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* ANow) { NoteFocus(ANow); });
 }
 
 TKVMDIChild::~TKVMDIChild() {
@@ -43,6 +46,29 @@ void TKVMDIChild::ShowMDIChild() {
 
 QMdiSubWindow* TKVMDIChild::SubWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TKVMDIChild::BringToFront() {
+    QMdiSubWindow* sub = SubWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    // Where the workspace puts the focus on the way is no choice of the user's.
+    FBringingToFront = true;
+    area->setActiveSubWindow(sub);
+    sub->raise();
+    FBringingToFront = false;
+    QWidget* focus = FFocusWidget;
+    if (focus && area->activeSubWindow() == sub && !focus->hasFocus() && focus->isVisible() &&
+        focus->isEnabled() && focus->focusPolicy() != Qt::NoFocus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TKVMDIChild::NoteFocus(QWidget* ANow) {
+    // A window that the workspace hides for a moment (to show it maximized or normal) passes
+    // the focus on to a hidden widget: that is no choice of the user's either.
+    if (ANow && !FBringingToFront && ANow->isVisible() && isAncestorOf(ANow))
+        FFocusWidget = ANow;
 }
 
 bool TKVMDIChild::CloseWindow() {
@@ -85,7 +111,10 @@ void TKVMDIChild::ActivatePreviousWindow() {
     const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto window = history.crbegin(); window != history.crend(); ++window)
         if (*window != sub && (*window)->isVisible()) {
-            area->setActiveSubWindow(*window);
+            if (auto* child = qobject_cast<TKVMDIChild*>((*window)->widget()))
+                child->BringToFront();
+            else
+                area->setActiveSubWindow(*window);
             return;
         }
 }

@@ -12,11 +12,13 @@
 // deleted record (BoundToRecord) closes, unless the delete was made inside it, and a child that
 // shows records of its own (not through a list frame, which hears the notice itself) reads
 // again what changed (FollowRecordChanges). When the active child closes, the child that was
-// active before it (the window the user came from) comes to the front.
+// active before it (the window the user came from) comes to the front, with the focus where the
+// user left it.
 
 #include "core/KVCommon.h"
 #include "shell/KVRecordNotice.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QMdiSubWindow;
@@ -49,6 +51,9 @@ public:
     bool CloseWindow();
     // Registered in the main window's registry: placed and not yet closed.
     bool Registered() const { return FRegistered; }
+    // Makes the child the active window of the workspace, in front of the others, with the
+    // focus back on the widget of the child that had it last, as the user left it.
+    void BringToFront();
 
     // Whether the window shows or edits the record (AItemType, ADBId, AId), or was opened on it
     // (a list of one class's records is bound to the class): it closes when the record is
@@ -77,6 +82,8 @@ private:
     // The active window is closing: the window active before it comes to the front, as the
     // window the user came from.
     void ActivatePreviousWindow();
+    // The focus moved to ANow: a shown widget of the child is noted as the widget that had it.
+    void NoteFocus(QWidget* ANow);
     void Unregister();
     // The record notice: a registered window bound to a deleted record closes, unless ASource
     // (the widget that deleted it) lies inside the window; one that stays follows the changes.
@@ -84,4 +91,9 @@ private:
 
     bool FRegistered = false;
     bool FClosing = false;
+    // The widget of the child that had the focus last. The workspace does not always give it
+    // back by itself: when the window left was maximized, the one activated next gets the first
+    // of its widgets that takes the focus.
+    QPointer<QWidget> FFocusWidget;
+    bool FBringingToFront = false;
 };

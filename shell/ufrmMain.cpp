@@ -1040,10 +1040,8 @@ void TfrmMain::BringToFrontMDIWindowClick() {
 }
 
 void TfrmMain::BringToFrontMDIChild(TKVMDIChild* AForm) {
-    if (QMdiSubWindow* sub = AForm ? AForm->SubWindow() : nullptr) {
-        FMDIArea->setActiveSubWindow(sub);
-        sub->raise();
-    }
+    if (AForm)
+        AForm->BringToFront();
 }
 
 bool TfrmMain::IsOpenedRBWindow() const {

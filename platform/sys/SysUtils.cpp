@@ -46,36 +46,11 @@ TDateTime Now() {
     return DateTimeFromQDateTime(QDateTime::currentDateTime());
 }
 
-void SetUpMemoryAllocator() {
-#ifdef __GLIBC__
-    // The settings of the GNU C library's allocator, all of them, made once before any thread
-    // starts.
-    //
-    // A list loaded again (a refresh, another filter, the same window reopened) takes about as
-    // much memory as it has just freed. On the virtual machines the program runs on, a page the
-    // system hands out afresh costs a fault of about 90 us at its first write, so memory given
-    // back after every load is paid for again at the next one. The free memory at the heap's
-    // top goes back to the system once it exceeds 64 MiB instead of 128 KiB; what a closed list
-    // leaves goes back through ReleaseFreedMemory once the program is idle.
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    // A fixed trim threshold also fixes the size from which a block is mapped on its own, which
-    // the library otherwise raises from 128 KiB to the size of each such block freed, up to
-    // 32 MiB. It is set where that ends: the arrays of a list (its row pointers, key index and
-    // sort keys) come from the heap and are used again by the next load, and only larger blocks
-    // are mapped on their own, to go back at once when they are freed.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    // One heap for every thread. Lists load on threads of their own, and the free memory at the
-    // top of such a thread's heap stays resident: malloc_trim gives back only the top of the
-    // main heap. Each open and close of a list of a million records left another 15 MB behind.
-    // The windows' thread and one load at a time are the only threads that allocate much, so
-    // they seldom wait for each other.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 void ReleaseFreedMemory() {
 #ifdef __GLIBC__
-    // The free pages in the middle of the heap go back as well as those at its top.
+    // The free pages in the middle of the heap and in the heaps of the threads that loaded go
+    // back as well as those at the main heap's top: after the stock window of 1,000,000 records
+    // closed, the process keeps 19 MB of the 720 MB the window took, against 684 MB without it.
     malloc_trim(0);
 #endif
 }

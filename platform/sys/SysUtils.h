@@ -60,10 +60,6 @@ void SetUtf8CharacterSet();
 // Whether the character set of the process's locale is UTF-8.
 bool ProcessLocaleIsUtf8();
 
-// Sets the C library's allocator up for the program (SysUtils.cpp says how and why). Call it
-// once, first thing in main(); the test and benchmark programs call it as well, so that they
-// measure the program's memory as it runs.
-void SetUpMemoryAllocator();
 // Hands the memory that the process has freed back to the system where the C library keeps it
 // for later use, so that the process's resident size falls after a large list is let go.
 void ReleaseFreedMemory();

@@ -924,3 +924,99 @@ TEST_F(TExchangeDialogTest, StepLabelsAreShownWholeAtTheDialogsSize) {
     EXPECT_EQ(exportDlg.Cut, QStringList());
     EXPECT_EQ(deleteDlg.Cut, QStringList());
 }
+
+// While the price import goes through the rows of the sheet, in its test run and in the import,
+// its step label says what is being done; after the run the label is empty.
+TEST_F(TExchangeDialogTest, ThePriceImportSaysWhatItDoesWhileItGoesThroughTheRows) {
+    FillCatalogue(NewDB(1011).FileName(), 1011);
+    DB().Exec(QStringLiteral("INSERT INTO T_SUPPLIER (ID, S_NAME) VALUES (1, 'Чип и Дип')"));
+    // Notes the step label as each row is reached.
+    class TWatchedPriceImport : public TfrmImportPrice {
+    public:
+        void SetProgressPosition(int APosition) override {
+            TfrmImportPrice::SetProgressPosition(APosition);
+            if (APosition > 0 && OnWindowsThread())
+                Labels << StatusLabel()->text();
+        }
+        QStringList Labels;
+    };
+    TWatchedPriceImport dlg;
+    dlg.show();
+    dlg.SetSupplier(1, QStringLiteral("Чип и Дип"));
+    TXlsSheet& sheet = dlg.SpreadSheetBook()->Workbook().AddSheet(QStringLiteral("Прайс"));
+    const QStringList types{"К561ИЕ1", "К561ИЕ2", "К561ИЕ3"};
+    sheet.SetCellText(0, 0, QStringLiteral("Тип элемента"));
+    sheet.SetCellText(1, 0, QStringLiteral("Цена"));
+    sheet.SetCellText(2, 0, QStringLiteral("Примечание"));
+    for (int r = 0; r < types.size(); ++r) {
+        sheet.SetCellText(0, r + 1, types[r]);
+        sheet.SetCellText(1, r + 1, QString::number(r + 1));
+    }
+    dlg.SpreadSheetBook()->WorkbookChanged();
+    for (const char* item : {"pmiTestImport", "pmiImport"}) {
+        SCOPED_TRACE(item);
+        dlg.Labels.clear();
+        Messages.clear();
+        Find<QAction>(dlg, item)->trigger();
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Импорт данных завершен успешно")})
+            << dlg.LogLines().join('\n').toStdString();
+        EXPECT_EQ(dlg.Labels, QStringList(types.size(), QStringLiteral("Импорт цен поставщика...")));
+        EXPECT_EQ(dlg.StatusLabel()->text(), QString());
+    }
+    EXPECT_EQ(CountOf(NewDB().FileName(),
+                      QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_SUPPLIER WHERE SUPPLIERID = 1")),
+              3);
+}
+
+// The label of the import dialog names the chosen package. The information on the package leaves
+// it chosen and named. After a run, the test run or the import, whole or stopped by the user, the
+// package must be opened again: the file and the label are emptied together, and "Инфо о пак."
+// and "Импорт" are disabled.
+TEST_F(TExchangeDialogTest, TheImportDialogsLabelNamesThePackageUntilARunIsOver) {
+    DB();
+    const QString package = TempFile(QStringLiteral("package.fdb"));
+    ExportCatalogue(1050, {{1050, 3}, {1050, 5}}, package);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    TfrmImport dlg;
+    dlg.show();
+    const auto open = [&] {
+        auto files = AnswerFiles(package);
+        ClickThroughWindow(Find<QPushButton>(dlg, "Open_Button"));
+    };
+    open();
+    EXPECT_EQ(dlg.StatusLabel()->text(), package);
+
+    AnswerModal<TfrmPackageInfo>([](TfrmPackageInfo* AInfo) { AInfo->accept(); });
+    ClickThroughWindow(dlg.PackageInfoButton());
+    EXPECT_EQ(dlg.CurrentPackageFile(), package);
+    EXPECT_EQ(dlg.StatusLabel()->text(), package);
+    EXPECT_TRUE(dlg.PackageInfoButton()->isEnabled());
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+
+    const struct {
+        const char* Item;
+        bool Stop;
+    } runs[] = {{"pmiTestImport", false},
+                {"pmiTestImport", true},
+                {"pmiImport", true},
+                {"pmiImport", false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.Item) + (run.Stop ? " stopped" : " whole"));
+        if (dlg.CurrentPackageFile().isEmpty())
+            open();
+        ASSERT_EQ(dlg.StatusLabel()->text(), package);
+        if (run.Stop)
+            DuringRun(dlg, [&dlg] { ClickThroughWindow(dlg.StopButton()); });
+        Messages.clear();
+        Find<QAction>(dlg, run.Item)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.Stopped(), run.Stop);
+        EXPECT_EQ(Messages.isEmpty(), run.Stop) << Messages.join('|').toStdString();
+        EXPECT_EQ(dlg.CurrentPackageFile(), QString());
+        EXPECT_EQ(dlg.StatusLabel()->text(), QString());
+        EXPECT_FALSE(dlg.PackageInfoButton()->isEnabled());
+        EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+        EXPECT_TRUE(dlg.SaveLogButton()->isEnabled());
+    }
+}

@@ -1,6 +1,6 @@
 // The stock: the list in its seven modes with its columns, filters, sorting and single-record
 // refresh; its windows and picker; the count dialog; the stock-record card with the move of an
-// emptied record; the main window's stock commands.
+// emptied record and the focus it gives back to the list; the main window's stock commands.
 
 #include "tests/catalogue/CatalogueTestSupport.h"
 
@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -701,4 +703,38 @@ TEST_F(StockTest, SavingAnEmptiedRecordMovesItToThePlaceForEmptyRecords) {
     ASSERT_TRUE(card->SaveItem());
     EXPECT_EQ(Messages, QStringList({"Не удалось переместить записи"}));
     EXPECT_EQ(Stored(1, "STORAGEID").toUInt(), 1u);
+}
+
+// "Сохр. и закр." on a card leaves the list it was opened from in front, with the focus on the
+// record list as the user left it, whether the list window is shown as it is or maximized (the
+// workspace would put the focus on the list window's first tool button).
+TEST_F(StockTest, ACardSavedAndClosedGivesTheFocusBackToTheList) {
+    AddStock();
+    T_frmElementAvail* list = Open(OpenRBElementAvail());
+    QMdiSubWindow* listWindow = Main().MDIArea()->activeSubWindow();
+    ASSERT_NE(listWindow, nullptr);
+    QAbstractItemView* view = list->ListView();
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "as it is");
+        if (maximized)
+            listWindow->showMaximized();
+        // A click on the second row selects it and gives the list the focus.
+        const QPoint row = view->visualRect(list->Model()->index(1, 0)).center();
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          view->viewport()->mapTo(view->window(), row));
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        ASSERT_TRUE(list->OpenItem());
+        const auto cards = Main().FindMDIChildren<TfrmElementAvailEdit>();
+        ASSERT_EQ(cards.size(), 1u);
+        QLineEdit* count = Find<QLineEdit>(cards[0], "ElementAvailCount_SpinEdit");
+        ClickThroughWindow(count);
+        ASSERT_EQ(QApplication::focusWidget(), count);
+        Type(count, QStringLiteral("0"));
+
+        ClickThroughWindow(cards[0]->ToolButton(QStringLiteral("SaveAndClose_ToolButton")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvailEdit>().empty());
+        EXPECT_EQ(Main().MDIArea()->activeSubWindow(), listWindow);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
 }

@@ -33,8 +33,6 @@ bool RegisterTestProcessEntry(TTestProcessEntry AEntry) {
 }
 
 int main(int argc, char** argv) {
-    // The allocator set up as the program sets it up, in helper runs too.
-    SetUpMemoryAllocator();
     int helperResult = 0;
     for (int i = 0; i < gProcessEntryCount; ++i)
         if (gProcessEntries[i](argc, argv, helperResult))

@@ -634,6 +634,8 @@ void TKVListFrame::FillListView() {
             }
             keys = std::move(sorted);
             if (!filtered) {
+                // Another pass over the records: the progress counts it from the start.
+                k = 0;
                 orderKeys.reserve(keys.size());
                 for (const TKVDBKey& key : keys) {
                     orderKeys.push_back(key);
@@ -676,8 +678,14 @@ bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,
     passing.Reserve(records, std::move(table));
     const auto release = qScopeGuard([&] { RunBesideWindows([&] { passing.Clear(); }, {}); });
     VisitRecordKeys([&](const TKVDBKey& AKey) { passing.Put(AKey.Packed(), 0); }, AStep);
+    // The walk of the known order is another pass over the records: the progress counts it
+    // from the start.
+    int walked = 0;
     for (const TKVDBKey& key : FOrderKeys) {
-        AStep();
+        if (++walked % kProgressStep == 0) {
+            ChangeProgress(std::min(walked, static_cast<int>(records)));
+            RowsStep();
+        }
         if (passing.Find(key.Packed()) == TKVKeyIndex::kNone)
             continue;
         passing.Erase(key.Packed());

@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
@@ -926,4 +928,44 @@ TEST_F(ListPatternTest, AfterASortTheSelectedRowStaysSelectedAndInView) {
         QCoreApplication::processEvents();
         expectShown(selected);
     }
+}
+
+// The progress of a filter on a sorted list, whether it sorts the passing rows anew or takes
+// them in the order it knows, never counts more records than the list holds.
+TEST_F(ListPatternTest, TheProgressOfAFilterOnASortedListStaysWithinItsRecords) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(1000 - i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    Main().resize(1000, Main().height());
+    ClickHeader(frame, 0);
+    ASSERT_EQ(frame->SortedType(), 1);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    int largest = 0;
+    int served = 0;
+    QProgressBar* bar = Main().ProgressBar();
+    const QRegularExpression counted(QStringLiteral("(\\d+) из (\\d+)"));
+    std::function<void()> note = [&] {
+        if (!TKVStoppableLoad::Current())
+            return;
+        ++served;
+        if (const QRegularExpressionMatch match = counted.match(bar->format()); match.hasMatch()) {
+            EXPECT_LE(match.captured(1).toInt(), match.captured(2).toInt()) << bar->format().toStdString();
+            largest = std::max(largest, match.captured(1).toInt());
+        }
+        QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    };
+    // Filtered and reset in the order known from the sort, then read again and sorted anew.
+    for (const QString& text : {QStringLiteral("u3"), QString()}) {
+        frame->FilterEdit()->setText(text);
+        WhenServedInALoad(frame, note);
+        QTest::keyClick(frame->FilterEdit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(frame->Model()->Count(), 653);
+    WhenServedInALoad(frame, note);
+    frame->RefreshData();
+    EXPECT_EQ(frame->Model()->Count(), 653);
+    EXPECT_GT(served, 0);
+    EXPECT_LE(largest, 653);
 }

@@ -557,6 +557,8 @@ bool TKVListFrame::ShowRowsAsLoad(const std::function<void()>& AShow) {
     ShowProgress();
     {
         TKVStoppableLoad load;
+        // The user may type the next filter while this one applies.
+        load.TakeTypingIn(FFilterEdit);
         const QScopedValueRollback<bool> mayStop(FRowsMayStop, true);
         try {
             AShow();

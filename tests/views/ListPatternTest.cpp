@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -895,6 +896,38 @@ TEST_F(ListPatternTest, AFilterStoppedByTheUserLeavesTheListAsItWas) {
     frame->ApplyFilter();
     EXPECT_EQ(frame->Model()->Count(), 110);
     EXPECT_EQ(frame->CountPanel()->text(), QStringLiteral("[\"U2\"] Записей 110 "));
+}
+
+// While a filter applies, the filter field takes the keys typed into it at once, so that the
+// user can type the next filter meanwhile; an Enter typed meanwhile starts nothing, and the next
+// one applies what was typed.
+TEST_F(ListPatternTest, TheFilterFieldTakesTheKeysTypedWhileTheFilterApplies) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    ClickThroughWindow(frame->FilterEdit());
+    ASSERT_TRUE(frame->FilterEdit()->hasFocus());
+    QWindow* window = frame->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_U);
+    QTest::keyClick(window, Qt::Key_1);
+    QString typed;
+    WhenServedInALoad(frame, [&] {
+        QTest::keyClick(window, Qt::Key_2);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_3);
+        typed = frame->FilterEdit()->text();
+    });
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(typed, QStringLiteral("u13"));
+    EXPECT_EQ(frame->FilterStr(), QStringLiteral("U1"));
+    EXPECT_EQ(frame->Model()->Count(), 110);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(frame->FilterStr(), QStringLiteral("U13"));
+    EXPECT_EQ(frame->Model()->Count(), 11);
 }
 
 // After a sort the row that was selected is selected and current still, and the view shows it,

@@ -20,7 +20,15 @@
 //                       for a few seconds (the median of 3 runs);
 //   list-open-longest-wait  the longest time in seconds the program leaves an event unanswered
 //                       while the window opens on 1,000,000 records (TEventProbe), the worst of
-//                       9 opens, each paired with a bare fetch of the same rows.
+//                       9 opens, each paired with a bare fetch of the same rows;
+//   sort-1m-longest-wait  the longest wait of the windows from a click on the header
+//                       "Наименование" of the open window of 1,000,000 records to the sorted list
+//                       painted, the worst of 9 sorts;
+//   filter-1m-longest-wait  the same from the first key of a filter typed into the filter field to
+//                       the filtered list painted, and on through the reset of the filter to the
+//                       whole list painted, the worst of 9 rounds;
+//   sort-1m             the seconds of that sort over the seconds of a bare fetch of the same
+//                       rows, the worst of 9 pairs (sort, fetch).
 
 #include "bench/BareClient.h"
 #include "bench/BenchCommon.h"
@@ -29,10 +37,13 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/ufrmMain.h"
+#include "stock/_frmElementAvail.h"
 #include "stock/frmElementAvail.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -99,6 +110,53 @@ public:
         return memory;
     }
     int Rows() const { return FRows; }
+
+    // The window of all records, opened (not timed) for the sorts and filters, or nullptr.
+    T_frmElementAvail* Open() {
+        Connect();
+        TfrmElementAvail* host = OpenRBElementAvail();
+        QApplication::processEvents();
+        FRows = host ? host->BookFrame()->Model()->Count() : 0;
+        return host ? host->BookFrame() : nullptr;
+    }
+    // A click on the header of AColumn of the open window, to the sorted list painted; ALongestWait
+    // receives the longest wait of the windows meanwhile.
+    static double Sort(T_frmElementAvail& AFrame, int AColumn, double& ALongestWait) {
+        TEventProbe probe;
+        const double ms = TimeMilliseconds([&] {
+            AFrame.ListViewColumnClick(AColumn);
+            QApplication::processEvents();
+        });
+        ALongestWait = probe.Stop();
+        return ms;
+    }
+    // A filter typed key by key into the filter field and applied with Enter, to the filtered
+    // list painted, then reset to the whole list painted; ALongestWait receives the longest wait
+    // of the windows meanwhile. Returns the rows the filter showed.
+    static int Filter(T_frmElementAvail& AFrame, const QString& AText, double& ALongestWait) {
+        TEventProbe probe;
+        QLineEdit* edit = AFrame.FilterEdit();
+        edit->setFocus();
+        const auto key = [&](int AKey, const QString& AChar) {
+            QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AChar);
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AChar);
+            QApplication::sendEvent(edit, &release);
+            QApplication::processEvents();
+        };
+        for (const QChar c : AText)
+            key(Qt::Key_unknown, QString(c));
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        const int shown = AFrame.Model()->Count();
+        AFrame.FilterButton(2)->trigger();
+        QApplication::processEvents();
+        ALongestWait = probe.Stop();
+        return shown;
+    }
+    void Close() {
+        FMain.CloseAllWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
 private:
     void Connect() {
@@ -195,6 +253,39 @@ int Run(const QString& AFolder) {
     // The windows answer while the list opens on a million records.
     TStockBench huge(main, EnsureBenchStockDataBase(AFolder, kHugeRecords));
     huge.Fetch(); // the file into the cache
+
+    // Sorts and filters of the open window of a million records, each sort paired with a bare
+    // fetch of the same rows. Before each timed sort by "Наименование" the list is sorted by
+    // another column (not timed), so that every timed sort starts from another order.
+    constexpr int kNameColumn = 0;
+    constexpr int kStorageColumn = 9;
+    T_frmElementAvail* frame = huge.Open();
+    if (!frame || huge.Rows() != kHugeRecords)
+        throw Exception(QStringLiteral("the stock window showed %1 records").arg(huge.Rows()));
+    std::vector<double> sortRatios, sortWaits, filterWaits;
+    std::printf("pair  fetch(ms)  sort(ms)  sort-longest-wait(s)  filter-longest-wait(s)\n");
+    for (int pair = 0; pair < kBenchPairs; ++pair) {
+        SampleLoad();
+        double ignored = 0;
+        TStockBench::Sort(*frame, kStorageColumn, ignored);
+        const double fetch = huge.Fetch();
+        double sortWait = 0;
+        const double sort = TStockBench::Sort(*frame, kNameColumn, sortWait);
+        if (frame->Model()->Count() != kHugeRecords || frame->SortedType() != kNameColumn + 1)
+            throw Exception(QStringLiteral("the sort by name did not finish"));
+        double filterWait = 0;
+        const int filtered = TStockBench::Filter(*frame, QStringLiteral("КТ1"), filterWait);
+        if (filtered <= 0 || filtered >= kHugeRecords ||
+            frame->Model()->Count() != kHugeRecords)
+            throw Exception(QStringLiteral("the filter showed %1 records").arg(filtered));
+        sortRatios.push_back(sort / fetch);
+        sortWaits.push_back(sortWait);
+        filterWaits.push_back(filterWait);
+        std::printf("%4d  %9.0f  %8.0f  %20.3f  %22.3f\n", pair + 1, fetch, sort, sortWait,
+                    filterWait);
+        std::fflush(stdout);
+    }
+    huge.Close();
     std::vector<double> hugeWindows, hugeFetches, longestWaits;
     std::printf("pair  fetch(ms)  window(ms)  longest-wait(s)\n");
     for (int pair = 0; pair < kBenchPairs; ++pair) {
@@ -209,6 +300,7 @@ int Run(const QString& AFolder) {
                     hugeWindows.back(), longest);
         std::fflush(stdout);
     }
+
     int error = 0;
     dmMain->DataBaseDisconnect(error);
     std::vector<double> bytes, kept;
@@ -226,6 +318,9 @@ int Run(const QString& AFolder) {
     PrintRatio("stock-list-bytes", Median(bytes));
     PrintRatio("stock-list-kept", Median(kept));
     PrintRatio("list-open-longest-wait", Largest(longestWaits));
+    PrintRatio("sort-1m-longest-wait", Largest(sortWaits));
+    PrintRatio("filter-1m-longest-wait", Largest(filterWaits));
+    PrintRatio("sort-1m", Largest(sortRatios));
     return 0;
 }
 

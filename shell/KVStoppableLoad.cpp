@@ -245,6 +245,22 @@ bool TKVStoppableLoad::OnStopButton(QObject* AObject, const QMouseEvent* AEvent)
     return false;
 }
 
+void TKVStoppableLoad::TakeTypingIn(QWidget* AField) {
+    if (!FOuter)
+        FTypingField = AField;
+}
+
+bool TKVStoppableLoad::TypingInField(QObject* AObject, const QEvent* AEvent) const {
+    if (!FTypingField || !FTypingField->hasFocus())
+        return false;
+    // A key reaches the focused window first, then its focus widget.
+    if (AObject != FTypingField && !(AObject->isWindowType() &&
+                                     FTypingField->window()->windowHandle() == AObject))
+        return false;
+    const int key = static_cast<const QKeyEvent*>(AEvent)->key();
+    return key != Qt::Key_Return && key != Qt::Key_Enter;
+}
+
 bool TKVStoppableLoad::eventFilter(QObject* AObject, QEvent* AEvent) {
     // While a box of the load's own is up, Qt keeps every other window from input by itself; the
     // box must get its keys and clicks, or nobody could ever answer it.
@@ -252,11 +268,14 @@ bool TKVStoppableLoad::eventFilter(QObject* AObject, QEvent* AEvent) {
         return false;
     switch (AEvent->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape)
+        if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
             StopByUser();
-        return true;
+            return true;
+        }
+        return !TypingInField(AObject, AEvent);
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+        return !TypingInField(AObject, AEvent);
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

@@ -66,6 +66,11 @@ public:
     void StopByUser();
     // Whether the user stopped the load.
     bool StoppedByUser() const;
+    // The keys typed into AField while the load lives go to it at once, so that the user can go
+    // on typing there (a list's filter field while the list filters or sorts): the field edits
+    // its text, nothing more. Enter, shortcuts and every other input stay held back, and Esc
+    // stops the load. A load started inside another leaves it to the outer one.
+    void TakeTypingIn(QWidget* AField);
 
     // A step of the load under way that cannot be stopped, while the object lives: the stop
     // buttons are disabled, Esc and the buttons do nothing, and the state label says AText.
@@ -114,6 +119,9 @@ protected:
 private:
     // Whether the event goes to a box or dialog opened during the load.
     bool ForModalOfTheLoad() const;
+    // Whether a key event for AObject (the widget, or the window that the window system hands a
+    // key to first) is typing into the field that takes it (TakeTypingIn).
+    bool TypingInField(QObject* AObject, const QEvent* AEvent) const;
     // Whether a mouse event for AObject (a widget, or the window that the window system hands
     // a click to first) falls on a stop button.
     bool OnStopButton(QObject* AObject, const QMouseEvent* AEvent) const;
@@ -134,6 +142,7 @@ private:
     // The buttons the load disabled.
     QList<QPointer<QAbstractButton>> FHeldButtons;
     QPointer<QLabel> FStateLabel;
+    QPointer<QWidget> FTypingField;
     std::atomic<bool> FStopped{false};
     bool FStoppedByUser = false;
     // Steps that cannot be stopped under way.

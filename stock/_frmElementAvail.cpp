@@ -406,22 +406,70 @@ void T_frmElementAvail::LoadContext(TIBQuery& AQuery) {
 
 // ---------------------------------------------------------------------------- rows
 
+namespace {
+
+constexpr int kColumnCount = 13;
+
+// The number the rows sort by: the nominal in its unit's base.
+double NominalValue(const TKVElementAvail& ARecord) {
+    return ARecord.UsageNominal() ? ARecord.UnitNominalFactor() * ARecord.Nominal() : 0.0;
+}
+
+} // namespace
+
+QString T_frmElementAvail::ColumnText(const TKVElementAvail& ARecord, int AColumn) {
+    switch (AColumn) {
+    case 0:
+        return ARecord.ElementTypeName();
+    case 1:
+        return ARecord.Marking();
+    case 2:
+        return ARecord.CaseTypeName();
+    case 3:
+        return ElementAvailCountText(ARecord.Count(), ARecord.Flag());
+    case 4:
+        return ARecord.UnitPrefixCount();
+    case 5:
+        return ARecord.Need() > 0 ? NumberText(ARecord.Need()) : QString();
+    case 6:
+        return ARecord.Reserved() > 0 ? NumberText(ARecord.Reserved()) : QString();
+    case 7:
+        return ARecord.UsageNominal() ? NumberText(ARecord.Nominal()) : QString();
+    case 8:
+        return ARecord.UsageNominal() ? QString(ARecord.UnitPrefixNominal()) : QString();
+    case 9:
+        return ARecord.StorageName();
+    case 10:
+        return ARecord.Cell();
+    case 11: {
+        const TDateTime revision = std::max(ARecord.CreateDateTime(), ARecord.UpdateDateTime());
+        return revision > 0 ? DateTimeListText(QDateTimeFromDateTime(revision)) : QString();
+    }
+    case 12:
+        return ARecord.Text();
+    default:
+        return {};
+    }
+}
+
 TKVListRow T_frmElementAvail::MakeRow(const TKVElementAvail& ARecord) const {
-    const QString count = ElementAvailCountText(ARecord.Count(), ARecord.Flag());
-    const TDateTime revision = std::max(ARecord.CreateDateTime(), ARecord.UpdateDateTime());
-    TKVListRow row{{0, ARecord.Id()},
-                   {ARecord.ElementTypeName(), ARecord.Marking(), ARecord.CaseTypeName(), count,
-                    ARecord.UnitPrefixCount(),
-                    ARecord.Need() > 0 ? NumberText(ARecord.Need()) : QString(),
-                    ARecord.Reserved() > 0 ? NumberText(ARecord.Reserved()) : QString(),
-                    ARecord.UsageNominal() ? NumberText(ARecord.Nominal()) : QString(),
-                    ARecord.UsageNominal() ? QString(ARecord.UnitPrefixNominal()) : QString(),
-                    ARecord.StorageName(), ARecord.Cell(),
-                    revision > 0 ? DateTimeListText(QDateTimeFromDateTime(revision)) : QString(),
-                    ARecord.Text()},
-                   ARecord.UsageNominal() ? ARecord.UnitNominalFactor() * ARecord.Nominal() : 0.0};
+    TKVListRow row{{0, ARecord.Id()}, {}, NominalValue(ARecord)};
+    row.Texts.reserve(kColumnCount);
+    for (int column = 0; column < kColumnCount; ++column)
+        row.Texts << ColumnText(ARecord, column);
     row.ImageIndex = ARecord.ElementTypeId() != 0 ? ARecord.ElementTypeIconId() : -1;
     return row;
+}
+
+void T_frmElementAvail::UseRowCell(const TKVElementAvail& ARecord, int AColumn,
+                                   const TKVCellUse& AUse) const {
+    // A sort reads one column of every record: the other texts of a row (numbers and dates
+    // made into text) are not made for it.
+    TKVListCell cell;
+    if (AColumn >= 0 && AColumn < kColumnCount)
+        cell.Text = ColumnText(ARecord, AColumn);
+    cell.DataValue = NominalValue(ARecord);
+    AUse(cell);
 }
 
 bool T_frmElementAvail::RecordMatchesText(const TKVElementAvail& ARecord) const {

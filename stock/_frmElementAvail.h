@@ -109,6 +109,8 @@ protected:
     QString SelectOneSQL() const override;
     void BindContext(TIBQuery& AQuery) override;
     TKVListRow MakeRow(const TKVElementAvail& ARecord) const override;
+    void UseRowCell(const TKVElementAvail& ARecord, int AColumn,
+                    const TKVCellUse& AUse) const override;
     bool RecordMatchesText(const TKVElementAvail& ARecord) const override;
     TLayoutKey LayoutContextKey() const override;
     std::optional<int> LayoutObjMode() const override { return static_cast<int>(FCriteria.Mode); }
@@ -117,6 +119,8 @@ protected:
     void AddExtraCommands(QMenu* AMenu) override;
 
 private:
+    // The text of a column of a record's row.
+    static QString ColumnText(const TKVElementAvail& ARecord, int AColumn);
     // The condition of the mode over alias TEA (and TET for the masks), to follow "WHERE ".
     QString ModeCondition() const;
     bool HasRevDateBegin() const;

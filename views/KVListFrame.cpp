@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -543,16 +545,62 @@ std::optional<QString> TKVListFrame::ReadContextName(TIBQuery& AQuery, TKVItemTy
 
 void TKVListFrame::BindContext(TIBQuery&) {}
 
+void TKVListFrame::RowsStep() const {
+    if (FRowsMayStop)
+        ContinueJob();
+    else if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
+        load->Continue();
+}
+
+bool TKVListFrame::ShowRowsAsLoad(const std::function<void()>& AShow) {
+    bool shown = true;
+    ShowProgress();
+    {
+        TKVStoppableLoad load;
+        // The user may type the next filter while this one applies.
+        load.TakeTypingIn(FFilterEdit);
+        const QScopedValueRollback<bool> mayStop(FRowsMayStop, true);
+        try {
+            AShow();
+        } catch (const EJobStopped&) {
+            shown = false;
+        }
+    }
+    HideProgress();
+    return shown;
+}
+
+std::vector<int>
+TKVListFrame::RowOrder(int ACount, int ASortedType,
+                       const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell) {
+    InitProgress(ACount, witCreating);
+    int read = 0;
+    const auto step = [&] {
+        if (++read % kProgressStep == 0) {
+            ChangeProgress(read);
+            RowsStep();
+        }
+    };
+    // The sort of what was read runs beside the windows within a load.
+    TKVSortRunner beside;
+    if (TKVStoppableLoad::Current())
+        beside = [](const std::function<void()>& ASort) { RunBesideWindows(ASort, {}); };
+    std::vector<int> order =
+        SortedRowOrder(FModel->Columns(), ASortedType, ACount, AUseCell, step, beside);
+    // A stop taken during the sort.
+    RowsStep();
+    return order;
+}
+
 void TKVListFrame::FillListView() {
     if (!Connected())
         return;
     FCountPanel->clear();
     TWaitCursor wait;
-    // Within a load the windows are served while the rows are built.
-    TKVStoppableLoad* load = TKVStoppableLoad::Current();
     std::vector<TKVDBKey> keys;
     const int count = RecordCount();
     const bool filtered = IsFiltered();
+    std::vector<TKVDBKey> orderKeys;
     if (count > 0) {
         InitProgress(count, witCreating);
         keys.reserve(static_cast<size_t>(count));
@@ -560,8 +608,7 @@ void TKVListFrame::FillListView() {
         const auto step = [&] {
             if (++k % kProgressStep == 0) {
                 ChangeProgress(k);
-                if (load)
-                    load->Continue();
+                RowsStep();
             }
         };
         const auto add = [&](const TKVDBKey& AKey) { keys.push_back(AKey); };
@@ -573,50 +620,47 @@ void TKVListFrame::FillListView() {
             // first shows them.
             keys.clear();
             VisitRecordKeys(add, step);
-            // The windows are served while the cells are read, and the sort of what was read
-            // runs beside them.
-            int read = 0;
-            const auto serve = [&] {
-                if (load && ++read % kProgressStep == 0)
-                    load->Continue();
-            };
-            TKVSortRunner beside;
-            if (load)
-                beside = [](const std::function<void()>& ASort) { RunBesideWindows(ASort, {}); };
             const int column = std::abs(FSortedType) - 1;
-            const std::vector<int> order = SortedRowOrder(
-                FModel->Columns(), FSortedType, static_cast<int>(keys.size()),
-                [&](int ARow, const TKVCellUse& AUse) {
-                    if (!UseRecordCell(keys[static_cast<size_t>(ARow)], column, AUse))
-                        AUse(TKVListCell{});
-                },
-                serve, beside);
+            const std::vector<int> order =
+                RowOrder(static_cast<int>(keys.size()), FSortedType,
+                         [&](int ARow, const TKVCellUse& AUse) {
+                             if (!UseRecordCell(keys[static_cast<size_t>(ARow)], column, AUse))
+                                 AUse(TKVListCell{});
+                         });
+            k = 0;
             std::vector<TKVDBKey> sorted;
             sorted.reserve(keys.size());
             for (const int row : order) {
                 sorted.push_back(keys[static_cast<size_t>(row)]);
-                serve();
+                step();
             }
             keys = std::move(sorted);
             if (!filtered) {
-                FOrderKeys.clear();
-                FOrderKeys.reserve(keys.size());
+                // Another pass over the records: the progress counts it from the start.
+                k = 0;
+                orderKeys.reserve(keys.size());
                 for (const TKVDBKey& key : keys) {
-                    FOrderKeys.push_back(key);
-                    serve();
+                    orderKeys.push_back(key);
+                    step();
                 }
-                FOrderSortedType = FSortedType;
             }
         }
     }
+    // The last chance to stop: the rows change from here on.
+    RowsStep();
+    if (!orderKeys.empty()) {
+        FOrderKeys = std::move(orderKeys);
+        FOrderSortedType = FSortedType;
+    }
     FModel->ResetPendingRows(std::move(keys));
-    if (load) {
+    if (TKVStoppableLoad* load = TKVStoppableLoad::Current()) {
         // The view lays the rows out at once, so that the windows, served next, show the list
         // whole while the load still holds input.
         FListView->doItemsLayout();
         load->Serve();
     }
     FShowsAllRows = !filtered;
+    KeepShownFilter();
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
     UpdateCountPanel();
@@ -626,11 +670,24 @@ bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,
                                     const std::function<void()>& AStep) {
     if (FOrderKeys.empty() || FOrderSortedType != FSortedType)
         return false;
-    // The passing keys, each taken out as the known order reaches it.
+    // The passing keys, each taken out as the known order reaches it. The table for every
+    // record is made and given back beside the windows: for a million records either takes
+    // long.
+    const size_t records = static_cast<size_t>(RecordCount());
     TKVKeyIndex passing;
-    passing.Reserve(static_cast<size_t>(RecordCount()));
+    TKVKeyIndex::TTable table;
+    RunBesideWindows([&] { table = TKVKeyIndex::EmptyTable(records); }, {});
+    passing.Reserve(records, std::move(table));
+    const auto release = qScopeGuard([&] { RunBesideWindows([&] { passing.Clear(); }, {}); });
     VisitRecordKeys([&](const TKVDBKey& AKey) { passing.Put(AKey.Packed(), 0); }, AStep);
+    // The walk of the known order is another pass over the records: the progress counts it
+    // from the start.
+    int walked = 0;
     for (const TKVDBKey& key : FOrderKeys) {
+        if (++walked % kProgressStep == 0) {
+            ChangeProgress(std::min(walked, static_cast<int>(records)));
+            RowsStep();
+        }
         if (passing.Find(key.Packed()) == TKVKeyIndex::kNone)
             continue;
         passing.Erase(key.Packed());
@@ -642,16 +699,6 @@ bool TKVListFrame::RowsInKnownOrder(std::vector<TKVDBKey>& AKeys,
         return false;
     }
     return true;
-}
-
-void TKVListFrame::KeepModelOrder() {
-    DropKnownOrder();
-    if (!FShowsAllRows || FSortedType == 0)
-        return;
-    FOrderKeys.reserve(static_cast<size_t>(FModel->Count()));
-    for (int i = 0; i < FModel->Count(); ++i)
-        FOrderKeys.push_back(FModel->RowKey(i));
-    FOrderSortedType = FSortedType;
 }
 
 // -------------------------------------------------------------------------------- filter
@@ -789,11 +836,22 @@ void TKVListFrame::ClearExtraFilters() {
         SetClientFilterOn(i, false);
 }
 
+void TKVListFrame::KeepShownFilter() {
+    FShownFilterStr = FFilterStr;
+    FShownClientFilters.clear();
+    for (const TClientFilterState& filter : FClientFilters)
+        FShownClientFilters.push_back(filter.On);
+}
+
 void TKVListFrame::ApplyFilter() {
     SetFilterStr(FFilterEdit->text().trimmed());
-    ShowProgress();
-    FillListView();
-    HideProgress();
+    if (ShowRowsAsLoad([this] { FillListView(); }))
+        return;
+    // Stopped: the rows shown stay, and so does the filter they pass.
+    SetFilterStr(FShownFilterStr);
+    for (size_t i = 0; i < FClientFilters.size() && i < FShownClientFilters.size(); ++i)
+        SetClientFilterOn(static_cast<int>(i), FShownClientFilters[i]);
+    UpdateCountPanel();
 }
 
 void TKVListFrame::Filter_ButtonEditPropertiesButtonClick(int AButtonIndex) {
@@ -909,12 +967,51 @@ TKVSelectedLocalItemDBData TKVListFrame::SelectedLocalItemDBData() const {
 }
 
 void TKVListFrame::ListViewColumnClick(int AColumn) {
-    FSortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
-    FModel->SortRows(FSortedType);
-    KeepModelOrder();
-    FListHeader->setSortIndicatorShown(true);
-    FListHeader->setSortIndicator(std::abs(FSortedType) - 1,
-                                  FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const int sortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
+    std::vector<TKVDBKey> orderKeys;
+    const bool sorted = ShowRowsAsLoad([&] {
+        const int count = FModel->Count();
+        // Each row's value is read once, from the sorted column alone: rows not shown stay
+        // pending.
+        const TKVListRows& rows = FModel->Rows();
+        const int column = std::abs(sortedType) - 1;
+        const std::vector<int> order =
+            RowOrder(count, sortedType, [&](int ARow, const TKVCellUse& AUse) {
+                rows.UseCell(ARow, column, AUse);
+            });
+        int k = 0;
+        const auto step = [&] {
+            if (++k % kProgressStep == 0)
+                RowsStep();
+        };
+        std::vector<TKVDBKey> keys = rows.OrderedKeys(order, step);
+        // The order of every record is known when every record is shown.
+        if (FShowsAllRows) {
+            orderKeys.reserve(keys.size());
+            for (const TKVDBKey& key : keys) {
+                orderKeys.push_back(key);
+                step();
+            }
+        }
+        // The last chance to stop: the rows change from here on.
+        RowsStep();
+        FModel->PutRowsInOrder(order, std::move(keys));
+    });
+    if (sorted) {
+        FSortedType = sortedType;
+        DropKnownOrder();
+        if (!orderKeys.empty()) {
+            FOrderKeys = std::move(orderKeys);
+            FOrderSortedType = FSortedType;
+        }
+        FListHeader->setSortIndicatorShown(true);
+    }
+    // The header turns its indicator at the click itself: a stopped sort puts it back.
+    if (FSortedType != 0)
+        FListHeader->setSortIndicator(std::abs(FSortedType) - 1,
+                                      FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (!sorted)
+        return;
     if (const QModelIndex current = FListView->currentIndex(); current.isValid())
         FListView->scrollTo(current);
 }

@@ -264,9 +264,13 @@ public:
     // Selects the row of the key and scrolls it into view; nothing when it is not shown.
     virtual void SelectRecord(quint32 ADBId, quint32 AId);
 
-    // Shows the records that pass the filter, sorted by SortedType.
+    // Shows the records that pass the filter, sorted by SortedType. Within a load the windows
+    // are served all along (RowsStep).
     virtual void FillListView();
-    // Takes the filter edit's text as the filter and shows the rows again.
+    // Takes the filter edit's text as the filter and shows the rows again, as a load does
+    // (ShowRowsAsLoad). Stopped by the user, it leaves the list as it was: its rows, the filter
+    // they pass (the text and the client filters) and the count panel's tags; the edit keeps
+    // the text typed.
     void ApplyFilter();
     // Whether the text matches the filter text under the filter type.
     bool MatchesFilter(const QString& AText) const;
@@ -327,6 +331,10 @@ public:
 
     // --- Event handlers
     void ListViewSelectItem();
+    // Sorts the shown rows by the column (ascending, or descending on the sorted column) as a
+    // load does (ShowRowsAsLoad); the current and selected rows stay so and the current row is
+    // scrolled into view. Stopped by the user, the rows keep their order and the header its
+    // sort indicator.
     void ListViewColumnClick(int AColumn);
     void Filter_ButtonEditPropertiesButtonClick(int AButtonIndex);
     void pmiFilterTypeClick(TFilterType AFilterType);
@@ -354,6 +362,18 @@ protected:
     // tree view), which it takes.
     explicit TKVListFrame(TKVListBook ABook, QWidget* AParent = nullptr,
                           QAbstractItemView* AView = nullptr);
+
+    // A step of building the shown rows: within a load the windows are served now and then; in
+    // a build that may stop (ShowRowsAsLoad) it raises EJobStopped once the user has stopped it.
+    void RowsStep() const;
+    // Runs AShow, which shows the rows anew from the records already read (a sort, a filter),
+    // as a load: the progress in the status bar, "Прервать", input held back, the windows
+    // painted at each RowsStep. False when the user stopped it: AShow left the rows as they
+    // were (it changes them only after its last step).
+    bool ShowRowsAsLoad(const std::function<void()>& AShow);
+    // The rows now shown pass the filter as it is set: a filter applied later and stopped by the
+    // user goes back to it (FillListView calls it once the rows are shown).
+    void KeepShownFilter();
 
     // --- The book's records (TKVBookListFrame implements these over the book's list)
     virtual void CreateRecords() = 0;
@@ -581,8 +601,17 @@ private:
     // The model holds the row of every shown record: no filter was on at the last fill.
     bool FShowsAllRows = false;
     void DropKnownOrder() { FOrderKeys.clear(); }
-    // Keeps the model's order as the known order when the model shows every record.
-    void KeepModelOrder();
+    // The order of ACount rows sorted by sort key ASortedType, each row's cell of the sorted
+    // column lent by AUseCell: read in steps (RowsStep), the progress bar counting them, and
+    // sorted beside the windows within a load (SortedRowOrder).
+    std::vector<int> RowOrder(int ACount, int ASortedType,
+                              const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell);
+    // The filter the shown rows pass, as the last completed fill took it: a filter that the
+    // user stopped goes back to it.
+    QString FShownFilterStr;
+    std::vector<bool> FShownClientFilters;
+    // The build of the rows under way may stop (ShowRowsAsLoad).
+    bool FRowsMayStop = false;
     // The keys of the rows that pass the filters in the known order; false when a passing record
     // has no place in it.
     bool RowsInKnownOrder(std::vector<TKVDBKey>& AKeys, const std::function<void()>& AStep);

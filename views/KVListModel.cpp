@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------------- rows
 
@@ -70,29 +71,46 @@ void TKVListRows::Remove(int AIndex) {
     FIndexValid = false;
 }
 
-void TKVListRows::Permute(const std::vector<int>& APermutation) {
-    // In place, one cycle of the permutation after the other, so that a long list needs no
-    // second copy of its rows.
-    std::vector<bool> placed(APermutation.size());
-    for (size_t start = 0; start < APermutation.size(); ++start) {
-        if (placed[start])
+void TKVListRows::Permute(const std::vector<int>& APermutation, std::vector<TKVDBKey> AKeys) {
+    // Only the few made rows move: their new positions are found in one pass over the
+    // permutation.
+    std::unordered_map<size_t, std::unique_ptr<TKVListRow>> made;
+    std::vector<bool> isMade(FKeys.size());
+    for (size_t block = 0; block < FMade.size(); ++block) {
+        if (!FMade[block])
             continue;
-        TKVDBKey key = FKeys[start];
-        std::unique_ptr<TKVListRow> made = TakeMade(start);
-        size_t to = start;
-        for (;;) {
-            placed[to] = true;
-            const size_t from = static_cast<size_t>(APermutation[to]);
-            if (from == start)
-                break;
-            FKeys[to] = FKeys[from];
-            PutMade(to, TakeMade(from));
-            to = from;
-        }
-        FKeys[to] = key;
-        PutMade(to, std::move(made));
+        TMadeBlock& rows = *FMade[block];
+        for (size_t i = 0; i < kMadeBlock; ++i)
+            if (rows[i]) {
+                const size_t from = (block << kMadeShift) + i;
+                isMade[from] = true;
+                made.emplace(from, std::move(rows[i]));
+            }
+    }
+    FKeys = std::move(AKeys);
+    FMade.clear();
+    FitMade();
+    for (size_t to = 0; to < APermutation.size() && !made.empty(); ++to) {
+        const size_t from = static_cast<size_t>(APermutation[to]);
+        if (!isMade[from])
+            continue;
+        const auto found = made.find(from);
+        PutMade(to, std::move(found->second));
+        made.erase(found);
     }
     FIndexValid = false;
+}
+
+std::vector<TKVDBKey> TKVListRows::OrderedKeys(const std::vector<int>& APermutation,
+                                               const std::function<void()>& AStep) const {
+    std::vector<TKVDBKey> keys;
+    keys.reserve(APermutation.size());
+    for (const int from : APermutation) {
+        keys.push_back(FKeys[static_cast<size_t>(from)]);
+        if (AStep)
+            AStep();
+    }
+    return keys;
 }
 
 const TKVListRow* TKVListRows::Made(size_t AIndex) const {
@@ -273,23 +291,26 @@ void TKVListModel::SortRows(int ASortedType) {
     const std::vector<int> order = SortedRowOrder(
         FColumns, ASortedType, FRows.Count(),
         [this, column](int ARow, const TKVCellUse& AUse) { FRows.UseCell(ARow, column, AUse); });
+    PutRowsInOrder(order, FRows.OrderedKeys(order));
+}
 
+void TKVListModel::PutRowsInOrder(const std::vector<int>& AOrder, std::vector<TKVDBKey> AKeys) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The new rows of the few rows that persistent indexes (current, selected) stand on, found
     // in one pass over the order.
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<bool> held(order.size());
+    std::vector<bool> held(AOrder.size());
     for (const QModelIndex& old : persistent)
         held[static_cast<size_t>(old.row())] = true;
     QHash<int, int> newRowOf;
-    for (size_t n = 0; n < order.size() && newRowOf.size() < persistent.size(); ++n)
-        if (held[static_cast<size_t>(order[n])])
-            newRowOf.insert(order[n], static_cast<int>(n));
+    for (size_t n = 0; n < AOrder.size() && newRowOf.size() < persistent.size(); ++n)
+        if (held[static_cast<size_t>(AOrder[n])])
+            newRowOf.insert(AOrder[n], static_cast<int>(n));
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (const QModelIndex& old : persistent)
         moved << index(newRowOf.value(old.row()), old.column());
-    FRows.Permute(order);
+    FRows.Permute(AOrder, std::move(AKeys));
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

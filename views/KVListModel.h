@@ -91,8 +91,12 @@ public:
     void Replace(int AIndex, TKVListRow ARow);
     void Remove(int AIndex);
     // Puts the rows into the order of APermutation: new position n takes old row
-    // APermutation[n].
-    void Permute(const std::vector<int>& APermutation);
+    // APermutation[n]; AKeys are the rows' keys in that order (OrderedKeys), so that only the
+    // few made rows are moved here.
+    void Permute(const std::vector<int>& APermutation, std::vector<TKVDBKey> AKeys);
+    // The rows' keys in the order of APermutation; AStep, when given, is called after each key.
+    std::vector<TKVDBKey> OrderedKeys(const std::vector<int>& APermutation,
+                                      const std::function<void()>& AStep = {}) const;
 
     // The position of the first row with the key, or -1.
     int Find(const TKVDBKey& AKey) const;
@@ -187,6 +191,11 @@ public:
     // rows keep their order, a sort key of 0 keeps every row in place. Selected and current
     // rows stay selected and current.
     void SortRows(int ASortedType);
+    // Puts the rows into the order of AOrder (new position n takes old row AOrder[n]), whose
+    // keys in that order AKeys gives (TKVListRows::OrderedKeys, made before in steps): a step
+    // that takes a moment however many rows there are. Selected and current rows stay selected
+    // and current.
+    void PutRowsInOrder(const std::vector<int>& AOrder, std::vector<TKVDBKey> AKeys);
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;

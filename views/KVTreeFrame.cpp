@@ -139,8 +139,11 @@ void TKVTreeFrame::FillTreeView() {
             frmMain->InitProgress(0, count, 0, witCreating);
         int steps = 0;
         const auto step = [&] {
-            if (++steps % kProgressStep == 0 && frmMain)
-                frmMain->ChangeProgress(steps);
+            if (++steps % kProgressStep == 0) {
+                if (frmMain)
+                    frmMain->ChangeProgress(steps);
+                RowsStep();
+            }
         };
         placements.reserve(static_cast<size_t>(count));
         if (FilterStrLen() > 0) {
@@ -154,7 +157,11 @@ void TKVTreeFrame::FillTreeView() {
             // every placed node its children, so that each node follows its parent.
             std::vector<TKVTreeRecord> records;
             records.reserve(static_cast<size_t>(count));
-            VisitTreeRecords([&](const TKVTreeRecord& ARecord) { records.push_back(ARecord); });
+            VisitTreeRecords([&](const TKVTreeRecord& ARecord) {
+                records.push_back(ARecord);
+                step();
+            });
+            steps = 0;
             std::unordered_map<quint64, std::vector<size_t>> children;
             for (size_t i = 0; i < records.size(); ++i)
                 if (records[i].ParentKey.Id != 0)
@@ -182,7 +189,10 @@ void TKVTreeFrame::FillTreeView() {
             }
         }
     }
+    // The last chance to stop: the nodes change from here on.
+    RowsStep();
     FTreeModel->ResetNodes(placements);
+    KeepShownFilter();
     // A reset drops the selection without a signal: the selection record follows.
     ListViewSelectItem();
     UpdateCountPanel();

@@ -20,10 +20,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -770,4 +774,231 @@ TEST_F(ListPatternTest, AListLargerThanItsViewHasLaidOutShowsEveryRow) {
     addUnits(12100, 25100);
     frame->RefreshData();
     expectShown(25000);
+}
+
+namespace {
+
+// Clicks the header of AColumn of the frame's list through its window, as the user does.
+void ClickHeader(TKVListFrame* AFrame, int AColumn) {
+    QHeaderView* header = AFrame->ListHeader();
+    QWidget* top = header->window();
+    const QPoint inHeader(header->sectionViewportPosition(AColumn) +
+                              header->sectionSize(AColumn) / 2,
+                          header->height() / 2);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      header->mapTo(top, inHeader));
+}
+
+// Runs AAction once the windows are served inside a load (the load holds input back), posting
+// itself again until then.
+void WhenServedInALoad(QObject* AContext, std::function<void()> AAction) {
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [AContext, AAction, step] {
+        if (TKVStoppableLoad::Current())
+            AAction();
+        else
+            QMetaObject::invokeMethod(AContext, *step, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(AContext, *step, Qt::QueuedConnection);
+}
+
+} // namespace
+
+// A click on a header of a loaded list sorts it as a load does: the windows are served while it
+// reads the sorted column, the status bar shows its progress and "Прервать", and another click
+// on the header meanwhile is held back. Stopped with "Прервать", the rows keep the order they had
+// and the header its sort indicator; the next click sorts.
+TEST_F(ListPatternTest, AHeaderClickSortsAsALoadThatTheUserCanStop) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(1000 - i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    Main().resize(1000, Main().height());
+    const QStringList loaded = Column(frame);
+    ASSERT_EQ(loaded.size(), 653);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    // Stopped as soon as it serves the windows, after a second click on the header.
+    bool progressShown = false;
+    WhenServedInALoad(frame, [&] {
+        progressShown = Main().ProgressStopButton()->isVisible();
+        ClickHeader(frame, 1);
+        ClickThroughWindow(Main().ProgressStopButton());
+    });
+    ClickHeader(frame, 0);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(frame->SortedType(), 0);
+    EXPECT_EQ(Column(frame), loaded);
+    EXPECT_FALSE(frame->ListHeader()->isSortIndicatorShown());
+    EXPECT_EQ(frame->CountPanel()->text(), QStringLiteral("Записей 653 "));
+
+    // Sorted whole, the other click held back meanwhile.
+    int served = 0;
+    bool sorting = true;
+    std::function<void()> note = [&] {
+        if (!sorting)
+            return;
+        if (TKVStoppableLoad::Current() && ++served == 1)
+            ClickHeader(frame, 1);
+        QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    ClickHeader(frame, 0);
+    sorting = false;
+    QCoreApplication::processEvents();
+    EXPECT_GE(served, 5);
+    EXPECT_EQ(frame->SortedType(), 1);
+    QStringList sorted = loaded;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Column(frame), sorted);
+    EXPECT_TRUE(frame->ListHeader()->isSortIndicatorShown());
+    EXPECT_EQ(frame->ListHeader()->sortIndicatorSection(), 0);
+
+    // Stopped in the descending sort: the ascending order and its indicator stay.
+    WhenServedInALoad(frame, [&] { ClickThroughWindow(Main().ProgressStopButton()); });
+    ClickHeader(frame, 0);
+    EXPECT_EQ(frame->SortedType(), 1);
+    EXPECT_EQ(Column(frame), sorted);
+    EXPECT_EQ(frame->ListHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// A filter applied to a loaded list runs as a load does; stopped with "Прервать", the list stays
+// as it was: its rows, the filter they pass (the text and a client filter turned on meanwhile)
+// and the count panel's tags. The edit keeps what was typed, and the next apply filters.
+TEST_F(ListPatternTest, AFilterStoppedByTheUserLeavesTheListAsItWas) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    Main().resize(1000, Main().height());
+    const int factorFilter = frame->AddClientFilter(
+        {QStringLiteral("pmiWithFactor"), QStringLiteral("С множителем"), {},
+         [] { return QStringLiteral("[×]"); }},
+        [](const TKVUnit& AUnit) { return AUnit.Factor() > 0; });
+    frame->FilterEdit()->setText(QStringLiteral("u1"));
+    frame->ApplyFilter();
+    const QStringList filtered = Column(frame);
+    ASSERT_EQ(filtered.size(), 110);
+    const QString panel = frame->CountPanel()->text();
+    ASSERT_EQ(panel, QStringLiteral("[\"U1\"] Записей 110 "));
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    frame->FilterEdit()->setText(QStringLiteral("u2"));
+    frame->SetClientFilterOn(factorFilter, true);
+    WhenServedInALoad(frame, [&] { ClickThroughWindow(Main().ProgressStopButton()); });
+    QTest::keyClick(frame->FilterEdit(), Qt::Key_Return);
+    EXPECT_EQ(Column(frame), filtered);
+    EXPECT_EQ(frame->FilterStr(), QStringLiteral("U1"));
+    EXPECT_FALSE(frame->ClientFilterOn(factorFilter));
+    EXPECT_EQ(frame->CountPanel()->text(), panel);
+    EXPECT_EQ(frame->FilterEdit()->text(), QStringLiteral("u2"));
+
+    frame->ApplyFilter();
+    EXPECT_EQ(frame->Model()->Count(), 110);
+    EXPECT_EQ(frame->CountPanel()->text(), QStringLiteral("[\"U2\"] Записей 110 "));
+}
+
+// While a filter applies, the filter field takes the keys typed into it at once, so that the
+// user can type the next filter meanwhile; an Enter typed meanwhile starts nothing, and the next
+// one applies what was typed.
+TEST_F(ListPatternTest, TheFilterFieldTakesTheKeysTypedWhileTheFilterApplies) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+    ClickThroughWindow(frame->FilterEdit());
+    ASSERT_TRUE(frame->FilterEdit()->hasFocus());
+    QWindow* window = frame->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_U);
+    QTest::keyClick(window, Qt::Key_1);
+    QString typed;
+    WhenServedInALoad(frame, [&] {
+        QTest::keyClick(window, Qt::Key_2);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_3);
+        typed = frame->FilterEdit()->text();
+    });
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(typed, QStringLiteral("u13"));
+    EXPECT_EQ(frame->FilterStr(), QStringLiteral("U1"));
+    EXPECT_EQ(frame->Model()->Count(), 110);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(frame->FilterStr(), QStringLiteral("U13"));
+    EXPECT_EQ(frame->Model()->Count(), 11);
+}
+
+// After a sort the row that was selected is selected and current still, and the view shows it,
+// wherever the sort took it.
+TEST_F(ListPatternTest, AfterASortTheSelectedRowStaysSelectedAndInView) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(1000 + i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    QAbstractItemView* view = frame->ListView();
+    const auto expectShown = [&](const QString& APrefix) {
+        const QModelIndex current = view->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(frame->Model()->Row(current.row()).Texts.value(0), APrefix);
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(current.row(), QModelIndex()));
+        EXPECT_EQ(frame->SelectedItemDBData().Name, APrefix);
+        const QRect rect = view->visualRect(current);
+        EXPECT_TRUE(view->viewport()->rect().contains(rect)) << current.row();
+    };
+    // A row in the middle of the list, selected by a click and in view.
+    const int middle = frame->Model()->Find({1011, 330});
+    ASSERT_GE(middle, 0);
+    view->scrollTo(frame->Model()->index(middle, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    ClickThroughWindow(view->viewport());
+    const QString selected = frame->SelectedItemDBData().Name;
+    ASSERT_FALSE(selected.isEmpty());
+    expectShown(selected);
+
+    for (const int column : {0, 0, 0}) {
+        ClickHeader(frame, column);
+        QCoreApplication::processEvents();
+        expectShown(selected);
+    }
+}
+
+// The progress of a filter on a sorted list, whether it sorts the passing rows anew or takes
+// them in the order it knows, never counts more records than the list holds.
+TEST_F(ListPatternTest, TheProgressOfAFilterOnASortedListStaysWithinItsRecords) {
+    for (int i = 10; i < 660; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(1000 - i));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    Main().resize(1000, Main().height());
+    ClickHeader(frame, 0);
+    ASSERT_EQ(frame->SortedType(), 1);
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    int largest = 0;
+    int served = 0;
+    QProgressBar* bar = Main().ProgressBar();
+    const QRegularExpression counted(QStringLiteral("(\\d+) из (\\d+)"));
+    std::function<void()> note = [&] {
+        if (!TKVStoppableLoad::Current())
+            return;
+        ++served;
+        if (const QRegularExpressionMatch match = counted.match(bar->format()); match.hasMatch()) {
+            EXPECT_LE(match.captured(1).toInt(), match.captured(2).toInt()) << bar->format().toStdString();
+            largest = std::max(largest, match.captured(1).toInt());
+        }
+        QMetaObject::invokeMethod(frame, note, Qt::QueuedConnection);
+    };
+    // Filtered and reset in the order known from the sort, then read again and sorted anew.
+    for (const QString& text : {QStringLiteral("u3"), QString()}) {
+        frame->FilterEdit()->setText(text);
+        WhenServedInALoad(frame, note);
+        QTest::keyClick(frame->FilterEdit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(frame->Model()->Count(), 653);
+    WhenServedInALoad(frame, note);
+    frame->RefreshData();
+    EXPECT_EQ(frame->Model()->Count(), 653);
+    EXPECT_GT(served, 0);
+    EXPECT_LE(largest, 653);
 }

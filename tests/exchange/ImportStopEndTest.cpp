@@ -36,13 +36,6 @@ void Say(const QByteArray& ALine) {
     std::fflush(stdout);
 }
 
-QString LoadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 // Stops the load under way as the user's click on "Прервать" does once the parameter values
 // are half written.
 class TStoppingMonitor : public TKVExchangeMonitor {

@@ -896,20 +896,7 @@ qint64 TransactionNumber(TIBDatabase& ADataBase, TIBTransaction& ATransaction) {
 // opened only after that, from a second connection. On the caller's thread, Rollback would return
 // only when the rollback had ended.
 TEST_F(IBDatabaseTest, TheRollbackRunsBesideTheCaller) {
-    FTestDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_GATE"));
-    FTestDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_ROLLED_BACK"));
-    FTestDB.Exec(QStringLiteral(
-        "CREATE TRIGGER TEST_SLOW_ROLLBACK ACTIVE ON TRANSACTION ROLLBACK POSITION 0 AS "
-        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
-        "BEGIN "
-        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOW') IS NOT NULL) THEN "
-        "  BEGIN "
-        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
-        "    WHILE (GEN_ID(TEST_GATE, 0) = 0 AND CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
-        "      SPUN = SPUN + 1; "
-        "    SPUN = GEN_ID(TEST_ROLLED_BACK, 1); "
-        "  END "
-        "END"));
+    FTestDB.AddSlowRollbackGate();
     FDB.Close();
     FDB.Open();
     TIBDatabase other;
@@ -920,8 +907,7 @@ TEST_F(IBDatabaseTest, TheRollbackRunsBesideTheCaller) {
     FTR.StartTransaction();
     InsertTestUnit(FDB, FTR, 1);
     TIBQuery slow(&FDB, &FTR);
-    slow.SetSQL(QStringLiteral(
-        "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOW', 1) FROM RDB$DATABASE"));
+    slow.SetSQL(TTestDataBase::SlowRollbackRequest());
     slow.Open();
     slow.Close();
     FTR.Rollback();

@@ -161,18 +161,7 @@ TEST_F(JobTransactionTest, ReadsFromEventsDuringAJobRunWithoutAWordAndSeeOnlyCom
 // begun.
 TEST_F(JobTransactionTest, ASaveHandledInsideTheWaitForARollbackGoesThrough) {
     InstallEngineCallRunner();
-    FDB.Exec(QStringLiteral("CREATE SEQUENCE TEST_GATE"));
-    FDB.Exec(QStringLiteral(
-        "CREATE TRIGGER TEST_SLOW_ROLLBACK ACTIVE ON TRANSACTION ROLLBACK POSITION 0 AS "
-        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
-        "BEGIN "
-        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOW') IS NOT NULL) THEN "
-        "  BEGIN "
-        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
-        "    WHILE (GEN_ID(TEST_GATE, 0) = 0 AND CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
-        "      SPUN = SPUN + 1; "
-        "  END "
-        "END"));
+    FDB.AddSlowRollbackGate();
     FConnection.Close();
     FConnection.Open();
 
@@ -195,8 +184,7 @@ TEST_F(JobTransactionTest, ASaveHandledInsideTheWaitForARollbackGoesThrough) {
         InsertUnit(3);
         other.StartTransaction();
         TIBQuery slow(&FConnection, &other);
-        slow.SetSQL(QStringLiteral(
-            "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOW', 1) FROM RDB$DATABASE"));
+        slow.SetSQL(TTestDataBase::SlowRollbackRequest());
         slow.Open();
         slow.Close();
         other.Rollback();

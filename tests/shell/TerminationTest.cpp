@@ -44,14 +44,6 @@ bool ConnectionAlive() {
     }
 }
 
-// The load average of the last minute, as the system gives it.
-QString LoadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 void Say(const char* ALine) {
     std::printf("%s\n", ALine);
     std::fflush(stdout);

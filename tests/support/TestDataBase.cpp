@@ -73,6 +73,27 @@ void TTestDataBase::Exec(const QString& ASQL) const {
     db.Close();
 }
 
+void TTestDataBase::AddSlowRollbackGate() const {
+    Exec(QStringLiteral("CREATE SEQUENCE TEST_GATE"));
+    Exec(QStringLiteral("CREATE SEQUENCE TEST_ROLLED_BACK"));
+    Exec(QStringLiteral(
+        "CREATE TRIGGER TEST_SLOW_ROLLBACK ACTIVE ON TRANSACTION ROLLBACK POSITION 0 AS "
+        "DECLARE UNTIL_TIME TIMESTAMP; DECLARE SPUN INTEGER = 0; "
+        "BEGIN "
+        "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SLOW') IS NOT NULL) THEN "
+        "  BEGIN "
+        "    UNTIL_TIME = DATEADD(40 SECOND TO CAST('NOW' AS TIMESTAMP)); "
+        "    WHILE (GEN_ID(TEST_GATE, 0) = 0 AND CAST('NOW' AS TIMESTAMP) < UNTIL_TIME) DO "
+        "      SPUN = SPUN + 1; "
+        "    SPUN = GEN_ID(TEST_ROLLED_BACK, 1); "
+        "  END "
+        "END"));
+}
+
+QString TTestDataBase::SlowRollbackRequest() {
+    return QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SLOW', 1) FROM RDB$DATABASE");
+}
+
 QVariant TTestDataBase::Scalar(const QString& ASQL) const {
     TIBDatabase db;
     db.SetDatabaseName(FFileName);

@@ -25,6 +25,12 @@ public:
     void Exec(const QString& ASQL) const;
     // The first column of the first row of a query (invalid for NULL or no row).
     QVariant Scalar(const QString& ASQL) const;
+    // Makes the engine's rollback of a transaction that ran SlowRollbackRequest() wait at a
+    // gate: it spins until the sequence TEST_GATE is raised (from another connection) or for 40
+    // seconds at most, then counts itself in the sequence TEST_ROLLED_BACK.
+    void AddSlowRollbackGate() const;
+    // The query that a transaction opens to have its rollback wait at the gate.
+    static QString SlowRollbackRequest();
 
 private:
     QTemporaryDir FDir;

@@ -1,13 +1,13 @@
-// The main of every test program: the memory allocator set up as the program sets it up, one
-// offscreen QApplication for the whole run, the Russian locale the program is written for, and
-// UTC as the time zone, so that results do not depend on the machine. A run of the program as a
-// helper process of the code under test (TestProcessEntry.h) does only that.
+// The main of every test program: one offscreen QApplication for the whole run, the Russian
+// locale the program is written for, and UTC as the time zone, so that results do not depend on
+// the machine. A run of the program as a helper process of the code under test
+// (TestProcessEntry.h) does only that.
 
 #include "platform/ib/IBDatabase.h"
-#include "platform/sys/SysUtils.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -30,6 +30,13 @@ bool RegisterTestProcessEntry(TTestProcessEntry AEntry) {
     if (gProcessEntryCount < int(std::size(gProcessEntries)))
         gProcessEntries[gProcessEntryCount++] = AEntry;
     return true;
+}
+
+QString LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include "exchange/KVExchange.h"
 #include "exchange/KVPackageCheck.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/KVReferenceBooks.h"
 #include "reports/KVReports.h"
@@ -22,6 +23,8 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    // Before any allocation that matters and before any thread starts.
+    SetUpMemoryAllocator();
     // Before anything hands a file name to the database engine, the helper's work included.
     SetProcessLocale();
     // A copy of the program run to check a package (exchange/KVPackageCheck.h) does only that.

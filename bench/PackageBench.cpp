@@ -9,6 +9,7 @@
 #include "exchange/frmImportPrice.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/sys/SysDrive.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "schema/MainSchema.h"
@@ -316,6 +317,8 @@ qint64 FetchCatalogueBare(TIBDatabase& ADataBase) {
 
 int RunPackageBenchMain(int argc, char* argv[],
                         const std::function<int(const QStringList& AArgs)>& ARun) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     int checkResult = 0;
     if (RunPackageCheckProcess(argc, argv, checkResult))
         return checkResult;

@@ -9,6 +9,7 @@
 
 #include "bench/BenchCommon.h"
 #include "catalogue/uCaseVis.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@ template <class TWork> double TimePerRun(int ATimes, TWork&& AWork) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QGuiApplication app(argc, argv);
     TCaseVis vis;

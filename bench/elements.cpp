@@ -30,6 +30,7 @@
 #include "catalogue/frmElementType.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/KVReferenceBooks.h"
 #include "refbooks/_frmClass.h"
@@ -321,6 +322,8 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     // The windows the main window's commands open, as the program registers them.

@@ -25,6 +25,7 @@
 #include "core/KVRowReaders.h"
 #include "core/KVUnit.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,8 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     return RunBench([&] {
         if (argc > 2 && QByteArray(argv[1]) == "--fetch")

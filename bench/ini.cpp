@@ -11,6 +11,7 @@
 #include "core/KVDataBase.h"
 #include "core/udmMain.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,8 @@ double ReadAliases(const QString& AFileName, int AExpected) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString small = WriteSettings(dir, KSmall);

@@ -11,6 +11,7 @@
 
 #include "bench/BenchCommon.h"
 #include "core/KVElementType.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ TResult Measure(int ACount) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     QCoreApplication app(argc, argv);
     const TResult small = Measure(10000);
     const TResult large = Measure(100000);

@@ -35,6 +35,7 @@
 #include "bench/BenchWindow.h"
 #include "core/udmMain.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "platform/sys/SysUtils.h"
 #include "shell/ufrmMain.h"
 #include "stock/_frmElementAvail.h"
@@ -327,6 +328,8 @@ int Run(const QString& AFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The allocator set up as the program sets it up.
+    SetUpMemoryAllocator();
     UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

@@ -4,6 +4,7 @@
 // (TestProcessEntry.h) does only that.
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/sys/MemoryAllocator.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ QString LoadAverage() {
 }
 
 int main(int argc, char** argv) {
+    // The allocator set up as the program sets it up, in helper runs too.
+    SetUpMemoryAllocator();
     int helperResult = 0;
     for (int i = 0; i < gProcessEntryCount; ++i)
         if (gProcessEntries[i](argc, argv, helperResult))

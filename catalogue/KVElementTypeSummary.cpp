@@ -205,8 +205,9 @@ void TKVElementTypeSummary::LoadAvail(TIBQuery& AQuery) {
                 ? NumberText(f.Float("V_NOMINAL")) + QStringLiteral(" ") + f.Text("UNITNOMPREFIX")
                 : QString();
         const TDateTime revision = std::max(f.DateTime("C_TIMESTAMP"), f.DateTime("U_TIMESTAMP"));
+        const TDateAndTime decoded = DecodeDateAndTime(revision);
         const QString revisionText =
-            revision > 0 ? DateTimeListText(QDateTimeFromDateTime(revision)) : QString();
+            revision > 0 ? DateTimeListText(decoded.Date, decoded.Time) : QString();
         FRows[spAvail].push_back(
             {f.Text("S_MARKING"),
              NumberText(f.Float("V_COUNT_FLOAT")) + QStringLiteral(" ") + f.Text("UNITCOUNTPREFIX"),

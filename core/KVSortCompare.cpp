@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,8 @@ double TextToFloat(const QString& AText) {
 // A date as the lists show it (DateToStrKV, or typed in the user's format) as days since
 // 30 December 1899; 0 when the text is not one.
 double TextToDate(const QString& AText) {
+    if (AText.isEmpty())
+        return 0;
     const std::optional<QDate> date = StrToDateKV(AText);
     return date ? static_cast<double>(QDate(1899, 12, 30).daysTo(*date)) : 0;
 }
@@ -121,15 +127,34 @@ namespace {
 
 const QString kListTimeFormat = QStringLiteral("HH:mm");
 
-// A text of DateTimeListText as seconds; before every date when it is not one.
+// Text before every date and time (an empty or unreadable text).
+constexpr double kNoDateTime = -std::numeric_limits<double>::infinity();
+
+// A text of DateTimeListText as minutes since the start of the calendar, before every date when
+// it is not one. A date's time of day counts as it reads, whatever the clocks did that day.
 double TextToDateTime(const QString& AText) {
-    const QString text = AText.trimmed();
-    const qsizetype blank = text.lastIndexOf(u' ');
-    const std::optional<QDate> date = blank > 0 ? StrToDateKV(text.left(blank)) : std::nullopt;
-    const QTime time = QTime::fromString(text.mid(blank + 1), kListTimeFormat);
+    const QChar* text = AText.constData();
+    const qsizetype length = AText.size();
+    // The form the lists write, "<date> hh:mm", read without the general parsers.
+    const auto digit = [&](qsizetype AAt) { return text[AAt] >= u'0' && text[AAt] <= u'9'; };
+    if (length > 6 && text[length - 6] == u' ' && digit(length - 5) && digit(length - 4) &&
+        text[length - 3] == u':' && digit(length - 2) && digit(length - 1)) {
+        const int hour =
+            (text[length - 5].unicode() - u'0') * 10 + (text[length - 4].unicode() - u'0');
+        const int minute =
+            (text[length - 2].unicode() - u'0') * 10 + (text[length - 1].unicode() - u'0');
+        if (hour < 24 && minute < 60)
+            if (const std::optional<QDate> date =
+                    TKVShownDateFormat::Of(QLocale()).Read(QStringView(text, length - 6)))
+                return static_cast<double>(date->toJulianDay()) * 1440 + hour * 60 + minute;
+    }
+    const QString trimmed = AText.trimmed();
+    const qsizetype blank = trimmed.lastIndexOf(u' ');
+    const std::optional<QDate> date = blank > 0 ? StrToDateKV(trimmed.left(blank)) : std::nullopt;
+    const QTime time = QTime::fromString(trimmed.mid(blank + 1), kListTimeFormat);
     if (!date || !time.isValid())
-        return -1e300;
-    return static_cast<double>(QDateTime(*date, time).toSecsSinceEpoch());
+        return kNoDateTime;
+    return static_cast<double>(date->toJulianDay()) * 1440 + time.hour() * 60 + time.minute();
 }
 
 } // namespace
@@ -137,7 +162,20 @@ double TextToDateTime(const QString& AText) {
 QString DateTimeListText(const QDateTime& AValue) {
     if (!AValue.isValid())
         return QString();
-    return DateToStrKV(AValue.date()) + u' ' + AValue.time().toString(kListTimeFormat);
+    return DateTimeListText(AValue.date(), AValue.time());
+}
+
+QString DateTimeListText(const QDate& ADate, const QTime& ATime) {
+    if (!ADate.isValid() || !ATime.isValid())
+        return QString();
+    // The time as kListTimeFormat writes it, without parsing the format for each of the many
+    // rows of a list.
+    const auto digit = [](int AValue) { return QChar(u'0' + AValue); };
+    const QChar time[] = {u' ', digit(ATime.hour() / 10),   digit(ATime.hour() % 10),
+                          u':', digit(ATime.minute() / 10), digit(ATime.minute() % 10)};
+    QString text = DateToStrKV(ADate);
+    text.append(time, static_cast<qsizetype>(std::size(time)));
+    return text;
 }
 
 int ListViewCompareDateTime(const TKVSortItem& AItem1, const TKVSortItem& AItem2, int ASortedType) {
@@ -194,41 +232,31 @@ int SortedTypeOnColumnClick(int ASortedType, int AColumn) {
 
 // ----------------------------------------------------------------------------- sort keys
 
-bool TKVSortKeys::Supports(TKVListViewCompare ACompare) {
-    return ACompare == ListViewCompareText || ACompare == ListViewCompareInt ||
-           ACompare == ListViewCompareFloat || ACompare == ListViewCompareDate ||
-           ACompare == ListViewCompareDataValue || ACompare == ListViewCompareNumberPrefix;
-}
-
-TKVSortKeys::TKVSortKeys(TKVListViewCompare ACompare, int ASortedType, size_t ACount)
-    : FCompare(ACompare), FSortedType(ASortedType),
-      FKind(ACompare == ListViewCompareText  ? TKind::Text
-            : ACompare == ListViewCompareInt ? TKind::Integer
-                                             : TKind::Number),
-      FAscending(ASortedType > 0) {
-    switch (FKind) {
-    case TKind::Text:
-        FEntries.reserve(ACount);
-        break;
-    case TKind::Integer:
-        FIntegers.reserve(ACount);
-        break;
-    case TKind::Number:
-        FNumbers.reserve(ACount);
-        break;
-    }
-}
-
 namespace {
 
 constexpr size_t kTextKeyChars = 8;
+
+// How many entries a sort moves between two calls of its step.
+constexpr size_t kStepEntries = 1 << 14;
+
+// A number as an unsigned one that orders as the numbers do: the sign bit set for the positive
+// numbers, every bit turned for the negative ones. -0 counts as 0.
+quint64 OrderedKey(double AValue) {
+    const quint64 bits = std::bit_cast<quint64>(AValue == 0 ? 0.0 : AValue);
+    constexpr quint64 sign = quint64(1) << 63;
+    return (bits & sign) != 0 ? ~bits : bits | sign;
+}
+
+quint64 OrderedKey(qint64 AValue) {
+    return static_cast<quint64>(AValue) ^ (quint64(1) << 63);
+}
 
 // Puts the eight characters AChar(ADepth) .. AChar(ADepth + 7) of a text of ALength characters
 // into the entry's two numbers, which order as the characters do; a text that ends before is
 // padded with zeros, which order before every character, as a shorter text orders before a
 // longer one that begins with it.
 template <class TCharAt>
-void SetTextKey(TKVSortKeys::TTextEntry& AEntry, size_t ALength, size_t ADepth, TCharAt AChar) {
+void SetTextKey(TKVSortKeys::TEntry& AEntry, size_t ALength, size_t ADepth, TCharAt AChar) {
     quint64 part[2] = {0, 0};
     for (size_t i = 0; i < kTextKeyChars; ++i) {
         const size_t at = ADepth + i;
@@ -240,16 +268,25 @@ void SetTextKey(TKVSortKeys::TTextEntry& AEntry, size_t ALength, size_t ADepth, 
 
 } // namespace
 
+TKVSortKeys::TKVSortKeys(TKVListViewCompare ACompare, int ASortedType, size_t ACount)
+    : FCompare(ACompare), FSortedType(ASortedType), FText(ACompare == ListViewCompareText),
+      FAscending(ASortedType > 0) {
+    if (ACompare != ListViewCompareText && ACompare != ListViewCompareInt &&
+        ACompare != ListViewCompareFloat && ACompare != ListViewCompareDate &&
+        ACompare != ListViewCompareDateTime && ACompare != ListViewCompareDataValue &&
+        ACompare != ListViewCompareNumberPrefix)
+        throw std::invalid_argument("TKVSortKeys: a comparator whose values cannot be read");
+    FEntries.reserve(ACount);
+}
+
 void TKVSortKeys::Add(const TKVSortItem& AItem) {
+    TEntry& entry = FEntries.emplace_back();
+    entry.Index = static_cast<quint32>(FCount);
     ++FCount;
-    const QString zero = QStringLiteral("0");
-    switch (FKind) {
-    case TKind::Text: {
+    if (FText) {
         const QString text = ColumnText(AItem, FSortedType, QString());
         const QChar* from = text.constData();
         const size_t length = static_cast<size_t>(text.size());
-        TTextEntry& entry = FEntries.emplace_back();
-        entry.Index = static_cast<quint32>(FCount - 1);
         entry.Length = static_cast<quint32>(length);
         SetTextKey(entry, length, 0, [from](size_t AAt) { return FoldLatin(from[AAt].unicode()); });
         if (length > kTextKeyChars) {
@@ -262,17 +299,18 @@ void TKVSortKeys::Add(const TKVSortItem& AItem) {
         }
         return;
     }
-    case TKind::Integer:
-        FIntegers.push_back(TextToInt(ColumnText(AItem, FSortedType, zero)));
+    const QString zero = QStringLiteral("0");
+    if (FCompare == ListViewCompareInt) {
+        entry.High = OrderedKey(TextToInt(ColumnText(AItem, FSortedType, zero)));
         return;
-    case TKind::Number:
-        break;
     }
     double value = 0;
     if (FCompare == ListViewCompareFloat) {
         value = TextToFloat(ColumnText(AItem, FSortedType, zero));
     } else if (FCompare == ListViewCompareDate) {
         value = TextToDate(ColumnText(AItem, FSortedType, QString()));
+    } else if (FCompare == ListViewCompareDateTime) {
+        value = TextToDateTime(ColumnText(AItem, FSortedType, QString()));
     } else if (FCompare == ListViewCompareNumberPrefix) {
         value = TextToFloat(LeadingNumberText(ColumnText(AItem, FSortedType, zero)));
     } else {
@@ -280,40 +318,26 @@ void TKVSortKeys::Add(const TKVSortItem& AItem) {
         if (std::isnan(value))
             value = 0;
     }
-    FNumbers.push_back(value);
+    entry.High = OrderedKey(value);
 }
 
-std::u16string_view TKVSortKeys::Tail(const TTextEntry& AEntry) const {
+std::u16string_view TKVSortKeys::Tail(const TEntry& AEntry) const {
     if (AEntry.Length <= kTextKeyChars)
         return {};
     return std::u16string_view(FTails.data() + FTailStarts[AEntry.Index],
                                AEntry.Length - kTextKeyChars);
 }
 
-namespace {
-
-// The positions 0 .. ACount - 1 sorted by the key AKeyOf gives each, AKeyLess comparing two
-// (key, position) pairs; positions of equal keys keep their order.
-template <class TKey, class TKeyOf, class TKeyLess>
-std::vector<int> SortedPositions(size_t ACount, TKeyOf AKeyOf, TKeyLess AKeyLess) {
-    using TEntry = std::pair<TKey, int>;
-    std::vector<TEntry> entries;
-    entries.reserve(ACount);
-    for (size_t i = 0; i < ACount; ++i)
-        entries.emplace_back(AKeyOf(i), static_cast<int>(i));
-    std::sort(entries.begin(), entries.end(), [&](const TEntry& AEntry1, const TEntry& AEntry2) {
-        if (AKeyLess(AEntry1, AEntry2))
-            return true;
-        if (AKeyLess(AEntry2, AEntry1))
-            return false;
-        return AEntry1.second < AEntry2.second;
-    });
-    std::vector<int> order;
-    order.reserve(ACount);
-    for (const TEntry& entry : entries)
-        order.push_back(entry.second);
-    return order;
+void TKVSortKeys::Moved(size_t AEntries) {
+    FMoved += AEntries;
+    if (FMoved < kStepEntries)
+        return;
+    FMoved = 0;
+    if (FStep)
+        FStep();
 }
+
+namespace {
 
 // Below this many entries a comparison sort is quicker than counting bytes.
 constexpr std::ptrdiff_t kRadixSortEntries = 256;
@@ -321,10 +345,12 @@ constexpr std::ptrdiff_t kRadixSortEntries = 256;
 // Sorts the entries of [ABegin, AEnd) by their two numbers, ascending or descending, keeping
 // the order of entries whose numbers are equal: a least-significant-byte radix sort, which
 // skips every byte that all entries share (the high bytes of Latin and Cyrillic characters,
-// the padding of short texts), so that a large list is sorted in a few linear passes.
-void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEntry* AEnd,
-                          bool AAscending) {
-    using TEntry = TKVSortKeys::TTextEntry;
+// the padding of short texts, the second number of values), so that a large list is sorted in
+// a few linear passes. AMoved(n) is told of every n entries gone through.
+template <class TMoved>
+void RadixSortEntries(TKVSortKeys::TEntry* ABegin, TKVSortKeys::TEntry* AEnd, bool AAscending,
+                      TMoved AMoved) {
+    using TEntry = TKVSortKeys::TEntry;
     constexpr int kBytes = 16; // Low's eight, then High's
     const size_t count = static_cast<size_t>(AEnd - ABegin);
     // Descending: the bytes complemented, so that larger numbers come first.
@@ -333,13 +359,22 @@ void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEnt
         const quint64 word = AByte < 8 ? AEntry.Low : AEntry.High;
         return static_cast<unsigned>((word >> ((AByte % 8) * 8)) & 0xFFu) ^ flip;
     };
-    std::array<std::array<quint32, 256>, kBytes> counts{};
-    for (const TEntry* entry = ABegin; entry != AEnd; ++entry) {
-        for (int b = 0; b < 8; ++b) {
-            ++counts[static_cast<size_t>(b)][((entry->Low >> (b * 8)) & 0xFFu) ^ flip];
-            ++counts[static_cast<size_t>(b + 8)][((entry->High >> (b * 8)) & 0xFFu) ^ flip];
+    // Goes through the entries [AFrom, AFrom + count) in pieces, telling AMoved of each.
+    const auto forEach = [&](TEntry* AFrom, const auto& ADo) {
+        for (size_t start = 0; start < count; start += kStepEntries) {
+            const size_t end = std::min(count, start + kStepEntries);
+            for (size_t i = start; i < end; ++i)
+                ADo(AFrom[i]);
+            AMoved(end - start);
         }
-    }
+    };
+    std::array<std::array<quint32, 256>, kBytes> counts{};
+    forEach(ABegin, [&](const TEntry& AEntry) {
+        for (int b = 0; b < 8; ++b) {
+            ++counts[static_cast<size_t>(b)][((AEntry.Low >> (b * 8)) & 0xFFu) ^ flip];
+            ++counts[static_cast<size_t>(b + 8)][((AEntry.High >> (b * 8)) & 0xFFu) ^ flip];
+        }
+    });
     std::vector<TEntry> buffer;
     TEntry* from = ABegin;
     TEntry* to = nullptr;
@@ -354,8 +389,7 @@ void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEnt
         quint32 next = 0;
         for (quint32& offset : offsets)
             next += std::exchange(offset, next);
-        for (const TEntry* entry = from; entry != from + count; ++entry)
-            to[offsets[byteOf(*entry, b)]++] = *entry;
+        forEach(from, [&](const TEntry& AEntry) { to[offsets[byteOf(AEntry, b)]++] = AEntry; });
         std::swap(from, to);
     }
     if (from != ABegin)
@@ -368,83 +402,71 @@ void RadixSortTextEntries(TKVSortKeys::TTextEntry* ABegin, TKVSortKeys::TTextEnt
 // characters; the runs that agree on those too are sorted by the characters after them, so
 // that a comparison reads two numbers of the entries at hand, not the texts, and the texts are
 // read once per entry and depth. Equal texts keep the order of their positions. The entries
-// of the first depth already hold their first eight characters.
-void TKVSortKeys::SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth) {
+// of the first depth already hold their first eight characters, or their value.
+void TKVSortKeys::SortRun(TEntry* ABegin, TEntry* AEnd, size_t ADepth) {
     if (ADepth > 0) {
-        for (TTextEntry* entry = ABegin; entry != AEnd; ++entry) {
+        for (TEntry* entry = ABegin; entry != AEnd; ++entry) {
             const std::u16string_view tail = Tail(*entry);
             SetTextKey(*entry, tail.size(), ADepth - kTextKeyChars,
                        [tail](size_t AAt) { return tail[AAt]; });
         }
+        Moved(static_cast<size_t>(AEnd - ABegin));
     }
     const bool ascending = FAscending;
     // The entries come in the order of their positions (the first depth) or of a run of equal
     // numbers, which is the same: equal texts keep it.
-    if (AEnd - ABegin >= kRadixSortEntries)
-        RadixSortTextEntries(ABegin, AEnd, ascending);
-    else
-        std::sort(ABegin, AEnd, [ascending](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
+    if (AEnd - ABegin >= kRadixSortEntries) {
+        RadixSortEntries(ABegin, AEnd, ascending, [this](size_t AEntries) { Moved(AEntries); });
+    } else {
+        std::sort(ABegin, AEnd, [ascending](const TEntry& AEntry1, const TEntry& AEntry2) {
             if (AEntry1.High != AEntry2.High)
                 return ascending ? AEntry1.High < AEntry2.High : AEntry1.High > AEntry2.High;
             if (AEntry1.Low != AEntry2.Low)
                 return ascending ? AEntry1.Low < AEntry2.Low : AEntry1.Low > AEntry2.Low;
             return AEntry1.Index < AEntry2.Index;
         });
+        Moved(static_cast<size_t>(AEnd - ABegin));
+    }
+    if (!FText)
+        return;
     const size_t next = ADepth + kTextKeyChars;
-    for (TTextEntry* run = ABegin; run != AEnd;) {
-        TTextEntry* end = run + 1;
+    for (TEntry* run = ABegin; run != AEnd;) {
+        TEntry* end = run + 1;
         while (end != AEnd && end->High == run->High && end->Low == run->Low)
             ++end;
         if (end - run > 1) {
             const quint32 first = run->Length;
             bool longer = false;
             bool lengthsDiffer = false;
-            for (const TTextEntry* entry = run; entry != end; ++entry) {
+            for (const TEntry* entry = run; entry != end; ++entry) {
                 longer = longer || entry->Length > next;
                 lengthsDiffer = lengthsDiffer || entry->Length != first;
             }
             if (longer) {
-                SortTextRun(run, end, next);
+                SortRun(run, end, next);
             } else if (lengthsDiffer) {
                 // Texts that differ only by trailing zero characters: the shorter first.
                 std::stable_sort(run, end,
-                                 [ascending](const TTextEntry& AEntry1, const TTextEntry& AEntry2) {
+                                 [ascending](const TEntry& AEntry1, const TEntry& AEntry2) {
                                      return ascending ? AEntry1.Length < AEntry2.Length
                                                       : AEntry1.Length > AEntry2.Length;
                                  });
+                Moved(static_cast<size_t>(end - run));
             }
         }
         run = end;
     }
 }
 
-std::vector<int> TKVSortKeys::SortedOrder() {
-    const auto ordered = [this](const auto& AKey1, const auto& AKey2) {
-        return FAscending ? AKey1 < AKey2 : AKey2 < AKey1;
-    };
-    switch (FKind) {
-    case TKind::Text: {
-        SortTextRun(FEntries.data(), FEntries.data() + FEntries.size(), 0);
-        std::vector<int> order;
-        order.reserve(FCount);
-        for (const TTextEntry& entry : FEntries)
-            order.push_back(static_cast<int>(entry.Index));
-        return order;
-    }
-    case TKind::Integer:
-        return SortedPositions<qint64>(
-            FCount, [this](size_t AIndex) { return FIntegers[AIndex]; },
-            [&](const auto& AEntry1, const auto& AEntry2) {
-                return ordered(AEntry1.first, AEntry2.first);
-            });
-    case TKind::Number:
-        break;
-    }
-    return SortedPositions<double>(
-        FCount, [this](size_t AIndex) { return FNumbers[AIndex]; },
-        [&](const auto& AEntry1, const auto& AEntry2) {
-            return ordered(AEntry1.first, AEntry2.first);
-        });
+std::vector<int> TKVSortKeys::SortedOrder(const std::function<void()>& AStep) {
+    FStep = AStep;
+    FMoved = 0;
+    SortRun(FEntries.data(), FEntries.data() + FEntries.size(), 0);
+    std::vector<int> order;
+    order.reserve(FCount);
+    for (const TEntry& entry : FEntries)
+        order.push_back(static_cast<int>(entry.Index));
+    return order;
 }
 
 QString LeadingNumberText(const QString& AText) {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ranges>
@@ -83,6 +84,7 @@ int ListViewCompareNumberPrefix(const TKVSortItem& AItem1, const TKVSortItem& AI
 // (DateToStrKV; "dd.mm.yyyy" in Russian) and the 24-hour time to the minute ("hh:nn"). An
 // invalid value gives an empty text.
 QString DateTimeListText(const QDateTime& AValue);
+QString DateTimeListText(const QDate& ADate, const QTime& ATime);
 
 // The comparator of a column of kind ATag (TKVListColumnKind; any other value: text).
 TKVListViewCompare ListViewCompareByTag(int ATag);
@@ -104,25 +106,26 @@ inline bool ListViewCompareLess(TKVListViewCompare ACompare, const TKVSortItem& 
 }
 
 // The values a comparator reads of the rows of one sort, read once per row: the column's text
-// with a to z upper-cased, its integer or its number. Compared as the values, the rows order
-// exactly as the comparator orders them (ListViewCompareLess), so a sort reads, folds or
-// parses each row's text once instead of at each of its many comparisons.
+// with a to z upper-cased, or its integer, number, date or time as one number. Compared as the
+// values, the rows order exactly as the comparator orders them (ListViewCompareLess), so a sort
+// reads, folds or parses each row's text once instead of at each of its many comparisons; the
+// values are then sorted by their bytes, in a few linear passes, with no comparison of rows.
 class TKVSortKeys {
 public:
-    // Whether the keys of ACompare's values can be read ahead: the comparators above.
-    static bool Supports(TKVListViewCompare ACompare);
-
+    // ACompare: one of the comparators above but ListViewCompareNone.
     TKVSortKeys(TKVListViewCompare ACompare, int ASortedType, size_t ACount = 0);
     // Reads the value of the next row.
     void Add(const TKVSortItem& AItem);
     size_t Count() const { return FCount; }
     // The positions 0 .. Count() - 1 in sorted order; equal rows keep their order. The keys
-    // are sorted in place: call it once.
-    std::vector<int> SortedOrder();
+    // are sorted in place: call it once. AStep, when given, is called every few thousand
+    // entries that the sort moves; an exception it throws (a stop) ends the sort.
+    std::vector<int> SortedOrder(const std::function<void()>& AStep = {});
 
-    // A row of a text sort: eight characters of its text as two numbers, its position and
-    // the length of its text.
-    struct TTextEntry {
+    // A row of the sort: its value as two numbers that order as the values do (a text: eight
+    // of its characters; any other value: the first number alone), its position and the length
+    // of its text.
+    struct TEntry {
         quint64 High = 0;
         quint64 Low = 0;
         quint32 Index = 0;
@@ -130,25 +133,25 @@ public:
     };
 
 private:
-    void SortTextRun(TTextEntry* ABegin, TTextEntry* AEnd, size_t ADepth);
-    enum class TKind { Text, Integer, Number };
+    void SortRun(TEntry* ABegin, TEntry* AEnd, size_t ADepth);
     // The characters of a row's text after the first eight (kept only for longer texts).
-    std::u16string_view Tail(const TTextEntry& AEntry) const;
+    std::u16string_view Tail(const TEntry& AEntry) const;
 
     TKVListViewCompare FCompare;
     int FSortedType;
-    TKind FKind;
+    bool FText;
     bool FAscending;
     size_t FCount = 0;
-    // A text sort: each row's entry, its first eight characters read into the entry's numbers
-    // as it is added, and the folded characters after them of the longer texts one after
-    // another in one buffer, row n's from FTailStarts[n].
-    using TTextEntries = std::vector<TTextEntry>;
-    TTextEntries FEntries;
+    // Each row's entry, its value (a text's first eight characters) read into the entry's
+    // numbers as it is added; the folded characters after the first eight of the longer texts
+    // one after another in one buffer, row n's from FTailStarts[n].
+    std::vector<TEntry> FEntries;
     std::u16string FTails;
     std::vector<size_t> FTailStarts;
-    std::vector<qint64> FIntegers;
-    std::vector<double> FNumbers;
+    // The sort's step (SortedOrder), and the entries moved since it was last called.
+    void Moved(size_t AEntries);
+    std::function<void()> FStep;
+    size_t FMoved = 0;
 };
 
 // Sorts the rows of a list window: ARows is any random-access range of rows (a vector of row
@@ -159,14 +162,6 @@ void SortListRows(TRows& ARows, TKVListViewCompare ACompare, int ASortedType, TI
     if (ACompare == nullptr || ASortedType == 0 || ACompare == ListViewCompareNone)
         return;
     using TRow = std::ranges::range_value_t<TRows>;
-    if (!TKVSortKeys::Supports(ACompare)) {
-        std::stable_sort(std::ranges::begin(ARows), std::ranges::end(ARows),
-                         [&](const TRow& ARow1, const TRow& ARow2) {
-                             return ListViewCompareLess(ACompare, AItemOf(ARow1), AItemOf(ARow2),
-                                                        ASortedType);
-                         });
-        return;
-    }
     using TOffset = std::ranges::range_difference_t<TRows>;
     const auto first = std::ranges::begin(ARows);
     const size_t count = static_cast<size_t>(std::ranges::distance(ARows));

@@ -129,11 +129,122 @@ QString DateFormatKV(const QLocale& ALocale) {
 }
 
 QString DateToStrKV(const QDate& ADate, const QLocale& ALocale) {
-    return ADate.isValid() ? ALocale.toString(ADate, DateFormatKV(ALocale)) : QString();
+    if (!ADate.isValid())
+        return QString();
+    if (std::optional<QString> shown = TKVShownDateFormat::Of(ALocale).Write(ADate))
+        return *std::move(shown);
+    return ALocale.toString(ADate, DateFormatKV(ALocale));
+}
+
+TKVShownDateFormat::TKVShownDateFormat(const QLocale& ALocale) {
+    // Digits other than 0 to 9 (Arabic, Devanagari ...) are the locale's to write and read.
+    if (ALocale.zeroDigit() != QStringLiteral("0"))
+        return;
+    const QString format = DateFormatKV(ALocale);
+    bool day = false, month = false, year = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        if (c == u'd' || c == u'M') {
+            bool& seen = c == u'd' ? day : month;
+            if (run > 2 || seen)
+                return; // a day or month name, or a field twice
+            seen = true;
+            FFields.push_back({char(c.unicode()), int(run), QChar()});
+        } else if (c == u'y') {
+            if (run != 4 || year)
+                return;
+            year = true;
+            FFields.push_back({'y', 4, QChar()});
+        } else if (c.isLetterOrNumber() || c == u'\'') {
+            return; // a field of another kind, a digit, or quoted text
+        } else {
+            for (qsizetype k = 0; k < run; ++k)
+                FFields.push_back({0, 0, c});
+        }
+        i += run;
+    }
+    FUsable = day && month && year;
+}
+
+const TKVShownDateFormat& TKVShownDateFormat::Of(const QLocale& ALocale) {
+    thread_local std::optional<QLocale> locale;
+    thread_local std::optional<TKVShownDateFormat> format;
+    if (!locale || !(ALocale == *locale)) {
+        format.emplace(ALocale);
+        locale = ALocale;
+    }
+    return *format;
+}
+
+std::optional<QString> TKVShownDateFormat::Write(const QDate& ADate) const {
+    if (!FUsable || !ADate.isValid() || ADate.year() < 1000 || ADate.year() > 9999)
+        return std::nullopt;
+    QString text;
+    // Room for a time of day after the date, as the lists write it.
+    text.reserve(static_cast<qsizetype>(FFields.size()) + 8);
+    for (const TField& field : FFields) {
+        if (field.Kind == 0) {
+            text += field.Literal;
+            continue;
+        }
+        const int value = field.Kind == 'd'   ? ADate.day()
+                          : field.Kind == 'M' ? ADate.month()
+                                              : ADate.year();
+        if (field.Kind == 'y') {
+            for (int divisor = 1000; divisor > 0; divisor /= 10)
+                text += QChar(u'0' + value / divisor % 10);
+        } else {
+            if (value >= 10 || field.Digits == 2)
+                text += QChar(u'0' + value / 10);
+            text += QChar(u'0' + value % 10);
+        }
+    }
+    return text;
+}
+
+std::optional<QDate> TKVShownDateFormat::Read(QStringView AText) const {
+    if (!FUsable)
+        return std::nullopt;
+    const qsizetype length = AText.size();
+    const auto digit = [&](qsizetype AAt) {
+        return AAt < length && AText[AAt] >= u'0' && AText[AAt] <= u'9';
+    };
+    int day = 0, month = 0, year = 0;
+    qsizetype at = 0;
+    for (const TField& field : FFields) {
+        if (field.Kind == 0) {
+            if (at >= length || AText[at] != field.Literal)
+                return std::nullopt;
+            ++at;
+            continue;
+        }
+        // A field of one letter takes one or two digits, a longer one exactly its letters'.
+        const int most = field.Digits == 1 ? 2 : field.Digits;
+        int value = 0;
+        int digits = 0;
+        while (digits < most && digit(at)) {
+            value = value * 10 + (AText[at].unicode() - u'0');
+            ++digits;
+            ++at;
+        }
+        // One letter writes a leading zero never, two letters always.
+        if (digits < field.Digits || digit(at) || (field.Digits == 1 && digits == 2 && value < 10))
+            return std::nullopt;
+        (field.Kind == 'd' ? day : field.Kind == 'M' ? month : year) = value;
+    }
+    if (at != length || year < 1000 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return QDate(year, month, day);
 }
 
 std::optional<QDate> StrToDateKV(const QString& AText, QString* AError, const QLocale& ALocale) {
     const QString text = AText.trimmed();
+    // A date as the windows show it, without the locale's parser.
+    if (const std::optional<QDate> shown = TKVShownDateFormat::Of(ALocale).Read(text))
+        return shown;
     auto fail = [&]() -> std::optional<QDate> {
         if (AError)
             *AError = QStringLiteral("«%1» не является датой; дата вводится в виде %2")

@@ -19,7 +19,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <QStringView>
+
 #include <optional>
+#include <vector>
 
 // The locale the program works in on a system whose locale is ASystem: ASystem itself, or
 // Russian (Russia) where ASystem names no region.
@@ -45,3 +48,31 @@ std::optional<QDate> StrToDateKV(const QString& AText, QString* AError = nullptr
 QString DateFormatKV(const QLocale& ALocale = QLocale());
 // ADate in that format; an invalid date gives an empty text.
 QString DateToStrKV(const QDate& ADate, const QLocale& ALocale = QLocale());
+
+// The date format of a locale (DateFormatKV) when it is made of the fields d, dd, M, MM and
+// yyyy and of characters that stand for themselves, as it is for the usual locales: dates in it
+// are written and read directly, without the general date routines of the locale, which take
+// microseconds a date. A list writes and sorts the dates of a million rows.
+class TKVShownDateFormat {
+public:
+    explicit TKVShownDateFormat(const QLocale& ALocale);
+    // The format of ALocale, made once for each locale a thread asks for in turn.
+    static const TKVShownDateFormat& Of(const QLocale& ALocale);
+
+    // ADate written in the format, as the locale writes it, for the years 1000 to 9999;
+    // nothing for another date, or where the format has fields of other kinds.
+    std::optional<QString> Write(const QDate& ADate) const;
+    // The date in AText when it has exactly the form of the format, as Write writes it (the
+    // fields of one letter with one or two digits); nothing otherwise, when the text may still
+    // be a date that the locale's routines read.
+    std::optional<QDate> Read(QStringView AText) const;
+
+private:
+    struct TField {
+        char Kind;  // 'd', 'M', 'y', or 0 for a character that stands for itself
+        int Digits; // the digits the field is written with: 1 (one or two), 2 or 4
+        QChar Literal;
+    };
+    std::vector<TField> FFields;
+    bool FUsable = false;
+};

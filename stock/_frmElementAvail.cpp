@@ -67,7 +67,7 @@ TKVListBook ElementAvailBook() {
 }
 
 QString ShortDateText(TDateTime AValue) {
-    return DateToStrKV(QDateTimeFromDateTime(AValue).date());
+    return DateToStrKV(DecodeDateAndTime(AValue).Date);
 }
 
 } // namespace
@@ -443,7 +443,10 @@ QString T_frmElementAvail::ColumnText(const TKVElementAvail& ARecord, int AColum
         return ARecord.Cell();
     case 11: {
         const TDateTime revision = std::max(ARecord.CreateDateTime(), ARecord.UpdateDateTime());
-        return revision > 0 ? DateTimeListText(QDateTimeFromDateTime(revision)) : QString();
+        if (revision <= 0)
+            return QString();
+        const TDateAndTime decoded = DecodeDateAndTime(revision);
+        return DateTimeListText(decoded.Date, decoded.Time);
     }
     case 12:
         return ARecord.Text();

@@ -48,7 +48,7 @@ T_frmNote::T_frmNote(QWidget* AParent) : TKVBookListFrame<TKVNoteList>(NoteBook(
 TKVListRow T_frmNote::MakeRow(const TKVNote& ARecord) const {
     TKVListRow row{
         {0, ARecord.Id()},
-        {ARecord.Text(), DateToStrKV(QDateTimeFromDateTime(ARecord.CreateDateTime()).date())},
+        {ARecord.Text(), DateToStrKV(DecodeDateAndTime(ARecord.CreateDateTime()).Date)},
         std::nullopt};
     row.ImageIndex = ARecord.Marker();
     return row;

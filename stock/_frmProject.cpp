@@ -35,7 +35,7 @@ TKVListBook ProjectBook() {
 }
 
 QString DateText(TDateTime AValue) {
-    return DateToStrKV(QDateTimeFromDateTime(AValue).date());
+    return DateToStrKV(DecodeDateAndTime(AValue).Date);
 }
 
 } // namespace

@@ -581,12 +581,12 @@ TKVListFrame::RowOrder(int ACount, int ASortedType,
             RowsStep();
         }
     };
-    // The sort of what was read runs beside the windows within a load.
+    // The sort of what was read runs beside the windows within a load, and a stop ends it.
     TKVSortRunner beside;
     if (TKVStoppableLoad::Current())
-        beside = [](const std::function<void()>& ASort) { RunBesideWindows(ASort, {}); };
-    std::vector<int> order =
-        SortedRowOrder(FModel->Columns(), ASortedType, ACount, AUseCell, step, beside);
+        beside = [](const std::function<void()>& ASort) { RunStepsBesideWindows(ASort, {}); };
+    std::vector<int> order = SortedRowOrder(FModel->Columns(), ASortedType, ACount, AUseCell, step,
+                                            beside, [] { ContinueJob(); });
     // A stop taken during the sort.
     RowsStep();
     return order;
@@ -967,6 +967,9 @@ TKVSelectedLocalItemDBData TKVListFrame::SelectedLocalItemDBData() const {
 }
 
 void TKVListFrame::ListViewColumnClick(int AColumn) {
+    // The header turned its indicator at the click itself: the indicator shows the order of the
+    // rows, which changes only once they are sorted.
+    ShowSortIndicator();
     const int sortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
     std::vector<TKVDBKey> orderKeys;
     const bool sorted = ShowRowsAsLoad([&] {
@@ -1006,14 +1009,17 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
         }
         FListHeader->setSortIndicatorShown(true);
     }
-    // The header turns its indicator at the click itself: a stopped sort puts it back.
+    if (!sorted)
+        return;
+    ShowSortIndicator();
+    if (const QModelIndex current = FListView->currentIndex(); current.isValid())
+        FListView->scrollTo(current);
+}
+
+void TKVListFrame::ShowSortIndicator() {
     if (FSortedType != 0)
         FListHeader->setSortIndicator(std::abs(FSortedType) - 1,
                                       FSortedType > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (!sorted)
-        return;
-    if (const QModelIndex current = FListView->currentIndex(); current.isValid())
-        FListView->scrollTo(current);
 }
 
 int TKVListFrame::FindListItemByPKey(quint32 ADBId, quint32 AId) const {

@@ -601,6 +601,8 @@ private:
     // The model holds the row of every shown record: no filter was on at the last fill.
     bool FShowsAllRows = false;
     void DropKnownOrder() { FOrderKeys.clear(); }
+    // The header's sort indicator on the sorted column in the sort's direction.
+    void ShowSortIndicator();
     // The order of ACount rows sorted by sort key ASortedType, each row's cell of the sorted
     // column lent by AUseCell: read in steps (RowsStep), the progress bar counting them, and
     // sorted beside the windows within a load (SortedRowOrder).

@@ -196,51 +196,27 @@ void SortListRowVector(std::vector<TKVListRow>& ARows, const std::vector<TKVList
 std::vector<int>
 SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
                const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell,
-               const std::function<void()>& AStep, const TKVSortRunner& ARunSort) {
-    const TKVListViewCompare compare = ColumnCompare(AColumns, ASortedType);
+               const std::function<void()>& AStep, const TKVSortRunner& ARunSort,
+               const std::function<void()>& ASortStep) {
     // The rows are compared as rows of one text (the column's) sorted by their first column.
-    const int sortedType = ASortedType > 0 ? 1 : -1;
-    const auto itemOf = [](const TKVListCell& ACell) -> TKVSortItem {
-        return {ACell.Text ? std::span<const QString>(&*ACell.Text, 1) : std::span<const QString>(),
-                ACell.DataValue};
-    };
-    const auto readCells = [&](const TKVCellUse& AUse) {
-        for (int i = 0; i < ACount; ++i) {
-            AUseCell(i, AUse);
-            if (AStep)
-                AStep();
-        }
-    };
-    const auto runSort = [&](const std::function<void()>& ASort) {
-        if (ARunSort)
-            ARunSort(ASort);
-        else
-            ASort();
-    };
-    std::vector<int> order;
-    if (TKVSortKeys::Supports(compare)) {
+    TKVSortKeys keys(ColumnCompare(AColumns, ASortedType), ASortedType > 0 ? 1 : -1,
+                     static_cast<size_t>(ACount));
+    for (int i = 0; i < ACount; ++i) {
         // The keys take what they need of each lent cell at once.
-        TKVSortKeys keys(compare, sortedType, static_cast<size_t>(ACount));
-        readCells([&](const TKVListCell& ACell) { keys.Add(itemOf(ACell)); });
-        runSort([&] { order = keys.SortedOrder(); });
-        return order;
+        AUseCell(i, [&keys](const TKVListCell& ACell) {
+            keys.Add({ACell.Text ? std::span<const QString>(&*ACell.Text, 1)
+                                 : std::span<const QString>(),
+                      ACell.DataValue});
+        });
+        if (AStep)
+            AStep();
     }
-    // The comparator reads the cells many times: each is kept, its text copied out of the
-    // lender's memory.
-    order.reserve(static_cast<size_t>(ACount));
-    std::vector<TKVListCell> cells;
-    cells.reserve(static_cast<size_t>(ACount));
-    readCells([&](const TKVListCell& ACell) {
-        TKVListCell& kept = cells.emplace_back();
-        if (ACell.Text)
-            kept.Text = QString(ACell.Text->constData(), ACell.Text->size());
-        kept.DataValue = ACell.DataValue;
-        order.push_back(static_cast<int>(order.size()));
-    });
-    runSort([&] {
-        SortListRows(order, compare, sortedType,
-                     [&](int ARow) { return itemOf(cells[static_cast<size_t>(ARow)]); });
-    });
+    std::vector<int> order;
+    const auto sort = [&] { order = keys.SortedOrder(ASortStep); };
+    if (ARunSort)
+        ARunSort(sort);
+    else
+        sort();
     return order;
 }
 

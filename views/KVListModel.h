@@ -151,12 +151,14 @@ using TKVSortRunner = std::function<void(const std::function<void()>& ASort)>;
 // The order of ACount rows sorted by the comparator of the column |ASortedType| - 1, each row's
 // cell of that column lent once through AUseCell: position n of the sorted rows takes row
 // order[n]; equal rows keep their order, as SortListRowVector orders whole rows. AStep, when
-// given, is called after each row's cell is read, and ARunSort, when given, runs the sort of
-// what was read.
+// given, is called after each row's cell is read; ARunSort, when given, runs the sort of what
+// was read, which calls ASortStep, when given, every few thousand rows it moves (a stop thrown
+// there ends it).
 std::vector<int>
 SortedRowOrder(const std::vector<TKVListColumn>& AColumns, int ASortedType, int ACount,
                const std::function<void(int ARow, const TKVCellUse& AUse)>& AUseCell,
-               const std::function<void()>& AStep = {}, const TKVSortRunner& ARunSort = {});
+               const std::function<void()>& AStep = {}, const TKVSortRunner& ARunSort = {},
+               const std::function<void()>& ASortStep = {});
 
 class TKVListModel : public QAbstractTableModel {
     Q_OBJECT

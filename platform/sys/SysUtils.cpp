@@ -27,15 +27,20 @@ TDateTime DateTimeFromQDateTime(const QDateTime& ADateTime) {
     return days + msecs / kMSecsPerDay;
 }
 
-QDateTime QDateTimeFromDateTime(TDateTime ADateTime) {
+TDateAndTime DecodeDateAndTime(TDateTime ADateTime) {
     double days = std::floor(ADateTime);
     qint64 msecs = std::llround((ADateTime - days) * kMSecsPerDay);
     if (msecs >= static_cast<qint64>(kMSecsPerDay)) {
         days += 1;
         msecs -= static_cast<qint64>(kMSecsPerDay);
     }
-    const QDate date = kDateTimeOrigin.addDays(static_cast<qint64>(days));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return {kDateTimeOrigin.addDays(static_cast<qint64>(days)),
+            QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs))};
+}
+
+QDateTime QDateTimeFromDateTime(TDateTime ADateTime) {
+    const TDateAndTime decoded = DecodeDateAndTime(ADateTime);
+    return QDateTime(decoded.Date, decoded.Time);
 }
 
 TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond,

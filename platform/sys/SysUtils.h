@@ -42,6 +42,14 @@ KV_DECLARE_EXCEPTION(EConvertError, Exception)
 // Conversions between TDateTime and Qt's date and time (local time, milliseconds kept).
 TDateTime DateTimeFromQDateTime(const QDateTime& ADateTime);
 QDateTime QDateTimeFromDateTime(TDateTime ADateTime);
+// The calendar date and the time of day that ADateTime holds (milliseconds kept), as its clock
+// reads them: without the time-zone lookups of a local QDateTime, which cost microseconds each,
+// so that a list shows and sorts the dates of a million records quickly.
+struct TDateAndTime {
+    QDate Date;
+    QTime Time;
+};
+TDateAndTime DecodeDateAndTime(TDateTime ADateTime);
 TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0,
                          int ASecond = 0, int AMilliSecond = 0);
 // The current local date and time.

@@ -7,9 +7,10 @@
 #include "tests/core/CoreTestUtils.h"
 
 #include "core/KVCommon.h"
-#include "tests/core/CoreTestUtils.h"
+#include "platform/sys/SysUtils.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -299,13 +301,18 @@ TEST(KVSortCompareTest, SortTakesAnyRowContainer) {
 }
 
 // Sorting reads each row's value once (TKVSortKeys); the order must be the one the comparator
-// itself gives as a stable sort, for every comparator, both directions and missing texts.
+// itself gives as a stable sort, for every comparator, both directions, missing texts and texts
+// that only the general date parsers read.
 TEST(KVSortCompareTest, SortByValuesReadOnceOrdersAsTheComparator) {
     const QStringList pool = {"",       "a",          "A",        "ab",         "aB",      "b",
                               "_",      "я",          "Я",        "яб",         "12",      "9",
                               "-3",     "1,5",        "1,25",     "1 000",      "nan",     "abc",
                               "1,5E20", "01.02.2015", "1.2.2015", "31.02.2015", "100 мкФ", "~12",
-                              "1-2",    "ab12cd",     "0",        "-0,5"};
+                              "1-2",    "ab12cd",     "0",        "-0,5",
+                              // Dates with times: as the lists write them and otherwise.
+                              "01.02.2015 10:05", "01.02.2015 9:59", "02.02.2015 00:00",
+                              "31.12.2014 23:59", " 01.02.2015 10:05", "01.02.2015 24:00",
+                              "01.02.2015 10:05:00", "1.2.2015 10:05"};
     std::mt19937 random(11);
     std::uniform_int_distribution<int> pick(0, int(pool.size()) - 1);
     std::uniform_int_distribution<int> valuePick(-3, 3);
@@ -318,7 +325,8 @@ TEST(KVSortCompareTest, SortByValuesReadOnceOrdersAsTheComparator) {
             row.Value = i % 29 == 0 ? std::nan("") : valuePick(random) / 2.0;
         loaded.push_back(row);
     }
-    for (const int tag : {lckText, lckInteger, lckFloat, lckDate, lckDataValue, lckNumberPrefix}) {
+    for (const int tag :
+         {lckText, lckInteger, lckFloat, lckDate, lckDataValue, lckNumberPrefix, lckDateTime}) {
         const TKVListViewCompare compare = ListViewCompareByTag(tag);
         for (const int key : {1, -1, 2, -2}) {
             std::vector<TRow> expected = loaded;
@@ -364,6 +372,121 @@ TEST(KVSortCompareTest, LongTextsWithSharedBeginningsOrderAsTheComparator) {
         SortListRows(rows, ListViewCompareText, key, ItemOf);
         for (size_t i = 0; i < rows.size(); ++i)
             ASSERT_EQ(rows[i].LoadPos, expected[i].LoadPos) << "key " << key << ", position " << i;
+    }
+}
+
+// A time of day counts as the list shows it, also on a day the clocks went forward: in a time
+// zone with summer time, 02:30 of that day lies between 01:59 and 03:15, and a time within
+// the day never outweighs the day.
+TEST(KVSortCompareTest, TimesOrderAsTheyReadWhateverTheClocksDid) {
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    // Central European time with summer time from the last Sunday of March, 02:00, to the last
+    // Sunday of October, 03:00: 26 March 2023 has no 02:30.
+    qputenv("TZ", "CET-1CEST,M3.5.0/2,M10.5.0/3");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    TLocaleGuard guard(QLocale(QLocale::Russian, QLocale::Russia));
+    const QStringList ascending = {"",
+                                   "26.03.2023 01:59",
+                                   "26.03.2023 02:00",
+                                   "26.03.2023 02:30",
+                                   "26.03.2023 03:15",
+                                   "29.10.2023 02:30",
+                                   "29.10.2023 02:45",
+                                   "29.10.2023 03:00",
+                                   "28.10.2024 00:00"};
+    std::vector<TRow> rows;
+    for (auto text = ascending.crbegin(); text != ascending.crend(); ++text)
+        rows.push_back({{*text}, std::nullopt, int(rows.size())});
+    SortListRows(rows, ListViewCompareDateTime, 1, ItemOf);
+    QStringList sorted;
+    for (const TRow& row : rows)
+        sorted << row.Texts[0];
+    EXPECT_EQ(sorted, ascending);
+    // A stored time of that hour is shown as it was stored.
+    const TDateTime stored = QDate(1899, 12, 30).daysTo(QDate(2023, 3, 26)) + 150.0 / (24 * 60);
+    const TDateAndTime decoded = DecodeDateAndTime(stored);
+    EXPECT_EQ(DateTimeListText(decoded.Date, decoded.Time), QStringLiteral("26.03.2023 02:30"));
+}
+
+// The dates the windows show are written and read without the locale's general routines where
+// its format allows: for every locale the text is the locale's own, and a text written that way
+// reads back as the date.
+TEST(KVSortCompareTest, ShownDatesAreTheLocalesOwnAndReadBack) {
+    const QDate dates[] = {QDate(1000, 1, 1),   QDate(1899, 12, 30), QDate(1999, 9, 9),
+                           QDate(2015, 2, 1),   QDate(2024, 2, 29),  QDate(2026, 12, 31),
+                           QDate(9999, 12, 31), QDate(999, 5, 6),    QDate(12, 1, 1)};
+    int direct = 0;
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const QString format = DateFormatKV(locale);
+        const TKVShownDateFormat shown(locale);
+        for (const QDate& date : dates) {
+            const std::string where = locale.name().toStdString() + " " + format.toStdString() +
+                                      " " + date.toString(Qt::ISODate).toStdString();
+            const QString text = DateToStrKV(date, locale);
+            ASSERT_EQ(text, locale.toString(date, format)) << where;
+            if (const std::optional<QString> written = shown.Write(date)) {
+                ++direct;
+                ASSERT_EQ(*written, text) << where;
+                ASSERT_EQ(shown.Read(text), date) << where;
+                ASSERT_EQ(StrToDateKV(text, nullptr, locale), date) << where;
+            }
+        }
+    }
+    // Most locales write and read their dates directly.
+    EXPECT_GT(direct, 1000);
+    // Only the form written is read directly; other texts are left to the locale's routines.
+    const TKVShownDateFormat russian(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(russian.Read(u"01.02.2015"), QDate(2015, 2, 1));
+    for (const QStringView text : {u"1.2.2015", u"01.02.15", u" 01.02.2015", u"01.02.2015 ",
+                                   u"31.02.2015", u"01.02.20155", u"01.02.0999", u"01-02-2015"})
+        EXPECT_EQ(russian.Read(text), std::nullopt) << text.toString().toStdString();
+    const TKVShownDateFormat american(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(american.Read(u"2/1/2015"), QDate(2015, 2, 1));
+    EXPECT_EQ(american.Read(u"12/31/2015"), QDate(2015, 12, 31));
+    EXPECT_EQ(american.Read(u"02/01/2015"), std::nullopt);
+}
+
+// The sort of many rows calls its step as it goes, and a stop thrown there ends it.
+TEST(KVSortCompareTest, ASortCallsItsStepAsItGoesAndAStopThereEndsIt) {
+    constexpr int kRows = 100000;
+    std::vector<TRow> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({{QStringLiteral("Строка с общим началом %1").arg((i * 7919) % kRows),
+                         QString::number((i * 7919) % kRows)},
+                        std::nullopt,
+                        i});
+    struct TStopped {};
+    for (const int key : {1, -1, 2, -2}) {
+        const TKVListViewCompare compare =
+            std::abs(key) == 1 ? ListViewCompareText : ListViewCompareInt;
+        const auto filled = [&] {
+            auto keys = std::make_unique<TKVSortKeys>(compare, key, rows.size());
+            for (const TRow& row : rows)
+                keys->Add(ItemOf(row));
+            return keys;
+        };
+        int steps = 0;
+        const std::vector<int> order = filled()->SortedOrder([&] { ++steps; });
+        ASSERT_EQ(order.size(), rows.size());
+        EXPECT_GE(steps, 5) << key;
+        int stepsToStop = 0;
+        EXPECT_THROW(filled()->SortedOrder([&] {
+            if (++stepsToStop == 2)
+                throw TStopped();
+        }),
+                     TStopped)
+            << key;
+        EXPECT_EQ(stepsToStop, 2);
     }
 }
 

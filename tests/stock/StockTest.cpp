@@ -4,6 +4,8 @@
 
 #include "tests/catalogue/CatalogueTestSupport.h"
 
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "refbooks/frmCase.h"
 #include "refbooks/frmCaseMountType.h"
@@ -24,6 +26,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+
+#include <map>
+#include <time.h>
 
 namespace {
 
@@ -280,6 +287,94 @@ TEST_F(StockTest, ColumnsShowTheRecordAndSortByTheirValues) {
     frame->SelectRecord(0, 1);
     EXPECT_TRUE(frame->DeleteItem());
     EXPECT_EQ(frame->Model()->Find({0, 1}), -1);
+}
+
+// A large list sorted by its revision date and time, through clicks on the header: each record
+// shows the date and time it holds, the rows follow the years, months, days and the times within
+// a day, with the records that hold none first, and rows of the same minute keep the order they
+// were in, both ways. Under a time zone with summer time, a time of the hour the clocks skip
+// (as records copied from elsewhere may hold) is shown and sorted as it reads.
+TEST_F(StockTest, ALargeListSortsByItsRevisionTimesAsTheyRead) {
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    // Summer time from the last Sunday of March, 02:00: 26 March 2023 has no 02:30.
+    qputenv("TZ", "CET-1CEST,M3.5.0/2,M10.5.0/3");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    constexpr int kRecords = 20000;
+    // Creation times spread over some ten years on 5,000 minutes, so that minutes repeat; every
+    // 97th record updated in the skipped hour, every 89th one with no time at all.
+    DB().Exec(QStringLiteral(
+                  "INSERT INTO T_ELEMENT_AVAIL (ID, S_TYPENAME, V_COUNT_FLOAT, V_FLAG, "
+                  "C_TIMESTAMP, U_TIMESTAMP) WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE "
+                  "UNION ALL SELECT I + 1 FROM N WHERE I < 999), M AS (SELECT 0 AS J FROM "
+                  "RDB$DATABASE UNION ALL SELECT J + 1 FROM M WHERE J < %1), K AS (SELECT J * "
+                  "1000 + I + 1 AS K FROM N CROSS JOIN M) SELECT K, 'Запись ' || K, 1, 0, CASE "
+                  "WHEN MOD(K, 89) = 0 THEN NULL ELSE DATEADD(MINUTE, MOD(K * 7919, 5000) * 1051, "
+                  "TIMESTAMP '2016-01-01 00:00:00') END, CASE WHEN MOD(K, 97) = 0 THEN DATEADD("
+                  "MINUTE, MOD(K, 60), TIMESTAMP '2023-03-26 02:00:00') END FROM K")
+                  .arg(kRecords / 1000 - 1));
+    // What each record holds, read by the database itself.
+    std::map<quint32, QString> expected;
+    {
+        TIBDatabase db;
+        db.SetDatabaseName(DB().FileName());
+        db.Open();
+        TIBTransaction tr(&db);
+        TIBQuery q(&db, &tr);
+        TIBTransactionScope scope(tr);
+        q.SetSQL(QStringLiteral(
+            "SELECT ID, EXTRACT(YEAR FROM T), EXTRACT(MONTH FROM T), EXTRACT(DAY FROM T), "
+            "EXTRACT(HOUR FROM T), EXTRACT(MINUTE FROM T) FROM (SELECT ID, MAXVALUE(COALESCE("
+            "C_TIMESTAMP, U_TIMESTAMP), COALESCE(U_TIMESTAMP, C_TIMESTAMP)) AS T FROM "
+            "T_ELEMENT_AVAIL)"));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const auto field = [&q](int AIndex) { return q.Fields(AIndex).AsInteger(); };
+            expected[static_cast<quint32>(field(0))] =
+                q.Fields(1).IsNull() ? QString()
+                                     : QString::asprintf("%02d.%02d.%04d %02d:%02d", field(3),
+                                                         field(2), field(1), field(4), field(5));
+        }
+        scope.Commit();
+        db.Close();
+    }
+    ASSERT_EQ(expected.size(), size_t(kRecords));
+    DB();
+    T_frmElementAvail* frame = Open(OpenRBElementAvail());
+    ASSERT_EQ(frame->Model()->Count(), kRecords);
+    std::vector<quint32> loaded;
+    for (int i = 0; i < kRecords; ++i)
+        loaded.push_back(frame->Model()->RowKey(i).Id);
+    // The text as a key of its order: year, month, day, hour, minute.
+    const auto orderKey = [&](quint32 AId) {
+        const QString& t = expected[AId];
+        return t.isEmpty() ? QString() : t.mid(6, 4) + t.mid(3, 2) + t.left(2) + t.mid(11);
+    };
+    constexpr int kRevision = 11;
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        std::vector<quint32> order = loaded;
+        std::stable_sort(order.begin(), order.end(), [&](quint32 A, quint32 B) {
+            return ascending ? orderKey(A) < orderKey(B) : orderKey(B) < orderKey(A);
+        });
+        frame->ListView()->horizontalScrollBar()->setValue(
+            frame->ListHeader()->sectionPosition(kRevision));
+        ClickHeaderSection(frame->ListHeader(), kRevision);
+        ASSERT_EQ(frame->SortedType(), ascending ? kRevision + 1 : -(kRevision + 1));
+        for (int i = 0; i < kRecords; ++i) {
+            const quint32 id = frame->Model()->RowKey(i).Id;
+            ASSERT_EQ(id, order[size_t(i)]) << "row " << i;
+            ASSERT_EQ(frame->Model()->Row(i).Texts.value(kRevision), expected[id]) << "row " << i;
+        }
+    }
+    EXPECT_EQ(RowTexts(frame, 97).value(kRevision), QStringLiteral("26.03.2023 02:37"));
 }
 
 TEST_F(StockTest, ClientFiltersTakeEffectWhenApplied) {

@@ -4,6 +4,7 @@
 // its objectName, so a test reaches an editor, a button or a menu item of a window without the
 // window exporting it.
 
+#include <QHeaderView>
 #include <QLatin1String>
 #include <QObject>
 #include <QTest>
@@ -33,4 +34,15 @@ inline void ClickThroughWindow(QWidget* AWidget, Qt::MouseButton AButton = Qt::L
     ASSERT_NE(window, nullptr) << "the window of the widget is not shown";
     QTest::mouseClick(window, AButton, Qt::NoModifier,
                       AWidget->mapTo(top, AWidget->rect().center()));
+}
+
+// Clicks the middle of the header section ASection as the window system delivers a real click
+// (ClickThroughWindow); the section must be in view.
+inline void ClickHeaderSection(QHeaderView* AHeader, int ASection) {
+    QWidget* top = AHeader->window();
+    const QPoint inHeader(AHeader->sectionViewportPosition(ASection) +
+                              AHeader->sectionSize(ASection) / 2,
+                          AHeader->height() / 2);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      AHeader->mapTo(top, inHeader));
 }

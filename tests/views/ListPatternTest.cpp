@@ -27,8 +27,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -780,13 +780,7 @@ namespace {
 
 // Clicks the header of AColumn of the frame's list through its window, as the user does.
 void ClickHeader(TKVListFrame* AFrame, int AColumn) {
-    QHeaderView* header = AFrame->ListHeader();
-    QWidget* top = header->window();
-    const QPoint inHeader(header->sectionViewportPosition(AColumn) +
-                              header->sectionSize(AColumn) / 2,
-                          header->height() / 2);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      header->mapTo(top, inHeader));
+    ClickHeaderSection(AFrame->ListHeader(), AColumn);
 }
 
 // Runs AAction once the windows are served inside a load (the load holds input back), posting
@@ -860,6 +854,72 @@ TEST_F(ListPatternTest, AHeaderClickSortsAsALoadThatTheUserCanStop) {
     EXPECT_EQ(frame->SortedType(), 1);
     EXPECT_EQ(Column(frame), sorted);
     EXPECT_EQ(frame->ListHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// The header's sort indicator changes together with the rows, never before: a click on another
+// column stopped while the column's cells are read, and one stopped once they are read (the
+// progress bar full, the rows being sorted beside the windows), leave the rows, their order and
+// the indicator as they were, all through the sort and after it.
+TEST_F(ListPatternTest, AStopInAnyPhaseOfASortLeavesTheRowsAndTheIndicator) {
+    // As many rows as the progress counts whole (with the fixture's three units): the bar fills
+    // with the last cell read.
+    for (int i = 100; i < 797; ++i)
+        AddUnit(1011, static_cast<quint32>(i), QStringLiteral("u%1").arg(i % 7));
+    TTestUnitFrame* frame = TTestUnitHost::Open(0)->BookFrame();
+    Main().resize(1000, Main().height());
+    ClickHeader(frame, 0);
+    ASSERT_EQ(frame->SortedType(), 1);
+    const QStringList sorted = Column(frame);
+    ASSERT_EQ(sorted.size(), 700);
+    QHeaderView* header = frame->ListHeader();
+    TKVStoppableLoad::SetPaintInterval(0);
+    const auto interval = qScopeGuard([] { TKVStoppableLoad::SetPaintInterval(100); });
+
+    struct TIndicator {
+        int Section = -1;
+        Qt::SortOrder Order = Qt::AscendingOrder;
+        bool operator==(const TIndicator&) const = default;
+    };
+    const auto indicator = [header] {
+        return TIndicator{header->sortIndicatorSection(), header->sortIndicatorOrder()};
+    };
+    const TIndicator before = indicator();
+    std::vector<TIndicator> seen;
+    const auto stop = [&] {
+        seen.push_back(indicator());
+        ClickThroughWindow(Main().ProgressStopButton());
+    };
+    // While the cells are read.
+    WhenServedInALoad(frame, stop);
+    ClickHeader(frame, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    // Once they are read: the click comes with the windows served after the bar filled.
+    QProgressBar* bar = Main().ProgressBar();
+    bool filled = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(bar, &QProgressBar::valueChanged, frame, [&](int AValue) {
+            if (filled || AValue != bar->maximum() || !TKVStoppableLoad::Current())
+                return;
+            filled = true;
+            // Posted from the next round of the windows, which the last read already serves.
+            QMetaObject::invokeMethod(
+                frame, [&] { QMetaObject::invokeMethod(frame, stop, Qt::QueuedConnection); },
+                Qt::QueuedConnection);
+        });
+    ClickHeader(frame, 1);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const TIndicator& shown : seen)
+        EXPECT_EQ(shown, before);
+    EXPECT_EQ(indicator(), before);
+    EXPECT_EQ(frame->SortedType(), 1);
+    EXPECT_EQ(Column(frame), sorted);
+
+    // Not stopped, the sort shows its order and indicator together.
+    ClickHeader(frame, 1);
+    EXPECT_EQ(frame->SortedType(), 2);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
 }
 
 // A filter applied to a loaded list runs as a load does; stopped with "Прервать", the list stays

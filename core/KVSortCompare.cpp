@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -59,22 +60,124 @@ qint64 TextToInt(const QString& AText) {
     return ok ? value : 0;
 }
 
-// A number with the user's decimal separator and no group separators; 0 when the text is not
-// one. Not-a-number reads as 0 too, so that every value has its place in the order.
-double TextToFloat(const QString& AText) {
-    // A sort reads numbers over and over: the locale with its option is made once for each
-    // change of the user's locale.
+// What reading numbers takes of the user's locale, made once for each change of it: a sort reads
+// numbers over and over.
+struct TNumberLocale {
+    // The locale that reads numbers without group separators.
+    QLocale Parsing;
+    // The decimal separator ('.' where the locale names none).
+    QChar Decimal = u'.';
+    // The exponent's character, where it is one.
+    QChar Exponent;
+    // Whether the locale writes numbers with the digits 0 to 9, the minus sign '-' and a decimal
+    // separator of one character, so that the plain form of a number may be read directly.
+    bool Plain = false;
+};
+
+const TNumberLocale& NumberLocale() {
     thread_local std::optional<QLocale> source;
-    thread_local QLocale locale;
+    thread_local TNumberLocale number;
     const QLocale current;
     if (!source || !(current == *source)) {
         source = current;
-        locale = current;
-        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        number.Parsing = current;
+        number.Parsing.setNumberOptions(QLocale::RejectGroupSeparator);
+        const QString decimal = current.decimalPoint();
+        const QString exponent = current.exponential();
+        number.Decimal = decimal.isEmpty() ? QChar(u'.') : decimal.at(0);
+        number.Exponent = exponent.size() == 1 ? exponent.at(0) : QChar();
+        number.Plain = decimal.size() == 1 && current.zeroDigit() == QStringLiteral("0") &&
+                       current.negativeSign() == QStringLiteral("-");
     }
+    return number;
+}
+
+bool IsDigit(QChar AChar) {
+    return AChar >= u'0' && AChar <= u'9';
+}
+
+// The number in AText when it has the plain form the lists write (FloatToStrKV): an optional
+// minus, digits, the decimal separator and digits, the exponent's character, an optional sign and
+// digits. Read directly, it is the number the locale reads; nothing for any other text.
+std::optional<double> PlainNumber(QStringView AText, const TNumberLocale& ALocale) {
+    char buffer[64];
+    if (!ALocale.Plain || AText.isEmpty() || AText.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    size_t written = 0;
+    qsizetype at = 0;
+    const auto digits = [&] {
+        const qsizetype start = at;
+        while (at < AText.size() && IsDigit(AText[at]))
+            buffer[written++] = static_cast<char>(AText[at++].unicode());
+        return at > start;
+    };
+    if (AText[0] == u'-') {
+        buffer[written++] = '-';
+        ++at;
+    }
+    if (!digits())
+        return std::nullopt;
+    if (at < AText.size() && AText[at] == ALocale.Decimal) {
+        buffer[written++] = '.';
+        ++at;
+        if (!digits())
+            return std::nullopt;
+    }
+    if (at < AText.size() && !ALocale.Exponent.isNull() && AText[at] == ALocale.Exponent) {
+        buffer[written++] = 'e';
+        ++at;
+        if (at < AText.size() && (AText[at] == u'-' || AText[at] == u'+'))
+            buffer[written++] = static_cast<char>(AText[at++].unicode());
+        if (!digits())
+            return std::nullopt;
+    }
+    if (at != AText.size())
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(buffer, buffer + written, value);
+    // Out of range: the locale's own reading says what it makes of it.
+    if (read.ec != std::errc() || read.ptr != buffer + written || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A number with the user's decimal separator and no group separators; 0 when the text is not
+// one. Not-a-number reads as 0 too, so that every value has its place in the order.
+double TextToFloat(QStringView AText) {
+    const TNumberLocale& locale = NumberLocale();
+    if (const std::optional<double> plain = PlainNumber(AText, locale))
+        return *plain;
     bool ok = false;
-    const double value = locale.toDouble(AText.trimmed(), &ok);
+    const double value = locale.Parsing.toDouble(AText.trimmed(), &ok);
     return ok && !std::isnan(value) ? value : 0;
+}
+
+// The first run of numeric characters in AText (LeadingNumberText).
+QStringView LeadingNumber(QStringView AText) {
+    const QChar separator = NumberLocale().Decimal;
+    const auto numeric = [&](QChar AChar) {
+        return IsDigit(AChar) || AChar == u'-' || AChar == separator;
+    };
+    qsizetype start = 0;
+    while (start < AText.size() && !numeric(AText[start]))
+        ++start;
+    if (start == AText.size())
+        return AText;
+    qsizetype end = start;
+    while (end < AText.size() && numeric(AText[end]))
+        ++end;
+    // An exponent, as FloatToStrKV writes very small and very large numbers ("1E-6", "1,5E20").
+    if (end < AText.size() && (AText[end] == u'E' || AText[end] == u'e')) {
+        qsizetype digits = end + 1;
+        if (digits < AText.size() && (AText[digits] == u'-' || AText[digits] == u'+'))
+            ++digits;
+        qsizetype last = digits;
+        while (last < AText.size() && IsDigit(AText[last]))
+            ++last;
+        if (last > digits)
+            end = last;
+    }
+    return AText.mid(start, end - start);
 }
 
 // A date as the lists show it (DateToStrKV, or typed in the user's format) as days since
@@ -201,8 +304,8 @@ int ListViewCompareNumberPrefix(const TKVSortItem& AItem1, const TKVSortItem& AI
     if (ASortedType == 0)
         return 0;
     const QString zero = QStringLiteral("0");
-    return CompareValues(TextToFloat(LeadingNumberText(ColumnText(AItem1, ASortedType, zero))),
-                         TextToFloat(LeadingNumberText(ColumnText(AItem2, ASortedType, zero))),
+    return CompareValues(TextToFloat(LeadingNumber(ColumnText(AItem1, ASortedType, zero))),
+                         TextToFloat(LeadingNumber(ColumnText(AItem2, ASortedType, zero))),
                          ASortedType);
 }
 
@@ -312,7 +415,7 @@ void TKVSortKeys::Add(const TKVSortItem& AItem) {
     } else if (FCompare == ListViewCompareDateTime) {
         value = TextToDateTime(ColumnText(AItem, FSortedType, QString()));
     } else if (FCompare == ListViewCompareNumberPrefix) {
-        value = TextToFloat(LeadingNumberText(ColumnText(AItem, FSortedType, zero)));
+        value = TextToFloat(LeadingNumber(ColumnText(AItem, FSortedType, zero)));
     } else {
         value = AItem.DataValue.value_or(0);
         if (std::isnan(value))
@@ -470,29 +573,5 @@ std::vector<int> TKVSortKeys::SortedOrder(const std::function<void()>& AStep) {
 }
 
 QString LeadingNumberText(const QString& AText) {
-    const QString decimalPoint = QLocale().decimalPoint();
-    const QChar separator = decimalPoint.isEmpty() ? QChar(u'.') : decimalPoint.at(0);
-    const auto numeric = [&](QChar AChar) {
-        return (AChar >= u'0' && AChar <= u'9') || AChar == u'-' || AChar == separator;
-    };
-    qsizetype start = 0;
-    while (start < AText.size() && !numeric(AText.at(start)))
-        ++start;
-    if (start == AText.size())
-        return AText;
-    qsizetype end = start;
-    while (end < AText.size() && numeric(AText.at(end)))
-        ++end;
-    // An exponent, as FloatToStrKV writes very small and very large numbers ("1E-6", "1,5E20").
-    if (end < AText.size() && (AText.at(end) == u'E' || AText.at(end) == u'e')) {
-        qsizetype digits = end + 1;
-        if (digits < AText.size() && (AText.at(digits) == u'-' || AText.at(digits) == u'+'))
-            ++digits;
-        qsizetype last = digits;
-        while (last < AText.size() && AText.at(last) >= u'0' && AText.at(last) <= u'9')
-            ++last;
-        if (last > digits)
-            end = last;
-    }
-    return AText.mid(start, end - start);
+    return LeadingNumber(AText).toString();
 }

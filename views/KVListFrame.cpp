@@ -971,8 +971,7 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
     // rows, which changes only once they are sorted.
     ShowSortIndicator();
     const int sortedType = SortedTypeOnColumnClick(FSortedType, AColumn);
-    std::vector<TKVDBKey> orderKeys;
-    const bool sorted = ShowRowsAsLoad([&] {
+    ShowRowsAsLoad([&] {
         const int count = FModel->Count();
         // Each row's value is read once, from the sorted column alone: rows not shown stay
         // pending.
@@ -989,6 +988,7 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
         };
         std::vector<TKVDBKey> keys = rows.OrderedKeys(order, step);
         // The order of every record is known when every record is shown.
+        std::vector<TKVDBKey> orderKeys;
         if (FShowsAllRows) {
             orderKeys.reserve(keys.size());
             for (const TKVDBKey& key : keys) {
@@ -996,11 +996,10 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
                 step();
             }
         }
-        // The last chance to stop: the rows change from here on.
+        // The last chance to stop: the rows change from here on, the header's indicator with
+        // them.
         RowsStep();
         FModel->PutRowsInOrder(order, std::move(keys));
-    });
-    if (sorted) {
         FSortedType = sortedType;
         DropKnownOrder();
         if (!orderKeys.empty()) {
@@ -1008,12 +1007,15 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
             FOrderSortedType = FSortedType;
         }
         FListHeader->setSortIndicatorShown(true);
-    }
-    if (!sorted)
-        return;
-    ShowSortIndicator();
-    if (const QModelIndex current = FListView->currentIndex(); current.isValid())
-        FListView->scrollTo(current);
+        ShowSortIndicator();
+        if (const QModelIndex current = FListView->currentIndex(); current.isValid())
+            FListView->scrollTo(current);
+        // The view lays the rows out at once, so that the windows, served next, show the list
+        // sorted while the load still holds input.
+        FListView->doItemsLayout();
+        if (TKVStoppableLoad* load = TKVStoppableLoad::Current())
+            load->Serve();
+    });
 }
 
 void TKVListFrame::ShowSortIndicator() {

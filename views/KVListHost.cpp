@@ -73,9 +73,10 @@ void TKVListHost::SetFrame(TKVListFrame* AFrame) {
 
 void TKVListHost::ShowHost() {
     ShowMDIChild();
-    QMdiSubWindow* sub = SubWindow();
-    if (!sub)
-        return;
+}
+
+void TKVListHost::FitSubWindow(QMdiSubWindow& ASub) {
+    QMdiSubWindow* sub = &ASub;
     const QMargins frame = sub->contentsMargins();
     const QSize border(frame.left() + frame.right(), frame.top() + frame.bottom());
     QSize size = FHostSize.ClientSize + border;

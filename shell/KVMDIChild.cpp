@@ -63,6 +63,7 @@ void TKVMDIChild::ShowMDIChild() {
     // A workspace that is not shown yet activates nothing: the entry is marked all the same.
     if (FRegistered && area->activeSubWindow() != sub)
         frmMain->ActivateMDIForm(this);
+    FocusOnOpening();
 }
 
 void TKVMDIChild::RefitSubWindow() {

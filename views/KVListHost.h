@@ -49,8 +49,8 @@ public:
 
     // Places the window in the workspace (TKVMDIChild::ShowMDIChild) with the size the frame
     // read (when it reaches the thresholds) or its built-in size, as high as its rows need up to
-    // half the workspace where no height was stored. The frame's Init and the caption come
-    // first.
+    // half the workspace where no height was stored, and with the focus on its current row
+    // (FocusOnOpening). The frame's Init and the caption come first.
     void ShowHost();
 
     // The frame answers: the record its list was opened on.
@@ -60,6 +60,9 @@ protected:
     TKVListHost(TKVListHostSize AHostSize, QWidget* AParent = nullptr);
     // The size ShowHost describes.
     void FitSubWindow(QMdiSubWindow& ASub) override;
+    // The list takes the focus, on its current row: the first one until the user chooses
+    // another.
+    void FocusOnOpening() override;
     // The book's constructor makes its frame and hands it over here.
     void SetFrame(TKVListFrame* AFrame);
 

@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
 
     const TVersionInfo& version = AppVersionInfo();
     QApplication::setWindowIcon(ResourceIcon(2000));
+    // No display name: the window system would add it to every caption, and the main window's
+    // caption names the program already, also with a maximized window's caption after it
+    // ("Корвант - [Наличие элементов]").
     QApplication::setApplicationName(version.viProjectName);
-    QApplication::setApplicationDisplayName(version.viProjectName);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(version.viMajorVersion)
                                             .arg(version.viMinorVersion)

@@ -87,10 +87,21 @@ bool TfrmCaseVis::Init(quint32 ACaseDBId, quint32 ACaseId, quint32 AElementTypeD
         return false;
     }
     FitDrawing();
-    resize(std::min(FPaintBox->width(), kLargestClientSide),
-           std::min(FPaintBox->height(), kLargestClientSide));
+    resize(OpeningClientSize());
     setMinimumSize(kLeastSide, kLeastSide);
     return true;
+}
+
+QSize TfrmCaseVis::OpeningClientSize() const {
+    return QSize(std::min(FPaintBox->width(), kLargestClientSide),
+                 std::min(FPaintBox->height(), kLargestClientSide));
+}
+
+void TfrmCaseVis::FitSubWindow(QMdiSubWindow& ASub) {
+    const QMargins frame = ASub.contentsMargins();
+    const QSize border(frame.left() + frame.right(), frame.top() + frame.bottom());
+    ASub.setMinimumSize(QSize(kLeastSide, kLeastSide) + border);
+    ASub.resize(OpeningClientSize() + border);
 }
 
 void TfrmCaseVis::FitDrawing() {
@@ -254,15 +265,8 @@ TfrmCaseVis* OpenCaseVisual(quint32 ACaseDBId, quint32 ACaseId, quint32 AElement
     window->setWindowIcon(ResourceIcon(kIcon));
     if (!window->Init(ACaseDBId, ACaseId, AElementTypeDBId, AElementTypeId, AMode))
         return nullptr;
-    const QSize client = window->size();
     TfrmCaseVis* placed = window.release(); // the workspace owns it from here
     placed->ShowMDIChild();
-    if (QMdiSubWindow* sub = placed->SubWindow()) {
-        const QMargins frame = sub->contentsMargins();
-        const QSize border(frame.left() + frame.right(), frame.top() + frame.bottom());
-        sub->setMinimumSize(QSize(kLeastSide, kLeastSide) + border);
-        sub->resize(client + border);
-    }
     return placed;
 }
 

@@ -53,6 +53,8 @@ public:
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
+    // The drawing whole, up to a size that leaves room in the workspace.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     // Its case, its element type or the pins changed: the drawing is read and drawn again.
     void FollowRecordChanges(const TKVRecordChanges& AChanges, const QObject* ASource) override;
@@ -61,6 +63,8 @@ private:
     void ReadCase(TIBQuery& AQuery, const QString& ACaseName, const QString& AElementTypeName);
     // Sizes the drawing area to the drawing of the data read.
     void FitDrawing();
+    // The client size the window opens with: the drawing whole, or the largest opening size.
+    QSize OpeningClientSize() const;
 
     quint32 FCaseDBId = 0;
     quint32 FCaseId = 0;

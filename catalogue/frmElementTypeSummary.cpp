@@ -199,10 +199,8 @@ bool TfrmElementTypeSummary::Init(quint32 AElementTypeDBId, quint32 AElementType
     return true;
 }
 
-void TfrmElementTypeSummary::FitWindowToLists() {
-    QMdiSubWindow* sub = SubWindow();
-    if (!sub)
-        return;
+void TfrmElementTypeSummary::FitSubWindow(QMdiSubWindow& ASub) {
+    QMdiSubWindow* sub = &ASub;
     sub->adjustSize();
     int need = 0;
     for (const QTreeWidget* list : FLists)
@@ -407,7 +405,6 @@ TfrmElementTypeSummary* OpenCardElementTypeSummary(quint32 AElementTypeDBId,
         return nullptr;
     TfrmElementTypeSummary* placed = window.release(); // the workspace owns it from here
     placed->ShowMDIChild();
-    placed->FitWindowToLists();
     return placed;
 }
 

@@ -59,13 +59,12 @@ public:
 
     void LoadRBLocalConfig();
     void SaveRBLocalConfig();
-    // Once placed: the window as wide as the widest list needs, where the workspace has room;
-    // without the room those lists narrow their widest columns.
-    void FitWindowToLists();
-
     bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const override;
 
 protected:
+    // The window as wide as the widest list needs, where the workspace has room; without the
+    // room those lists narrow their widest columns.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
     void FormClose() override;
     // The type, or any record of the kinds the pages show, changed: the window reads the type
     // again and stays on its page while that page has rows; a type gone closes it.

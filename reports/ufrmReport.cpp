@@ -162,23 +162,11 @@ void TfrmReport::BuildReport(TKVReportAsker& AAsker) {
     QList<int> columns;
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         columns << i;
-    const QMap<int, int> fitted = FitColumnsToContent(FListView, columns);
+    FFittedColumns = FitColumnsToContent(FListView, columns);
     FSortedType = 0;
-
-    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
-    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width = ReportWindowWidth(widthSum, frame->width(), border, scroll);
-    if (width != frame->width())
-        frame->resize(width, frame->height());
-    // Wider where the texts need it and the workspace has room; without the room the columns
-    // share the width by their texts.
-    if (QMdiSubWindow* sub = SubWindow();
-        sub && FListView->header()->length() > FListView->viewport()->width())
-        FitWindowToContent(sub, QSize(0, 0),
-                           sub->size() +
-                               QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
-    FitColumnsToWidth(FListView, fitted);
+    FColumnsWidth = widthSum;
+    FBuilt = true;
+    RefitSubWindow();
 
     switch (data.Outcome) {
     case roDone:
@@ -208,6 +196,25 @@ void TfrmReport::Export_ToolButtonClick() {
     ShowExportDataToFileDlg(*FModel, FListView->header(), QString());
 }
 
+void TfrmReport::FitSubWindow(QMdiSubWindow& ASub) {
+    if (!FBuilt) {
+        FitWindowToContent(&ASub, QSize(500, 300), QSize(500, 300));
+        return;
+    }
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = ReportWindowWidth(FColumnsWidth, ASub.width(), border, scroll);
+    if (width != ASub.width())
+        ASub.resize(width, ASub.height());
+    // Wider where the texts need it and the workspace has room; without the room the columns
+    // share the width by their texts.
+    if (FListView->header()->length() > FListView->viewport()->width())
+        FitWindowToContent(&ASub, QSize(0, 0),
+                           ASub.size() +
+                               QSize(ColumnsViewWidth(FListView) - FListView->width(), 0));
+    FitColumnsToWidth(FListView, FFittedColumns);
+}
+
 void TfrmReport::contextMenuEvent(QContextMenuEvent* AEvent) {
     FPopupMenu->popup(AEvent->globalPos());
 }
@@ -220,7 +227,6 @@ TfrmReport* OpenReportWindow(const QString& AFolder, const QString& AFileName,
     report->setWindowIcon(ResourceIcon(2231));
     report->SetReportDll(AFolder, AFileName);
     report->ShowMDIChild();
-    FitWindowToContent(report->SubWindow(), QSize(500, 300), QSize(500, 300));
     report->repaint();
     report->BuildReport(AAsker);
     return report;

@@ -7,6 +7,7 @@
 #include "shell/KVMDIChild.h"
 
 #include <QAbstractTableModel>
+#include <QMap>
 
 class QMenu;
 class QTreeView;
@@ -59,12 +60,20 @@ public:
     void Export_ToolButtonClick();
 
 protected:
+    // At least 500 × 300, or what its contents need; once built, as wide as the plug-in's
+    // columns ask, or wider where their texts need it.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
     QString FReportDll;
     QString FReportName;
     int FSortedType = 0;
+    // Whether the report was built; the sum of the plug-in's column widths; the widths the
+    // columns' captions and texts need.
+    bool FBuilt = false;
+    int FColumnsWidth = 0;
+    QMap<int, int> FFittedColumns;
     QTreeView* FListView = nullptr;
     TKVReportModel* FModel = nullptr;
     QMenu* FPopupMenu = nullptr;

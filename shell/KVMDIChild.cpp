@@ -9,6 +9,20 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 
+#include <algorithm>
+
+namespace {
+
+// Whether a window of the workspace is shown maximized.
+bool WorkspaceShowsMaximized(const QMdiArea& AArea) {
+    const QList<QMdiSubWindow*> windows = AArea.subWindowList();
+    return std::any_of(windows.begin(), windows.end(), [](const QMdiSubWindow* AWindow) {
+        return !AWindow->isHidden() && AWindow->isMaximized();
+    });
+}
+
+} // namespace
+
 TKVMDIChild::TKVMDIChild(QWidget* AParent) : QWidget(AParent) {
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -29,19 +43,40 @@ TKVMDIChild::~TKVMDIChild() {
 void TKVMDIChild::ShowMDIChild() {
     if (!frmMain || SubWindow())
         return;
+    QMdiArea* area = frmMain->MDIArea();
+    // A user who works with maximized windows goes on with them maximized.
+    const bool openMaximized = WorkspaceShowsMaximized(*area);
     QMdiSubWindow* sub = frmMain->AddMDIChild(this);
     FRegistered = true;
     frmMain->OpenMDIForm(this);
-    connect(frmMain->MDIArea(), &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow* AWindow) {
-                if (AWindow && AWindow == SubWindow() && FRegistered && frmMain)
-                    frmMain->ActivateMDIForm(this);
-            });
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* AWindow) {
+        if (AWindow && AWindow == SubWindow() && FRegistered && frmMain)
+            frmMain->ActivateMDIForm(this);
+    });
     sub->show();
-    frmMain->MDIArea()->setActiveSubWindow(sub);
+    FitSubWindow(*sub);
+    area->setActiveSubWindow(sub);
+    // A window that cannot grow (a card of a fixed size) stays whole at its own size, with its
+    // title bar, in front of the maximized one.
+    if (openMaximized && (sub->windowFlags() & Qt::WindowMaximizeButtonHint))
+        sub->showMaximized();
     // A workspace that is not shown yet activates nothing: the entry is marked all the same.
-    if (FRegistered && frmMain->MDIArea()->activeSubWindow() != sub)
+    if (FRegistered && area->activeSubWindow() != sub)
         frmMain->ActivateMDIForm(this);
+    FocusOnOpening();
+}
+
+void TKVMDIChild::RefitSubWindow() {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub)
+        return;
+    // Resized while maximized, it would stay marked maximized at the new size.
+    const bool maximized = sub->isMaximized();
+    if (maximized)
+        sub->showNormal();
+    FitSubWindow(*sub);
+    if (maximized)
+        sub->showMaximized();
 }
 
 QMdiSubWindow* TKVMDIChild::SubWindow() const {

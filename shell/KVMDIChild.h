@@ -41,8 +41,12 @@ public:
 
     virtual TKVChildKind ChildKind() const = 0;
 
-    // Places the child in a sub-window of the main window's workspace, registers it, shows it
-    // and activates it. Openers call it once, after the child is set up and has its caption.
+    // Places the child in a sub-window of the main window's workspace, registers it, shows it at
+    // its own size (FitSubWindow) and activates it, with the focus where FocusOnOpening puts it.
+    // While the workspace shows a maximized window, a child that offers to be maximized (its
+    // title bar has the maximize button) opens maximized too, and one that does not (a card of
+    // a fixed size) opens at its own size in front; the windows behind keep their state.
+    // Openers call it once, after the child is set up and has its caption.
     void ShowMDIChild();
     // The sub-window holding the child; nullptr before ShowMDIChild.
     QMdiSubWindow* SubWindow() const;
@@ -61,6 +65,18 @@ public:
     virtual bool BoundToRecord(TKVItemType AItemType, quint32 ADBId, quint32 AId) const;
 
 protected:
+    // Gives the sub-window, shown where and as large as the workspace placed it, its frame and
+    // size. It runs before the window is activated, and before it is maximized where it opens
+    // maximized, so that the size is the window's own when it is restored.
+    virtual void FitSubWindow(QMdiSubWindow&) {}
+    // Fits the sub-window again (FitSubWindow), for a window whose contents came after it
+    // opened: at the window's own size, which a maximized window stays maximized over and takes
+    // when it is restored.
+    void RefitSubWindow();
+    // Gives the focus to the widget the keys go to first when the window opens; the default
+    // leaves it to the workspace (the widget of the child that had the focus last, else the
+    // first that takes it).
+    virtual void FocusOnOpening() {}
     // Asked before the window closes; false keeps it open.
     virtual bool CloseQuery() { return true; }
     // Runs when the window closes, before it leaves the registry.

@@ -6,7 +6,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayout>
@@ -310,11 +309,9 @@ void FitColumnsToWidth(QAbstractItemView* AView, const QMap<int, int>& ANeeds, i
 }
 
 int WindowTitleWidth(const QWidget* AWindow) {
-    QString title = AWindow->windowTitle();
-    // The window system shows the program's name after the window's own caption.
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!program.isEmpty() && title != program)
-        title = title.isEmpty() ? program : title + QStringLiteral(" \u2014 ") + program;
+    // A window without a caption shows the program's name.
+    const QString title = AWindow->windowTitle().isEmpty() ? QCoreApplication::applicationName()
+                                                           : AWindow->windowTitle();
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics metrics(font);

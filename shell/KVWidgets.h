@@ -78,8 +78,7 @@ int ColumnsViewWidth(const QAbstractItemView* AView);
 void FitColumnsToWidth(QAbstractItemView* AView, const QMap<int, int>& ANeeds, int AWidth = -1);
 
 // The width the window system needs to show the caption of the top-level window AWindow whole:
-// the caption as it is shown (with the program's name after it), the window's icon and the
-// caption's buttons.
+// the caption, the window's icon and the caption's buttons.
 int WindowTitleWidth(const QWidget* AWindow);
 
 // From now on, as long as AOwner lives, every one-line editor of the program that is shown with

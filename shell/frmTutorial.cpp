@@ -180,25 +180,26 @@ void TfrmTutopial::FormClose() {
     DisableMaster = FDisableTutopial_CheckBox->isChecked();
 }
 
+void TfrmTutopial::FitSubWindow(QMdiSubWindow& ASub) {
+    // A fixed window with the system menu only.
+    ASub.setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ASub.setWindowIcon(windowIcon());
+    ASub.adjustSize();
+    ASub.setFixedSize(ASub.size());
+    // In the middle of the workspace, which leaves out the tool bar and the status bar.
+    if (const QWidget* workspace = ASub.parentWidget()) {
+        const QSize area = workspace->size();
+        ASub.move(std::max(0, area.width() / 2 - ASub.width() / 2),
+                  std::max(0, area.height() / 2 - ASub.height() / 2));
+    }
+    ASub.show();
+}
+
 TfrmTutopial* OpenTutopialWindow() {
     if (!frmMain)
         return nullptr;
     auto* window = new TfrmTutopial;
     window->ShowMDIChild();
-    QMdiSubWindow* sub = window->SubWindow();
-    if (!sub)
-        return window;
-    // A fixed window with the system menu only.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setWindowIcon(window->windowIcon());
-    sub->adjustSize();
-    sub->setFixedSize(sub->size());
-    // In the middle of the workspace, which leaves out the tool bar and the status bar.
-    const QSize area = frmMain->MDIArea()->viewport()->size();
-    sub->move(std::max(0, area.width() / 2 - sub->width() / 2),
-              std::max(0, area.height() / 2 - sub->height() / 2));
-    sub->show();
-    frmMain->MDIArea()->setActiveSubWindow(sub);
     return window;
 }

@@ -39,6 +39,8 @@ public:
     QPushButton* CommBtn() const { return FCommBtn; }
 
 protected:
+    // A fixed size with the system menu only, in the middle of the workspace.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
     // Option DisableMaster takes the check box's state.
     void FormClose() override;
 

@@ -181,6 +181,10 @@ TfrmMain::TfrmMain(const QString& AProgramFolder, QWidget* AParent)
     FMDIArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMDIArea->setBackground(palette().brush(QPalette::Dark));
+    // A window keeps the state the user gave it: activating another window neither restores a
+    // maximized one nor maximizes the one activated (a card of a fixed size cannot fill the
+    // workspace). Which windows open maximized, TKVMDIChild::ShowMDIChild says.
+    FMDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     FMDIArea->viewport()->installEventFilter(this);
     // A window opened on a long path or name shows its beginning.
     ShowTextBeginningsWhenShown(this);

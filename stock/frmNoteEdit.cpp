@@ -78,11 +78,9 @@ bool TfrmNoteEdit::Init(quint32 AId, bool ACreateCopyFlag) {
     return true;
 }
 
-void TfrmNoteEdit::ShowCard() {
-    TKVBookCard::ShowCard();
-    QMdiSubWindow* sub = SubWindow();
-    if (!sub)
-        return;
+void TfrmNoteEdit::FitSubWindow(QMdiSubWindow& ASub) {
+    TKVBookCard::FitSubWindow(ASub);
+    QMdiSubWindow* sub = &ASub;
     sub->setWindowFlags(sub->windowFlags() | Qt::WindowMaximizeButtonHint);
     const QMargins frame = sub->contentsMargins();
     const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());

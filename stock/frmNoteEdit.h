@@ -27,15 +27,14 @@ public:
 
     const TKVNote* Note() const { return Row(); }
 
-    // Places the card in the workspace; unlike other cards it can be resized.
-    void ShowCard() override;
-
     // --- Marker
     void Marker_ToolButtonClick();
     // A marker item chosen: ATag 0..15 a marker, anything else none.
     void pmiNoteMarkerEditClick(int ATag);
 
 protected:
+    // Unlike other cards it can be resized and maximized.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
     bool ReadNewRecord(TIBQuery& AQuery) override;
     void FillEditors() override;
     bool CheckEditors() override;

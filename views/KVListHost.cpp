@@ -73,9 +73,23 @@ void TKVListHost::SetFrame(TKVListFrame* AFrame) {
 
 void TKVListHost::ShowHost() {
     ShowMDIChild();
-    QMdiSubWindow* sub = SubWindow();
-    if (!sub)
+}
+
+void TKVListHost::FocusOnOpening() {
+    if (!FFrame)
         return;
+    // The arrow keys move from the current row at once. The list opens with nothing selected,
+    // so the current row is only marked: the first one, until the user chooses another.
+    QAbstractItemView* view = FFrame->ListView();
+    const QModelIndex first =
+        view->model() ? view->model()->index(0, 0, view->rootIndex()) : QModelIndex();
+    if (!view->currentIndex().isValid() && first.isValid())
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void TKVListHost::FitSubWindow(QMdiSubWindow& ASub) {
+    QMdiSubWindow* sub = &ASub;
     const QMargins frame = sub->contentsMargins();
     const QSize border(frame.left() + frame.right(), frame.top() + frame.bottom());
     QSize size = FHostSize.ClientSize + border;

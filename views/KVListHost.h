@@ -47,9 +47,10 @@ public:
     TKVListFrame* Frame() const { return FFrame; }
     const TKVListHostSize& HostSize() const { return FHostSize; }
 
-    // Places the window in the workspace with the size the frame read (when it reaches the
-    // thresholds) or its built-in size, as high as its rows need up to half the workspace where
-    // no height was stored. The frame's Init and the caption come first.
+    // Places the window in the workspace (TKVMDIChild::ShowMDIChild) with the size the frame
+    // read (when it reaches the thresholds) or its built-in size, as high as its rows need up to
+    // half the workspace where no height was stored, and with the focus on its current row
+    // (FocusOnOpening). The frame's Init and the caption come first.
     void ShowHost();
 
     // The frame answers: the record its list was opened on.
@@ -57,6 +58,11 @@ public:
 
 protected:
     TKVListHost(TKVListHostSize AHostSize, QWidget* AParent = nullptr);
+    // The size ShowHost describes.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
+    // The list takes the focus, on its current row: the first one until the user chooses
+    // another.
+    void FocusOnOpening() override;
     // The book's constructor makes its frame and hands it over here.
     void SetFrame(TKVListFrame* AFrame);
 

@@ -600,17 +600,17 @@ void TKVRecordCard::pmiHelpContextClick() {
 
 void TKVRecordCard::ShowCard() {
     ShowMDIChild();
-    QMdiSubWindow* sub = SubWindow();
-    if (!sub)
-        return;
+    // The editors' heights are final once they are shown: the picture box goes below them.
+    if (FPicture && SubWindow())
+        UpdatePictureView();
+}
+
+void TKVRecordCard::FitSubWindow(QMdiSubWindow& ASub) {
     // A single border that cannot be resized, with the system menu and the minimise button.
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    ASub.setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     FitCard();
-    sub->show();
-    // The editors' heights are final once they are shown: the picture box goes below them.
-    if (FPicture)
-        UpdatePictureView();
+    ASub.show();
 }
 
 void TKVRecordCard::FitCard() {

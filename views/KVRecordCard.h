@@ -131,11 +131,11 @@ public:
     bool SaveItem() override;
     void ItemInfo();
 
-    // Places the card in the main window's workspace at its fixed size: the book's (a card
-    // with a picture: the book's width and the height of its editors or its shown picture
-    // box), or what the tool bar and the editors need when that is more. A card that can be
-    // resized places itself otherwise.
-    virtual void ShowCard();
+    // Places the card in the main window's workspace (TKVMDIChild::ShowMDIChild) at its fixed
+    // size: the book's (a card with a picture: the book's width and the height of its editors
+    // or its shown picture box), or what the tool bar and the editors need when that is more. A
+    // card that can be resized fits its sub-window otherwise (FitSubWindow).
+    void ShowCard();
 
     // --- Components
     QToolBar* ToolBar() const { return FToolBar; }
@@ -170,6 +170,9 @@ public:
 
 protected:
     explicit TKVRecordCard(TKVCardBook ABook, QWidget* AParent = nullptr);
+
+    // The card's frame and the fixed size ShowCard describes.
+    void FitSubWindow(QMdiSubWindow& ASub) override;
 
     // --- The book's record and SQL
     // Makes the record object with the key (context keys are the book's own fields).

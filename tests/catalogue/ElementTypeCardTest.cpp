@@ -616,3 +616,30 @@ TEST_F(ElementTypeCardTest, ListCommandsBindTheValuesOfOneOrEveryType) {
     EXPECT_EQ(Messages, QStringList({"Записи не были обновлены"}));
     EXPECT_EQ(BoundTo({{1011, 1}}), QList<int>({0}));
 }
+
+// The card of a type and the card of a new type, opened by clicks on "Изменить" and "Добавить"
+// of the maximized list, show whole in front of it, at their own size with their title bars, and
+// the list stays maximized behind them; after "Закрыть" the list is in front, still maximized,
+// with the focus on its rows.
+TEST_F(ElementTypeCardTest, CardsOpenedOverTheMaximizedListShowWholeInFrontOfIt) {
+    T_frmElementType* list = OpenOnClass(1);
+    QMdiSubWindow* listWindow = Maximize(list);
+    ASSERT_NE(listWindow, nullptr);
+    QAbstractItemView* view = list->ListView();
+    for (const char* button : {"Edit_ToolButton", "Add_ToolButton"}) {
+        SCOPED_TRACE(button);
+        const QPoint row = view->visualRect(list->Model()->index(0, 0)).center();
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          view->viewport()->mapTo(view->window(), row));
+        ClickThroughWindow(Button(list, button));
+        ASSERT_EQ(Cards().size(), 1u);
+        ExpectWholeInFrontOfMaximized(Cards()[0]->SubWindow(), listWindow);
+
+        ClickThroughWindow(Cards()[0]->ToolButton(QStringLiteral("Close_ToolButton")));
+        Settle();
+        EXPECT_TRUE(Cards().empty());
+        EXPECT_EQ(Main().MDIArea()->activeSubWindow(), listWindow);
+        EXPECT_TRUE(listWindow->isMaximized());
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+}

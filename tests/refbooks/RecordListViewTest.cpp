@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <cstdlib>
+
 class RecordListViewTest : public TRefBookTest {
 protected:
     // Units 1..ACount, prefixes "u0001" ... in one transaction.
@@ -121,15 +123,21 @@ TEST_F(RecordListViewTest, TheSelectedRowIsScrolledToAndPaintedAsSelected) {
     EXPECT_TRUE(RowShown(row));
     EXPECT_EQ(SelectedRows(), std::vector<int>({row}));
 
-    // The selected row's band shows the selection's colour; the row above it does not.
+    // The selected row's band shows the selection's colour; the row above it does not. The list
+    // has the focus, whose frame round the current row tints it a little.
     const QImage shot = FView->viewport()->grab().toImage();
+    const auto near = [](const QColor& AColor, const QColor& AHighlight) {
+        return std::abs(AColor.red() - AHighlight.red()) <= 6 &&
+               std::abs(AColor.green() - AHighlight.green()) <= 6 &&
+               std::abs(AColor.blue() - AHighlight.blue()) <= 6;
+    };
     const auto highlighted = [&](int ARow) {
         const QRect band = FView->visualRect(FFrame->Model()->index(ARow, 0));
         int pixels = 0;
         for (int x = band.left(); x <= band.right(); ++x) {
             const QColor color = shot.pixelColor(x, band.center().y());
-            pixels += color == FView->palette().color(QPalette::Active, QPalette::Highlight) ||
-                      color == FView->palette().color(QPalette::Inactive, QPalette::Highlight);
+            pixels += near(color, FView->palette().color(QPalette::Active, QPalette::Highlight)) ||
+                      near(color, FView->palette().color(QPalette::Inactive, QPalette::Highlight));
         }
         return pixels;
     };
@@ -188,7 +196,9 @@ TEST_F(RecordListViewTest, AHeaderClickSortsAndTheColumnsScrollWithTheirHeader) 
     EXPECT_EQ(Column(FFrame).front(), QStringLiteral("u0040"));
 
     // Columns wider than the list scroll sideways, the header with them; a click still finds
-    // the cell under the pointer.
+    // the cell under the pointer. (The sort kept the current row, the first one the list opened
+    // with, in view: the rows are shown from the top again.)
+    FView->scrollToTop();
     header->resizeSection(1, 3 * FView->viewport()->width());
     QCoreApplication::processEvents();
     QScrollBar* bar = FView->horizontalScrollBar();

@@ -21,6 +21,21 @@ void PrintTo(const TMenuEntry& AEntry, std::ostream* AOut) {
     *AOut << AEntry.Caption.toStdString() << (AEntry.Checked ? " [x]" : " [ ]");
 }
 
+// A card of a fixed size in the frame the program's cards have: a title bar without the
+// maximize button.
+class TFixedTestCard : public TTestCard {
+public:
+    using TTestCard::TTestCard;
+
+protected:
+    void FitSubWindow(QMdiSubWindow& ASub) override {
+        ASub.setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        ASub.setFixedSize(300, 200);
+        ASub.show();
+    }
+};
+
 } // namespace
 
 class MDIRegistryTest : public TMainWindowTest {
@@ -274,4 +289,69 @@ TEST_F(MDIRegistryTest, ModifiedCardAsksBeforeClosing) {
     card->SetModifedData(false);
     EXPECT_TRUE(card->CloseWindow());
     EXPECT_EQ(asked.size(), 1);
+}
+
+// While a window is maximized, a new window that can grow opens maximized too, and a card of a
+// fixed size opens whole in front, at its own size with its title bar. The windows behind keep
+// their state, also when another window is activated or a window restored by hand; the window
+// left when the others close is as it was.
+TEST_F(MDIRegistryTest, AWindowOpenedOverAMaximizedOneShowsWhole) {
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    QMdiArea* area = Main().MDIArea();
+    const QRect workspace = area->viewport()->rect();
+    TTestChild* stock = OpenChild<TTestChild>(ckListWindow, QStringLiteral("Наличие элементов"));
+    QMdiSubWindow* stockWindow = stock->SubWindow();
+    EXPECT_FALSE(stockWindow->isMaximized());
+    stockWindow->showMaximized();
+    ASSERT_EQ(stockWindow->geometry(), workspace);
+
+    TFixedTestCard* card = OpenChild<TFixedTestCard>(QStringLiteral("Резистор"));
+    QMdiSubWindow* cardWindow = card->SubWindow();
+    const auto expectCardWhole = [&] {
+        EXPECT_FALSE(cardWindow->isMaximized());
+        EXPECT_EQ(cardWindow->size(), QSize(300, 200));
+        EXPECT_GT(cardWindow->contentsMargins().top(), 0) << "no title bar";
+        EXPECT_TRUE(workspace.contains(cardWindow->geometry()));
+    };
+    EXPECT_EQ(area->activeSubWindow(), cardWindow);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), cardWindow);
+    expectCardWhole();
+    EXPECT_TRUE(stockWindow->isMaximized());
+    EXPECT_EQ(stockWindow->geometry(), workspace);
+
+    // Brought to the front in turn, each keeps its state.
+    stock->BringToFront();
+    EXPECT_EQ(area->activeSubWindow(), stockWindow);
+    EXPECT_EQ(stockWindow->geometry(), workspace);
+    card->BringToFront();
+    EXPECT_EQ(area->activeSubWindow(), cardWindow);
+    expectCardWhole();
+    EXPECT_TRUE(stockWindow->isMaximized());
+
+    // A window that can grow opens maximized over them; restored by hand, it shows at its own
+    // size in front of the maximized list.
+    TTestChild* classes = OpenChild<TTestChild>(ckListWindow, QStringLiteral("Классы элементов"));
+    QMdiSubWindow* classesWindow = classes->SubWindow();
+    EXPECT_EQ(area->activeSubWindow(), classesWindow);
+    EXPECT_TRUE(classesWindow->isMaximized());
+    EXPECT_EQ(classesWindow->geometry(), workspace);
+    EXPECT_TRUE(stockWindow->isMaximized());
+    classesWindow->showNormal();
+    EXPECT_FALSE(classesWindow->isMaximized());
+    EXPECT_NE(classesWindow->geometry(), workspace);
+    EXPECT_TRUE(stockWindow->isMaximized());
+    expectCardWhole();
+
+    ASSERT_TRUE(classes->CloseWindow());
+    ASSERT_TRUE(card->CloseWindow());
+    Settle();
+    EXPECT_EQ(area->activeSubWindow(), stockWindow);
+    EXPECT_EQ(stockWindow->geometry(), workspace);
+
+    // Restored, a new window opens at its own size again.
+    stockWindow->showNormal();
+    TTestChild* makers = OpenChild<TTestChild>(ckListWindow, QStringLiteral("Производители"));
+    EXPECT_FALSE(makers->SubWindow()->isMaximized());
+    EXPECT_FALSE(stockWindow->isMaximized());
 }

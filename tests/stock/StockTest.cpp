@@ -833,3 +833,28 @@ TEST_F(StockTest, ACardSavedAndClosedGivesTheFocusBackToTheList) {
         EXPECT_EQ(QApplication::focusWidget(), view);
     }
 }
+
+// A stock card opened by a click on "Изменить" of the maximized list shows whole in front of
+// it, at its own size with its title bar, and the list stays maximized behind it; after "Сохр. и
+// закр." the list is in front, still maximized, with the focus on its rows.
+TEST_F(StockTest, ACardOpenedOverTheMaximizedListShowsWholeInFrontOfIt) {
+    AddStock();
+    T_frmElementAvail* list = Open(OpenRBElementAvail());
+    QMdiSubWindow* listWindow = Maximize(list);
+    ASSERT_NE(listWindow, nullptr);
+    QAbstractItemView* view = list->ListView();
+    const QPoint row = view->visualRect(list->Model()->index(1, 0)).center();
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      view->viewport()->mapTo(view->window(), row));
+    ClickThroughWindow(Button(list, "Edit_ToolButton"));
+    const auto cards = Main().FindMDIChildren<TfrmElementAvailEdit>();
+    ASSERT_EQ(cards.size(), 1u);
+    ExpectWholeInFrontOfMaximized(cards[0]->SubWindow(), listWindow);
+
+    ClickThroughWindow(cards[0]->ToolButton(QStringLiteral("SaveAndClose_ToolButton")));
+    Settle();
+    EXPECT_TRUE(Main().FindMDIChildren<TfrmElementAvailEdit>().empty());
+    EXPECT_EQ(Main().MDIArea()->activeSubWindow(), listWindow);
+    EXPECT_TRUE(listWindow->isMaximized());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+}

@@ -167,6 +167,34 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Maximizes the list window AList in the workspace, as its maximize button does.
+    static QMdiSubWindow* Maximize(TKVListFrame* AList) {
+        const auto* host = qobject_cast<const TKVMDIChild*>(AList->parentWidget());
+        QMdiSubWindow* window = host ? host->SubWindow() : nullptr;
+        EXPECT_NE(window, nullptr);
+        if (window)
+            window->showMaximized();
+        return window;
+    }
+    // The window AWindow, opened over the maximized list window AList, shows whole in front of
+    // it: the active window, at its own size with its title bar, inside the workspace; AList
+    // stays maximized behind it. (A window shown maximized has no title bar: the main window's
+    // menu bar holds its buttons.)
+    void ExpectWholeInFrontOfMaximized(QMdiSubWindow* AWindow, QMdiSubWindow* AList) {
+        ASSERT_NE(AWindow, nullptr);
+        ASSERT_NE(AList, nullptr);
+        const QRect workspace = Main().MDIArea()->viewport()->rect();
+        EXPECT_EQ(Main().MDIArea()->activeSubWindow(), AWindow);
+        EXPECT_EQ(Main().MDIArea()->subWindowList(QMdiArea::StackingOrder).last(), AWindow);
+        EXPECT_FALSE(AWindow->isMaximized());
+        EXPECT_GT(AWindow->contentsMargins().top(), 0) << "no title bar";
+        EXPECT_TRUE(workspace.contains(AWindow->geometry()))
+            << AWindow->x() << ',' << AWindow->y() << ' ' << AWindow->width() << 'x'
+            << AWindow->height() << " in " << workspace.width() << 'x' << workspace.height();
+        EXPECT_TRUE(AList->isMaximized());
+        EXPECT_EQ(AList->geometry(), workspace);
+    }
+
     // --- Pictures of cards (cases, element types)
     // Writes a JPEG picture of ASize (a gradient, so that scaling has something to average)
     // into the test's folder; returns its path.

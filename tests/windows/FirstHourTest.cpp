@@ -1,8 +1,9 @@
 // What a new user meets in the first hour, through the real windows on the demo database and the
 // files the build put next to the program: every case draws its outline, Ctrl+W in the
 // element-type and stock lists offers the sites to search, the pin designation offers the
-// standard names, a picker's OK never chooses nothing, the news page of the first start stays in
-// front, and a new database of one's own made by kv-createdb takes a stock record at once.
+// standard names, a picker's OK never chooses nothing, the list windows open with the focus on
+// their rows, the news page of the first start stays in front, and a new database of one's own
+// made by kv-createdb takes a stock record at once.
 
 #include "tests/windows/DemoWindowTest.h"
 
@@ -27,6 +28,7 @@
 #include "stock/frmElementAvailEdit.h"
 #include "stock/frmProject.h"
 #include "views/KVListFrame.h"
+#include "views/KVListHost.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -185,6 +188,86 @@ TEST_F(FirstHourTest, CtrlF4ClosesTheActiveChildWindow) {
         EXPECT_TRUE(window.isNull()) << name;
     }
     EXPECT_TRUE(Main().MDIArea()->subWindowList().isEmpty());
+}
+
+// Every list window that a key of the main window opens has the focus on its current row, its
+// first one, with nothing selected yet, and the arrow keys move in its rows at once: on a fresh
+// start with no other window open, and over a maximized list, where it opens maximized too.
+TEST_F(FirstHourTest, ListWindowsOpenWithTheFocusOnTheirCurrentRow) {
+    RegisterCatalogueWindows();
+    RegisterStockWindows();
+    Connect(true);
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {
+        {"stock", Qt::Key_F9, Qt::NoModifier},
+        {"classes", Qt::Key_F4, Qt::NoModifier},
+        {"makers", Qt::Key_F5, Qt::NoModifier},
+        {"cases", Qt::Key_F6, Qt::NoModifier},
+        {"units", Qt::Key_F7, Qt::NoModifier},
+        {"storage places", Qt::Key_F8, Qt::NoModifier},
+        {"suppliers", Qt::Key_F10, Qt::NoModifier},
+        {"projects in progress", Qt::Key_F11, Qt::NoModifier},
+        {"project archive", Qt::Key_F11, Qt::ShiftModifier},
+        {"notes", Qt::Key_F2, Qt::ControlModifier},
+    };
+    QWindow* window = Main().windowHandle();
+    for (const bool overMaximized : {false, true}) {
+        SCOPED_TRACE(overMaximized ? "over a maximized list" : "on a fresh start");
+        // The stock list, maximized by hand, is the list the others open over.
+        if (overMaximized) {
+            QTest::keyClick(window, Qt::Key_F9);
+            Settle();
+            ASSERT_NE(Main().MDIArea()->activeSubWindow(), nullptr);
+            Main().MDIArea()->activeSubWindow()->showMaximized();
+        }
+        for (const auto& key : keys) {
+            if (overMaximized && key.Key == Qt::Key_F9)
+                continue;
+            SCOPED_TRACE(key.Name);
+            ASSERT_EQ(Main().MDIArea()->subWindowList().isEmpty(), !overMaximized);
+            QTest::keyClick(window, key.Key, key.Modifiers);
+            Settle();
+            QMdiSubWindow* sub = Main().MDIArea()->activeSubWindow();
+            ASSERT_NE(sub, nullptr);
+            auto* host = qobject_cast<TKVListHost*>(sub->widget());
+            ASSERT_NE(host, nullptr);
+            QAbstractItemView* view = host->Frame()->ListView();
+            const QModelIndex root = view->rootIndex();
+            ASSERT_GE(view->model()->rowCount(root), 1);
+            EXPECT_EQ(QApplication::focusWidget(), view);
+            EXPECT_EQ(view->currentIndex(), view->model()->index(0, 0, root));
+            EXPECT_FALSE(view->selectionModel()->hasSelection());
+            EXPECT_FALSE(host->Frame()->SelectedItemDBData().Select);
+            if (overMaximized) {
+                EXPECT_TRUE(sub->isMaximized());
+                EXPECT_EQ(sub->geometry(), Workspace());
+            }
+
+            // Down selects the next row; a list of one row has nowhere to go.
+            const auto* tree = qobject_cast<const QTreeView*>(view);
+            const QModelIndex first = view->currentIndex();
+            const QModelIndex next =
+                tree ? tree->indexBelow(first) : view->model()->index(1, 0, root);
+            QTest::keyClick(window, Qt::Key_Down);
+            EXPECT_EQ(QApplication::focusWidget(), view);
+            if (next.isValid()) {
+                EXPECT_EQ(view->currentIndex(), next);
+                EXPECT_TRUE(view->selectionModel()->isSelected(next));
+                EXPECT_TRUE(host->Frame()->SelectedItemDBData().Select);
+            } else {
+                EXPECT_EQ(view->currentIndex(), first);
+            }
+
+            // On a fresh start the window closes again.
+            if (!overMaximized) {
+                ASSERT_TRUE(host->CloseWindow());
+                Settle();
+            }
+        }
+    }
 }
 
 TEST_F(FirstHourTest, PinDesignationOffersTheStandardNames) {

@@ -1008,7 +1008,10 @@ void TKVListFrame::ListViewColumnClick(int AColumn) {
         }
         FListHeader->setSortIndicatorShown(true);
         ShowSortIndicator();
-        if (const QModelIndex current = FListView->currentIndex(); current.isValid())
+        // The selected row stays in view; a row only marked current is not followed.
+        if (const QModelIndex current = FListView->currentIndex();
+            current.isValid() &&
+            FListView->selectionModel()->isRowSelected(current.row(), current.parent()))
             FListView->scrollTo(current);
         // The view lays the rows out at once, so that the windows, served next, show the list
         // sorted while the load still holds input.

@@ -196,9 +196,7 @@ TEST_F(RecordListViewTest, AHeaderClickSortsAndTheColumnsScrollWithTheirHeader) 
     EXPECT_EQ(Column(FFrame).front(), QStringLiteral("u0040"));
 
     // Columns wider than the list scroll sideways, the header with them; a click still finds
-    // the cell under the pointer. (The sort kept the current row, the first one the list opened
-    // with, in view: the rows are shown from the top again.)
-    FView->scrollToTop();
+    // the cell under the pointer.
     header->resizeSection(1, 3 * FView->viewport()->width());
     QCoreApplication::processEvents();
     QScrollBar* bar = FView->horizontalScrollBar();

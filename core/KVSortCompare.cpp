@@ -262,12 +262,6 @@ double TextToDateTime(const QString& AText) {
 
 } // namespace
 
-QString DateTimeListText(const QDateTime& AValue) {
-    if (!AValue.isValid())
-        return QString();
-    return DateTimeListText(AValue.date(), AValue.time());
-}
-
 QString DateTimeListText(const QDate& ADate, const QTime& ATime) {
     if (!ADate.isValid() || !ATime.isValid())
         return QString();

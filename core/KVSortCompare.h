@@ -9,7 +9,8 @@
 // SortListRows, which turns a comparator into a strict weak order and keeps equal rows in the
 // order they were in.
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <algorithm>
@@ -83,7 +84,6 @@ int ListViewCompareNumberPrefix(const TKVSortItem& AItem1, const TKVSortItem& AI
 // A date and time of day as a list shows it: the date as every window shows dates
 // (DateToStrKV; "dd.mm.yyyy" in Russian) and the 24-hour time to the minute ("hh:nn"). An
 // invalid value gives an empty text.
-QString DateTimeListText(const QDateTime& AValue);
 QString DateTimeListText(const QDate& ADate, const QTime& ATime);
 
 // The comparator of a column of kind ATag (TKVListColumnKind; any other value: text).

@@ -5,12 +5,12 @@
 #include "core/KVSortCompare.h"
 #include "core/KVTypedValue.h"
 #include "tests/core/CoreTestUtils.h"
+#include "tests/support/TimeZoneGuard.h"
 
 #include "core/KVCommon.h"
 #include "platform/sys/SysUtils.h"
 
 #include <QList>
-#include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -137,14 +136,14 @@ TEST(KVSortCompareTest, ShownDatesSortInEveryLocale) {
                               {{DateToStrKV(early.date())}, std::nullopt, 0}};
         EXPECT_EQ(ListViewCompareDate(ItemOf(dates[0]), ItemOf(dates[1]), 1), 1);
         EXPECT_EQ(ListViewCompareDate(ItemOf(dates[1]), ItemOf(dates[0]), 1), -1);
-        const TRow times[] = {{{DateTimeListText(late)}, std::nullopt, 0},
-                              {{DateTimeListText(early)}, std::nullopt, 0}};
+        const TRow times[] = {{{DateTimeListText(late.date(), late.time())}, std::nullopt, 0},
+                              {{DateTimeListText(early.date(), early.time())}, std::nullopt, 0}};
         EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[0]), ItemOf(times[1]), 1), 1);
         EXPECT_EQ(ListViewCompareDateTime(ItemOf(times[1]), ItemOf(times[0]), 1), -1);
     }
     TLocaleGuard guard(QLocale::c());
-    EXPECT_EQ(DateTimeListText(QDateTime(QDate(2024, 1, 17), QTime(8, 3))), "17.01.2024 08:03");
-    EXPECT_EQ(DateTimeListText(QDateTime()), "");
+    EXPECT_EQ(DateTimeListText(QDate(2024, 1, 17), QTime(8, 3)), "17.01.2024 08:03");
+    EXPECT_EQ(DateTimeListText(QDate(), QTime()), "");
 }
 
 TEST(KVSortCompareTest, LeadingNumberTextAndTags) {
@@ -379,19 +378,9 @@ TEST(KVSortCompareTest, LongTextsWithSharedBeginningsOrderAsTheComparator) {
 // zone with summer time, 02:30 of that day lies between 01:59 and 03:15, and a time within
 // the day never outweighs the day.
 TEST(KVSortCompareTest, TimesOrderAsTheyReadWhateverTheClocksDid) {
-    const QByteArray savedZone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
     // Central European time with summer time from the last Sunday of March, 02:00, to the last
     // Sunday of October, 03:00: 26 March 2023 has no 02:30.
-    qputenv("TZ", "CET-1CEST,M3.5.0/2,M10.5.0/3");
-    tzset();
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", savedZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    TTimeZoneGuard zone("CET-1CEST,M3.5.0/2,M10.5.0/3");
     TLocaleGuard guard(QLocale(QLocale::Russian, QLocale::Russia));
     const QStringList ascending = {"",
                                    "26.03.2023 01:59",

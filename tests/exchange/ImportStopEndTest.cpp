@@ -7,6 +7,7 @@
 
 #include "tests/exchange/ExchangeTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include "exchange/KVPackageImport.h"
@@ -17,10 +18,7 @@
 #include "shell/KVTermination.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QProcess>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -30,11 +28,6 @@ constexpr char kChildArgument[] = "--kv-test-end-after-stop";
 // The package: element types of class 3, each with its parameter values.
 constexpr int kElementTypes = 4000;
 constexpr int kParamsPerType = 10;
-
-void Say(const QByteArray& ALine) {
-    std::printf("%s\n", ALine.constData());
-    std::fflush(stdout);
-}
 
 // Stops the load under way as the user's click on "Прервать" does once the parameter values
 // are half written.
@@ -79,7 +72,7 @@ bool RunEndAfterStopChild(int argc, char** argv, int& AExitCode) {
         TfrmMain window(programDir);
         InstallTerminationHandler([&window] {
             dmMain->MainIBDatabase.WaitForEnd();
-            Say("rolled back " + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+            SayToTest(("rolled back " + QByteArray::number(QDateTime::currentMSecsSinceEpoch())).constData());
             window.Terminate();
         });
         window.show();
@@ -96,7 +89,7 @@ bool RunEndAfterStopChild(int argc, char** argv, int& AExitCode) {
                 importer.ImportData(package, false);
                 stopped = importer.Stopped();
             }
-            Say(stopped ? "stopped" : "not stopped");
+            SayToTest(stopped ? "stopped" : "not stopped");
         });
         AExitCode = QApplication::exec();
     }
@@ -154,37 +147,26 @@ TEST_F(ImportStopEndTest, SigTermRightAfterAStoppedImportEndsOnceItsRollbackIsOv
     settings.write("[WN]\nWN_102=1\n[Options]\nAutoLogin=0\nLogo=0\n");
     settings.close();
 
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(kChildArgument), FProgramDir.path(), target.FileName(), package});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray output;
-    for (int i = 0; i < 2400 && !output.contains("stopped\n"); ++i)
-        if (child.waitForReadyRead(100))
-            output += child.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("\nstopped\n") || output.startsWith("stopped\n"))
-        << output.toStdString();
+    TTestChildProcess child(
+        {QLatin1String(kChildArgument), FProgramDir.path(), target.FileName(), package});
+    ASSERT_TRUE(child.Started());
+    child.WaitFor("stopped\n", 240000);
+    ASSERT_TRUE(child.Output().contains("\nstopped\n") || child.Output().startsWith("stopped\n"))
+        << child.Output().toStdString();
 
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-    const bool ended = child.waitForFinished(120000);
+    const TTestChildProcess::TEnd end = child.Terminate(120000);
     const qint64 exitedAt = QDateTime::currentMSecsSinceEpoch();
-    const double seconds = static_cast<double>(sinceSignal.elapsed()) / 1000;
-    if (!ended)
-        child.kill();
-    output += child.readAllStandardOutput();
-    const QString errors = QString::fromUtf8(child.readAllStandardError());
-    std::fprintf(stderr, "%s", qPrintable(errors));
-    ASSERT_TRUE(ended) << output.toStdString();
+    const QByteArray& output = child.Output();
+    const QString& errors = child.Errors();
+    ASSERT_TRUE(end.Ended) << output.toStdString();
     const int at = output.indexOf("rolled back ");
     ASSERT_GE(at, 0) << output.toStdString();
     const qint64 rolledBackAt =
         output.mid(at + 12, output.indexOf('\n', at) - at - 12).trimmed().toLongLong();
-    std::printf("SIGTERM to exit: %.2f s; rollback's end to exit: %.2f s (load %s)\n", seconds,
+    std::printf("SIGTERM to exit: %.2f s; rollback's end to exit: %.2f s (load %s)\n", end.Seconds,
                 static_cast<double>(exitedAt - rolledBackAt) / 1000, qPrintable(LoadAverage()));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.Process().exitCode(), 0);
     // Nothing went wrong: no error was told while the program ended.
     EXPECT_FALSE(errors.contains(QStringLiteral("Ошибка"))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(LockFileNameOf(target.FileName())));

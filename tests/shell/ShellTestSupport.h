@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -205,6 +206,16 @@ protected:
             int error = 0;
             dmMain->DataBaseDisconnect(error);
         }
+    }
+
+    // After the program ended: its settings were saved whole, through a temporary file that is
+    // gone.
+    void ExpectSettingsSavedWhole() {
+        QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(settings.readAll().contains("LocalConfig="));
+        EXPECT_EQ(QDir(FProgramDir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
+                  QStringList());
     }
 
     // The settings file of the program's folder: AText follows the lines that keep the start

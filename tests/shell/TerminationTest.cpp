@@ -6,6 +6,7 @@
 // a child process of the test, as the user's program would.
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include "core/KVTransaction.h"
@@ -16,13 +17,9 @@
 #include "shell/KVTermination.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QWindow>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -44,11 +41,6 @@ bool ConnectionAlive() {
     }
 }
 
-void Say(const char* ALine) {
-    std::printf("%s\n", ALine);
-    std::fflush(stdout);
-}
-
 // What the engine reports for the failing save below, and the Russian sentence the user is told.
 constexpr char kEngineText[] = "Table unknown";
 constexpr char kUserText[] = "Ошибка базы данных: действие не выполнено.";
@@ -63,7 +55,7 @@ public:
 protected:
     void FormClose() override {
         dmMain->ExecuteInTransaction([] {
-            Say("write attempted");
+            SayToTest("write attempted");
             TIBQuery query(&dmMain->MainIBDatabase, &dmMain->MainIBTransaction);
             query.SetSQL(QStringLiteral("INSERT INTO NO_SUCH_TABLE (ID) VALUES (1)"));
             query.ExecSQL();
@@ -79,7 +71,7 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override {
         if (AEvent->type() == QEvent::Show && AObject->isWindowType() &&
             static_cast<QWindow*>(AObject)->modality() != Qt::NonModal)
-            Say("box shown");
+            SayToTest("box shown");
         return false;
     }
 };
@@ -105,7 +97,7 @@ bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
         TfrmMain window(programDir);
         TBoxWatch watch;
         InstallTerminationHandler([&window, &watch] {
-            Say(ConnectionAlive() ? "alive" : "dead");
+            SayToTest(ConnectionAlive() ? "alive" : "dead");
             window.Terminate();
             QApplication::instance()->installEventFilter(&watch);
         });
@@ -117,7 +109,7 @@ bool RunTerminationChild(int argc, char** argv, int& AExitCode) {
         for (int i = 0; i < 3; ++i)
             (new TFailingChild)->ShowMDIChild();
         QTimer::singleShot(0, [] {
-            Say("ready");
+            SayToTest("ready");
             ShowMessageDlg(QStringLiteral("Продолжить?"), mdkConfirmation, mdbYes | mdbNo);
             ShowMessageDlg(QStringLiteral("Точно продолжить?"), mdkConfirmation, mdbYes | mdbNo);
             QDialog dialog;
@@ -142,43 +134,25 @@ TEST_F(TerminationTest, SigTermClosesTheBoxesOpensNoneAndEndsInOrder) {
     ASSERT_TRUE(kChildRegistered);
     TTestDataBase db;
     const QString lockFile = LockFileNameOf(db.FileName());
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray output;
-    for (int i = 0; i < 600 && !output.contains("ready\n"); ++i)
-        if (child.waitForReadyRead(100))
-            output += child.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    TTestChildProcess child({QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.WaitFor("ready\n", 60000)) << child.Output().toStdString();
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-    const bool ended = child.waitForFinished(30000);
-    const double seconds = static_cast<double>(sinceSignal.elapsed()) / 1000;
-    if (!ended)
-        child.kill();
-    output += child.readAllStandardOutput();
-    const QString errors = QString::fromUtf8(child.readAllStandardError());
-    std::fprintf(stderr, "%s", qPrintable(errors));
-    std::printf("SIGTERM to exit: %.2f s (load %s)\n", seconds, qPrintable(LoadAverage()));
-    ASSERT_TRUE(ended) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    const TTestChildProcess::TEnd end = child.Terminate(30000);
+    const QByteArray& output = child.Output();
+    const QString& errors = child.Errors();
+    std::printf("SIGTERM to exit: %.2f s (load %s)\n", end.Seconds, qPrintable(LoadAverage()));
+    ASSERT_TRUE(end.Ended) << output.toStdString();
+    EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.Process().exitCode(), 0);
     EXPECT_TRUE(output.contains("alive\n")) << output.toStdString();
     EXPECT_FALSE(output.contains("box shown")) << output.toStdString();
     EXPECT_EQ(output.count("write attempted"), 1) << output.toStdString();
     EXPECT_EQ(errors.count(QString::fromUtf8(kUserText)), 1) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QLatin1String(kEngineText))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockFile));
-    // The settings were saved whole, through a temporary file that is gone.
-    QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(settings.readAll().contains("LocalConfig="));
-    EXPECT_EQ(QDir(FProgramDir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
-              QStringList());
+    ExpectSettingsSavedWhole();
     // The file opens again at once.
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
 }

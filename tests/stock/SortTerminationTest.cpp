@@ -4,6 +4,7 @@
 // child process of the test, as the user's program would.
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcessEntry.h"
 
 #include "platform/ib/IBDatabase.h"
@@ -15,13 +16,9 @@
 #include "stock/_frmElementAvail.h"
 #include "stock/frmElementAvail.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProgressBar>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -30,11 +27,6 @@ namespace {
 constexpr char kChildArgument[] = "--kv-test-terminate-sort";
 constexpr int kRecords = 100000;
 constexpr int kRevisionColumn = 11;
-
-void Say(const char* ALine) {
-    std::printf("%s\n", ALine);
-    std::fflush(stdout);
-}
 
 // The child: the main window of the program folder argv[2] on the database argv[3] (its folder
 // taken as a network drive, so that the connection holds a lock file) with the stock list of
@@ -68,13 +60,13 @@ bool RunSortTerminationChild(int argc, char** argv, int& AExitCode) {
         QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, &said](int AValue) {
             if (!said && AValue == bar->maximum() && TKVStoppableLoad::Current()) {
                 said = true;
-                Say("sorting");
+                SayToTest("sorting");
             }
         });
         QTimer::singleShot(0, host, [host] {
             host->BookFrame()->ListViewColumnClick(kRevisionColumn);
             if (host->BookFrame()->SortedType() == kRevisionColumn + 1)
-                Say("sorted");
+                SayToTest("sorted");
         });
         AExitCode = QApplication::exec();
     }
@@ -102,40 +94,20 @@ TEST_F(SortTerminationTest, SigTermDuringALongSortEndsTheProgramInOrder) {
                 "CROSS JOIN M")
                 .arg(kRecords / 1000 - 1));
     const QString lockFile = LockFileNameOf(db.FileName());
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray output;
-    for (int i = 0; i < 900 && !output.contains("sorting\n") && child.state() == QProcess::Running;
-         ++i)
-        if (child.waitForReadyRead(100))
-            output += child.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("sorting\n")) << output.toStdString();
+    TTestChildProcess child({QLatin1String(kChildArgument), FProgramDir.path(), db.FileName()});
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.WaitFor("sorting\n", 90000)) << child.Output().toStdString();
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
     // The sort by the comparison of parsed texts took minutes here, and did not stop.
-    const bool ended = child.waitForFinished(30000);
-    const double seconds = static_cast<double>(sinceSignal.elapsed()) / 1000;
-    if (!ended)
-        child.kill();
-    output += child.readAllStandardOutput();
-    std::fprintf(stderr, "%s", child.readAllStandardError().constData());
-    std::printf("SIGTERM during the sort to exit: %.2f s (load %s)\n", seconds,
+    const TTestChildProcess::TEnd end = child.Terminate(30000);
+    std::printf("SIGTERM during the sort to exit: %.2f s (load %s)\n", end.Seconds,
                 qPrintable(LoadAverage()));
-    ASSERT_TRUE(ended) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(end.Ended) << child.Output().toStdString();
+    EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.Process().exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(lockFile));
-    // The settings were saved whole, through a temporary file that is gone.
-    QFile settings(FProgramDir.filePath(QStringLiteral("Korvant.ini")));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(settings.readAll().contains("LocalConfig="));
-    EXPECT_EQ(QDir(FProgramDir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
-              QStringList());
+    ExpectSettingsSavedWhole();
     // The file opens again at once.
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ELEMENT_AVAIL")).toInt(), kRecords);
 }

@@ -3,6 +3,7 @@
 // emptied record and the focus it gives back to the list; the main window's stock commands.
 
 #include "tests/catalogue/CatalogueTestSupport.h"
+#include "tests/support/TimeZoneGuard.h"
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -26,11 +27,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <map>
-#include <time.h>
 
 namespace {
 
@@ -295,18 +294,8 @@ TEST_F(StockTest, ColumnsShowTheRecordAndSortByTheirValues) {
 // were in, both ways. Under a time zone with summer time, a time of the hour the clocks skip
 // (as records copied from elsewhere may hold) is shown and sorted as it reads.
 TEST_F(StockTest, ALargeListSortsByItsRevisionTimesAsTheyRead) {
-    const QByteArray savedZone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
     // Summer time from the last Sunday of March, 02:00: 26 March 2023 has no 02:30.
-    qputenv("TZ", "CET-1CEST,M3.5.0/2,M10.5.0/3");
-    tzset();
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", savedZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    TTimeZoneGuard zone("CET-1CEST,M3.5.0/2,M10.5.0/3");
     constexpr int kRecords = 20000;
     // Creation times spread over some ten years on 5,000 minutes, so that minutes repeat; every
     // 97th record updated in the skipped hour, every 89th one with no time at all.
